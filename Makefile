@@ -1,0 +1,33 @@
+# Brimholt: `make run` starts the game in a window, `make test` runs the whole suite.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench build bootstrap soak sanitize fuzz clean
+
+bootstrap:
+	@scripts/bootstrap
+
+$(BUILD)/CMakeCache.txt: | bootstrap
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: bootstrap $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found. Run the game under a virtual display:"; \
+	  echo "  xvfb-run -s '-screen 0 1280x720x24' $(BUILD)/brimholt"; \
+	  echo "or headless with a script: $(BUILD)/brimholt --headless --script FILE"; \
+	  exit 1; \
+	fi
+	$(BUILD)/brimholt
+
+test: build
+	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench --benchmark_min_time=0.2 2>/dev/null | grep '^bench ' || \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,115 @@
+// The audio mixer. Its state follows the game clock: a play ends when the sound's
+// length (times its plays) has passed on the clock, never when looping without end; the
+// completion callback then runs through the scheduler, and playing() answers from that
+// state. So the headless game and the windowed game agree. In the window the same calls
+// also drive the backend (SDL_mixer) so the player hears it; headless there is none.
+//
+// Channels: the fixed bank is numbered 1 to 32 as the game's channel plan addresses
+// them; 0 means "any free channel", chosen from channels above 32 (never from a fixed
+// number, whatever the reservations say). Weapon channels (1, 2, 3, ... without end)
+// live in a bank of their own, so a weapon never cuts the jet, the music or the fixed
+// effect channels.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+
+namespace eng {
+
+struct SoundId {
+    int index = 0;  // 0 = none
+    explicit operator bool() const { return index != 0; }
+};
+
+enum class Bank { Fixed, Weapon };
+
+struct Channel {
+    Bank bank = Bank::Fixed;
+    int n = 0;  // fixed: 0 = any free, 1..; weapon: 1..
+    bool operator<(const Channel& o) const { return bank != o.bank ? bank < o.bank : n < o.n; }
+    bool operator==(const Channel& o) const { return bank == o.bank && n == o.n; }
+};
+inline Channel fixed_channel(int n) { return Channel{Bank::Fixed, n}; }
+inline Channel weapon_channel(int n) { return Channel{Bank::Weapon, n}; }
+
+// What the mixer asks of the device. All calls come on the game thread.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Length in ms of a sound file, or < 0 when it cannot be read. Called once per load.
+    virtual double load(int index, const std::string& path) = 0;
+    virtual void play(int index, Channel ch, int loops, double volume) = 0;
+    virtual void stop(Channel ch) = 0;
+    virtual void fade_out(Channel ch, double ms) = 0;
+    virtual void set_volume(Channel ch, double v) = 0;
+    virtual void unload_all() = 0;
+};
+
+struct SoundLogEntry {
+    double t;
+    std::string file;
+    int channel;  // as the game asked for it (0 = any free); a weapon channel's own number
+    int loops;
+};
+
+class Mixer {
+public:
+    static constexpr int kFixedChannels = 32;
+    static constexpr int kFreeChannels = 16;  // 33..48, for channel 0
+
+    explicit Mixer(Scheduler& s) : sched_(s) {}
+
+    void set_backend(AudioBackend* b) { backend_ = b; }  // not owned; nullptr = silent
+
+    // Loads a sound whole. `path` is the full path; `file` the name logged. Returns none
+    // (index 0) when it cannot be read; the caller decides whether that is fatal.
+    SoundId load(const std::string& path, const std::string& file);
+    double length(SoundId s) const;
+    const std::string& file(SoundId s) const;
+
+    // Plays `s` on `ch`. loops: 0 plays once, N plays N + 1 times, -1 endless.
+    // A play on a channel that is playing replaces it (no callback for the old play).
+    // Returns the channel number used (the chosen one for 0), 0 when nothing played.
+    int play(SoundId s, Channel ch, int loops = 0, std::function<void()> on_complete = {});
+    void stop(Channel ch);                // harmless on a silent channel or 0
+    void fade_out(Channel ch, double ms); // the play ends after ms
+    void set_volume(Channel ch, double v);
+    double volume(Channel ch) const;      // 1 unless set
+    bool playing(Channel ch) const;
+    // Reserve requests are recorded (the last wins, as SDL_mixer does); channel 0 never
+    // picks a fixed number anyway.
+    void reserve(int n) { reserved_ = n < 0 ? 0 : n; }
+    int reserved() const { return reserved_; }
+
+    // Fixed channels that are playing, ascending.
+    std::vector<int> playing_fixed() const;
+
+    // Sounds started since the last take_log, in order.
+    std::vector<SoundLogEntry> take_log();
+
+    void reset();  // stop everything and forget loaded sounds
+
+private:
+    struct Play {
+        SoundId sound;
+        TimerId end;  // none when endless
+        std::function<void()> on_complete;
+    };
+    struct Sound {
+        std::string file;
+        double length = 0;
+    };
+    Scheduler& sched_;
+    AudioBackend* backend_ = nullptr;
+    std::vector<Sound> sounds_{1};
+    std::map<Channel, Play> plays_;
+    std::map<Channel, double> volumes_;
+    std::vector<SoundLogEntry> log_;
+    int reserved_ = 0;
+};
+
+}  // namespace eng

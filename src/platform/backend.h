@@ -1,0 +1,49 @@
+// The SDL front end: window, renderer, text metrics, image decoding, SDL_mixer.
+// The engine core never includes SDL; only this backend does.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display.h"
+
+namespace eng {
+
+struct BackendOptions {
+    bool headless = false;   // no window, no audio device
+    std::string title = "Brimholt";
+    int window_w = 1280, window_h = 720;
+};
+
+// Starts SDL (video with the dummy driver headless), SDL_image and SDL_ttf, and in the
+// window SDL_mixer and the window itself. Installs the text metrics and, in the
+// window, the audio backend. False (with a line on stderr) when SDL cannot start.
+bool backend_init(const BackendOptions& opt);
+void backend_shutdown();
+
+// Decodes a picture once and keeps it for drawing. False, with a line on stderr naming
+// the file and SDL's message, when it is missing or cannot be decoded.
+bool backend_load_picture(const std::string& path);
+// Opens a font once at the given size range. False with a message when it cannot.
+bool backend_load_font(const std::string& path);
+// Checks a sound file decodes (Ogg Vorbis). False with a message when it does not.
+bool backend_check_sound(const std::string& path);
+
+// Draws the stage into the window and presents it (window only).
+void backend_present();
+// Draws the stage into an offscreen 1280 x 720 target and writes it as PNG.
+bool backend_screenshot(const std::string& png_path);
+
+// Window loop events, polled once per frame. Mouse buttons become touches in canvas
+// units (letterboxed, anchored top-left); Esc and Backspace become the key "back";
+// F11 toggles fullscreen; closing the window asks to quit. Button held and window
+// focus lost gives a cancelled touch.
+struct FrameInput {
+    bool quit = false;
+};
+void backend_poll(FrameInput& out);
+double backend_ticks_ms();  // wall clock for the window loop
+void backend_delay(int ms);
+
+}  // namespace eng

@@ -1,0 +1,140 @@
+#include "clock.h"
+
+#include <cassert>
+
+namespace eng {
+
+Scheduler::Slot* Scheduler::find(TimerId id) {
+    if (id.slot == 0 || id.slot >= slots_.size()) return nullptr;
+    Slot& s = slots_[id.slot];
+    return (s.live && s.gen == id.gen) ? &s : nullptr;
+}
+
+const Scheduler::Slot* Scheduler::find(TimerId id) const {
+    return const_cast<Scheduler*>(this)->find(id);
+}
+
+void Scheduler::arm(uint32_t slot, double due) {
+    Slot& s = slots_[slot];
+    s.due = due;
+    s.paused = false;
+    s.serial = next_serial_++;
+    queue_.push(Entry{due, s.serial, slot});
+}
+
+void Scheduler::release(uint32_t slot) {
+    Slot& s = slots_[slot];
+    s.live = false;
+    s.paused = false;
+    s.cb = nullptr;
+    ++s.gen;
+    if (s.gen == 0) s.gen = 1;
+    free_.push_back(slot);
+    --live_;
+}
+
+TimerId Scheduler::after(double ms, Callback cb, int iterations) {
+    assert(cb && "Scheduler::after needs a callback");
+    assert((iterations == 1 || ms > 0) && "a repeating timer needs a positive interval");
+    if (ms < 0) ms = 0;
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.live = true;
+    s.interval = ms;
+    s.iterations = iterations;
+    s.cb = std::move(cb);
+    ++live_;
+    arm(slot, now_ + ms);
+    return TimerId{slot, s.gen};
+}
+
+void Scheduler::pause(TimerId id) {
+    Slot* s = find(id);
+    if (!s || s->paused) return;
+    s->left = s->due - now_;
+    if (s->left < 0) s->left = 0;
+    s->paused = true;
+    s->serial = 0;  // its queue entry goes stale
+}
+
+void Scheduler::resume(TimerId id) {
+    Slot* s = find(id);
+    if (!s || !s->paused) return;
+    arm(id.slot, now_ + s->left);
+}
+
+void Scheduler::cancel(TimerId id) {
+    if (find(id)) release(id.slot);
+}
+
+bool Scheduler::pending(TimerId id) const { return find(id) != nullptr; }
+
+bool Scheduler::paused(TimerId id) const {
+    const Slot* s = find(id);
+    return s && s->paused;
+}
+
+double Scheduler::remaining(TimerId id) const {
+    const Slot* s = find(id);
+    if (!s) return 0;
+    if (s->paused) return s->left;
+    double r = s->due - now_;
+    return r > 0 ? r : 0;
+}
+
+double Scheduler::interval(TimerId id) const {
+    const Slot* s = find(id);
+    return s ? s->interval : 0;
+}
+
+void Scheduler::set_now(double t) {
+    if (t == now_) return;
+    now_ = t;
+    if (hook_) hook_(now_);
+}
+
+void Scheduler::advance(double ms) {
+    if (ms < 0) ms = 0;
+    const double target = now_ + ms;
+    while (!queue_.empty()) {
+        Entry e = queue_.top();
+        if (e.due > target) break;
+        queue_.pop();
+        Slot& s = slots_[e.slot];
+        if (!s.live || s.paused || s.serial != e.serial) continue;  // stale entry
+        set_now(e.due > now_ ? e.due : now_);
+        bool last = s.iterations == 1;
+        if (last) {
+            // Release before the call so the callback sees the timer as done and
+            // may reuse the slot; keep the callback alive while it runs.
+            Callback cb = std::move(s.cb);
+            release(e.slot);
+            cb();
+        } else {
+            if (s.iterations > 1) --s.iterations;
+            arm(e.slot, e.due + s.interval);
+            Callback cb = s.cb;  // copy: the callback may cancel its own timer
+            cb();
+        }
+    }
+    set_now(target);
+}
+
+void Scheduler::reset() {
+    slots_.clear();
+    slots_.emplace_back();
+    free_.clear();
+    while (!queue_.empty()) queue_.pop();
+    live_ = 0;
+    now_ = 0;
+    next_serial_ = 1;
+}
+
+}  // namespace eng

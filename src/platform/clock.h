@@ -1,0 +1,101 @@
+// Game clock and scheduler.
+//
+// One clock in milliseconds (double). Nothing moves the game but `advance`:
+// every timer (and, through them, every tween end and sound end) that falls due
+// inside an advance runs at its own due time, with `now()` set to that time,
+// earliest first, first-armed first on ties. A callback may arm, pause, resume or
+// cancel anything, including what is due at the same instant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <vector>
+
+namespace eng {
+
+// A checked handle to a timer. A default handle means "none". A handle stays safe
+// to pass to every call after its timer fired, finished or was cancelled: the
+// generation no longer matches and the call does nothing.
+struct TimerId {
+    uint32_t slot = 0;
+    uint32_t gen = 0;
+    explicit operator bool() const { return gen != 0; }
+    bool operator==(const TimerId& o) const { return slot == o.slot && gen == o.gen; }
+    bool operator!=(const TimerId& o) const { return !(*this == o); }
+};
+
+class Scheduler {
+public:
+    using Callback = std::function<void()>;
+
+    double now() const { return now_; }
+
+    // Arms a timer due `ms` after now (negative counts as 0). `iterations`: 1 runs
+    // once, N runs N times, 0 or -1 repeat without end. Each repeat is due `ms` after
+    // the previous due time. The callback runs with the clock at the due time.
+    TimerId after(double ms, Callback cb, int iterations = 1);
+
+    // Pause keeps the remaining time; resume re-arms with it (as a new arming, for
+    // tie order). Harmless on a paused, fired, cancelled or default handle.
+    void pause(TimerId id);
+    void resume(TimerId id);
+    // Cancel never runs the callback. Harmless on any handle.
+    void cancel(TimerId id);
+
+    bool pending(TimerId id) const;  // armed or paused, will still run
+    bool paused(TimerId id) const;
+    double remaining(TimerId id) const;  // ms until due (frozen while paused); 0 when not pending
+    double interval(TimerId id) const;   // the `ms` it was armed with; 0 when not pending
+
+    // Moves the clock forward by `ms` (>= 0), running everything due up to and
+    // including now + ms. Calls the time hook each time the clock takes a new value.
+    void advance(double ms);
+
+    // Called with the new clock value before the events due at that time run, and
+    // once more at the end of an advance. The tween system applies its values here.
+    void set_time_hook(std::function<void(double)> hook) { hook_ = std::move(hook); }
+
+    // Drops every timer and sets the clock back to 0 (a fresh game).
+    void reset();
+
+    std::size_t pending_count() const { return live_; }
+
+private:
+    struct Slot {
+        uint32_t gen = 1;
+        bool live = false;
+        bool paused = false;
+        double due = 0;       // valid while armed
+        double left = 0;      // valid while paused
+        double interval = 0;
+        int iterations = 1;   // remaining runs; <= 0 endless
+        uint64_t serial = 0;  // arming serial of the current queue entry
+        Callback cb;
+    };
+    struct Entry {
+        double due;
+        uint64_t serial;
+        uint32_t slot;
+        bool operator>(const Entry& o) const {
+            return due != o.due ? due > o.due : serial > o.serial;
+        }
+    };
+
+    Slot* find(TimerId id);
+    const Slot* find(TimerId id) const;
+    void arm(uint32_t slot, double due);
+    void release(uint32_t slot);
+    void set_now(double t);
+
+    double now_ = 0;
+    uint64_t next_serial_ = 1;
+    std::size_t live_ = 0;
+    std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches
+    std::vector<uint32_t> free_;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
+    std::function<void(double)> hook_;
+};
+
+}  // namespace eng

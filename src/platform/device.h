@@ -1,0 +1,48 @@
+// Device services: language, directories, small text files, the clock in seconds,
+// opening an address, keeping the screen awake.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class Device {
+public:
+    // Two-letter language code ("tr", "en", ...), from --lang or the environment
+    // (LC_ALL, LC_MESSAGES, LANG: the first set one's first two letters); "en" when none.
+    std::string language = "en";
+    std::string docs_dir;      // private writable directory (profile, marker, editor files)
+    std::string resource_dir;  // read-only assets
+    bool headless = false;
+
+    static std::string language_from_environment();
+    static std::string default_docs_dir();  // $XDG_DATA_HOME/brimholt or ~/.local/share/brimholt
+
+    std::string docs_path(const std::string& name) const;
+    std::string resource_path(const std::string& name) const;
+
+    // Creates docs_dir (and parents) when missing. False when it cannot be made.
+    bool ensure_docs_dir() const;
+
+    // Whole-file read. False (out untouched) when the file cannot be opened as a
+    // regular file.
+    static bool read_file(const std::string& path, std::string& out);
+    // Writes to a temporary file in the same directory and renames it over `path`,
+    // so a crash never leaves a half-written file. False on any failure; the old file
+    // is then untouched and no temporary file stays behind.
+    static bool write_file_atomic(const std::string& path, const std::string& data);
+    static bool file_exists(const std::string& path);
+
+    // Wall clock in seconds (seeds the generator at start-up).
+    static double clock_seconds();
+
+    // Opens an address in the browser: xdg-open started with an argument vector, never
+    // through a shell. Returns false (with a line on stderr) when it cannot be started.
+    // Headless it only logs.
+    bool open_url(const std::string& url) const;
+
+    // Keeps the display from dimming or locking (window only).
+    void keep_awake(bool on) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,238 @@
+// Retained scene graph.
+//
+// Objects are shared by std::shared_ptr; the game keeps them in its state and tests
+// them for presence. `remove_self` detaches an object from its group at once and marks
+// it removed (a removed object is never drawn, hit or tweened again); memory goes when
+// the last handle goes. A new object is appended to the stage (the root group) on top of
+// everything until it is inserted into a group. Draw order is depth-first in child order.
+//
+// Positions: an object's (x, y) is where its anchor point lies in its parent's space.
+// The anchor is a fraction of the object's own box: (0, 0) top-left, (0.5, 0.5) centre
+// (the default). Scale and rotation (degrees, clockwise) turn about the anchor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Color {
+    float r = 1, g = 1, b = 1;
+};
+
+struct Rect {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x0 <= x1, y0 <= y1
+    bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// 2D affine transform: (x, y) -> (a x + c y + e, b x + d y + f).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Affine then(const Affine& outer) const;  // this first, then outer
+    void apply(double x, double y, double& ox, double& oy) const;
+};
+
+enum class Kind { Group, Image, Sprite, Circle, Text, Emitter, Custom };
+
+struct TouchEvent;
+class Group;
+
+// Touch listener: returns true when it handled the touch; false lets it fall to the
+// next object beneath.
+using TouchListener = std::function<bool(const TouchEvent&)>;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    explicit DisplayObject(Kind k) : kind_(k) {}
+    virtual ~DisplayObject() = default;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    Kind kind() const { return kind_; }
+
+    double x = 0, y = 0;
+    double xScale = 1, yScale = 1;
+    double rotation = 0;  // degrees, clockwise on screen
+    double alpha = 1;     // 0..1
+    double anchorX = 0.5, anchorY = 0.5;
+    Color tint;           // multiplies the object's colours (the fill of a text)
+    bool visible = true;
+    double wobble = 0;    // wobble filter amplitude in canvas units; 0 = no filter
+    std::string name;     // for diagnostics only
+
+    TouchListener on_touch;  // empty: the object takes no touches
+
+    // Content box before transforms (width x height, its top-left at -anchor * size).
+    virtual double width() const { return 0; }
+    virtual double height() const { return 0; }
+
+    Group* parent() const { return parent_; }
+    bool removed() const { return removed_; }
+    // Detaches from the parent and marks removed. Harmless when already removed.
+    void remove_self();
+
+    // Transform from the object's content space (box top-left = (0,0)) to the canvas.
+    Affine world_transform() const;
+    // Local transform: content space to the parent's space.
+    Affine local_transform() const;
+    // Axis-aligned bounds on the canvas after every transform up the tree.
+    Rect bounds() const;
+    // Product of alpha up the tree and whether every ancestor is visible.
+    double world_alpha() const;
+    bool world_visible() const;
+
+    void set_tint(float r, float g, float b) { tint = Color{r, g, b}; }
+    void set_scale(double s) { xScale = yScale = s; }
+
+protected:
+    friend class Group;
+    Kind kind_;
+    Group* parent_ = nullptr;
+    bool removed_ = false;
+};
+
+using Ref = std::shared_ptr<DisplayObject>;
+
+class Group : public DisplayObject {
+public:
+    Group() : DisplayObject(Kind::Group) { anchorX = anchorY = 0; }
+    ~Group() override;
+
+    // Appends on top. Moves the object out of its old group first.
+    void add(const Ref& obj);
+    // 1-based position; a position past the end appends. Moves from the old group.
+    void insert(int position, const Ref& obj);
+    const std::vector<Ref>& children() const { return children_; }
+    int num_children() const { return static_cast<int>(children_.size()); }
+    // 1-based index of obj among the children, 0 when not a child.
+    int index_of(const DisplayObject* obj) const;
+
+    // Groups have no box of their own; these report the union of the children.
+    double width() const override;
+    double height() const override;
+
+private:
+    friend class DisplayObject;
+    void detach(DisplayObject* obj);
+    std::vector<Ref> children_;
+};
+
+using GroupRef = std::shared_ptr<Group>;
+
+class Image : public DisplayObject {
+public:
+    Image(std::string file, double w, double h)
+        : DisplayObject(Kind::Image), file(std::move(file)), w(w), h(h) {}
+    std::string file;  // picture file name in the resource directory
+    double w, h;       // shown size at scale 1
+    double width() const override { return w; }
+    double height() const override { return h; }
+};
+
+// A sheet: frames of frame_w x frame_h laid left to right, top to bottom, numbered from 1.
+struct SpriteSheet {
+    std::string file;
+    int frame_w = 100, frame_h = 100;
+    int frames = 1;
+    int columns = 0;  // frames per row in the image; 0 = all in one row
+};
+
+using SheetRef = std::shared_ptr<const SpriteSheet>;
+
+// An animated sprite. Its frame is a function of the game clock: frame = first +
+// floor(elapsed / loop_ms * count) mod count, where elapsed is the playing time since
+// play(). pause() holds the current frame; play() continues from it.
+class Sprite : public DisplayObject {
+public:
+    Sprite(SheetRef sheet, int first, int count, double loop_ms);
+    SheetRef sheet;
+    int first, count;
+    double loop_ms;
+
+    void play();
+    void pause();
+    bool playing() const { return playing_; }
+    int frame() const;  // 1-based frame of the sheet shown now
+
+    double width() const override { return sheet ? sheet->frame_w : 0; }
+    double height() const override { return sheet ? sheet->frame_h : 0; }
+
+private:
+    bool playing_ = false;
+    double started_ = 0;  // clock at play(), shifted back by the time already played
+    double held_ = 0;     // elapsed playing time when paused
+};
+
+class Circle : public DisplayObject {
+public:
+    explicit Circle(double radius) : DisplayObject(Kind::Circle), radius(radius) {}
+    double radius;
+    Color fill{1, 1, 1};
+    double width() const override { return radius * 2; }
+    double height() const override { return radius * 2; }
+};
+
+enum class Align { Left, Center, Right };
+
+// Plain or embossed text, UTF-8, lines split at "\n". The text colour is `tint`.
+// Its box is measured by the installed TextMetrics whenever text, font or size change.
+class Text : public DisplayObject {
+public:
+    Text(std::string utf8, std::string font_file, double size, bool embossed);
+    const std::string& text() const { return text_; }
+    void set_text(const std::string& utf8);
+    const std::string& font() const { return font_; }
+    double size() const { return size_; }
+    bool embossed() const { return embossed_; }
+    Align align = Align::Left;  // alignment of lines within the box
+
+    double width() const override { return w_; }
+    double height() const override { return h_; }
+
+private:
+    void measure();
+    std::string text_, font_;
+    double size_;
+    bool embossed_;
+    double w_ = 0, h_ = 0;
+};
+
+// Measures text for layout and hit tests; supplied by the backend (SDL_ttf), so the
+// headless game lays text out exactly as the window does. Valid for the whole run once
+// installed with set_text_metrics.
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    virtual void measure(const std::string& font_file, double size, const std::string& utf8,
+                         double& w, double& h) = 0;
+};
+void set_text_metrics(TextMetrics* m);  // not owned; nullptr = rough built-in estimate
+
+// A user-drawn object (particles, sliders): the backend draws it through its draw hook.
+class Custom : public DisplayObject {
+public:
+    Custom() : DisplayObject(Kind::Custom) {}
+    double w = 0, h = 0;
+    double width() const override { return w; }
+    double height() const override { return h; }
+};
+
+// ---- creation: every new object is appended on top of the stage -----------------------
+
+Group& stage();
+GroupRef new_group();
+std::shared_ptr<Image> new_image(const std::string& file, double w, double h);
+std::shared_ptr<Sprite> new_sprite(const SheetRef& sheet, int first, int count, double loop_ms);
+std::shared_ptr<Circle> new_circle(double x, double y, double radius);
+std::shared_ptr<Text> new_text(const std::string& utf8, const std::string& font_file, double size,
+                               bool embossed = false);
+// Appends an object made elsewhere (an emitter, a slider) on top of the stage.
+void put_on_stage(const Ref& obj);
+
+// Removes every child of the stage (a fresh game).
+void reset_stage();
+
+}  // namespace eng

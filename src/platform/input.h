@@ -1,0 +1,71 @@
+// Touches and keys.
+//
+// Touch dispatch walks the tree top-down (last child first). An invisible object, a
+// removed one, or a hidden group with all its children is skipped. The first object
+// whose bounds hold the point and that has a listener gets the event; a listener that
+// returns false lets it fall to the next one beneath. With touch focus set, every phase
+// goes to the focused object alone. Without focus each phase is hit-tested on its own
+// (a touch that ends on a button counts there).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display.h"
+
+namespace eng {
+
+enum class Phase { Began, Moved, Ended, Cancelled };
+const char* phase_name(Phase p);  // "began", "moved", "ended", "cancelled"
+bool parse_phase(const std::string& s, Phase& out);
+
+struct TouchEvent {
+    Phase phase = Phase::Began;
+    double x = 0, y = 0;            // canvas units
+    double xStart = 0, yStart = 0;  // where this touch began
+    DisplayObject* target = nullptr;  // the object whose listener is called; valid during the call
+};
+
+enum class KeyPhase { Down, Up };
+const char* key_phase_name(KeyPhase p);  // "down", "up"
+
+struct KeyEvent {
+    std::string name;  // "back" for Esc and Backspace, "1", "a", "f11", ...
+    KeyPhase phase = KeyPhase::Down;
+};
+
+// Returns true when it handled the key.
+using KeyHandler = std::function<bool(const KeyEvent&)>;
+
+class Input {
+public:
+    // Delivers one touch event to the tree under `root`. Returns true when handled.
+    bool touch(Phase phase, double x, double y);
+
+    // Focus: every later phase goes to `obj` until released with nullptr. The focus
+    // is held weakly: a removed or destroyed object loses it.
+    void set_focus(const Ref& obj);
+    void clear_focus() { focus_.reset(); }
+    Ref focus() const;
+
+    // Key handlers are called in the order installed; every handler sees every key.
+    // The result is true when any of them handled it.
+    void add_key_handler(KeyHandler h) { keys_.push_back(std::move(h)); }
+    bool key(const std::string& name, KeyPhase phase);
+
+    // The object the hit test would give a touch at (x, y), or nullptr.
+    DisplayObject* hit(double x, double y) const;
+
+    void reset();
+
+private:
+    bool deliver(DisplayObject* obj, const TouchEvent& ev);
+    bool dispatch_tree(DisplayObject* obj, TouchEvent& ev);
+    std::weak_ptr<DisplayObject> focus_;
+    std::vector<KeyHandler> keys_;
+    double start_x_ = 0, start_y_ = 0;
+};
+
+}  // namespace eng

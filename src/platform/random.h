@@ -1,0 +1,27 @@
+// The game's one random generator. Every random draw goes through it, so a seed
+// replays a run exactly.
+#pragma once
+
+#include <cstdint>
+
+namespace eng {
+
+class Random {
+public:
+    void seed(uint64_t s);
+    // A whole number from 1 to n, uniform (n >= 1).
+    int range(int n);
+    // A whole number from lo to hi, uniform (lo <= hi).
+    int range(int lo, int hi);
+    // A real number in [0, 1).
+    double real();
+    uint64_t draws() const { return draws_; }
+
+private:
+    uint32_t next32();
+    uint64_t state_ = 0x853c49e6748fea9bULL;
+    uint64_t inc_ = 0xda3e39cb94b95bdbULL;
+    uint64_t draws_ = 0;
+};
+
+}  // namespace eng
