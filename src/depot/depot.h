@@ -1,0 +1,75 @@
+// depot: the game state with its defaults and constants, the small shared operations,
+// pause, speed, the exit panel, the placement legend and the four banners.
+#pragma once
+
+#include <string>
+
+#include "depot/game_state.h"
+#include "depot/tunables.h"
+
+// ---- shared small operations -----------------------------------------------------------------
+
+// Heading in degrees from (x2, y2) towards (x1, y1): 0 right, 90 down, clockwise; [0, 360).
+double angleBetween(double x1, double y1, double x2, double y2);
+void trans_stop(eng::TweenId t);                          // cancels t when present
+void safe_remove(const std::shared_ptr<eng::DisplayObject>& o);  // removes o when present
+void timercancel(eng::TimerId t);                         // cancels t when present
+// A picture of w x h from `file`, anchored at its centre, at (0, 0), on top of the stage.
+ImageRef pan_create(const std::string& file, double w, double h);
+// Plays a sound effect once on `channel` (0 = any free) when sound effects are on.
+void my_sndplay(eng::SoundId s, int channel);
+
+// Text helpers used by every unit: a text object in `font` at `size`, coloured (r, g, b).
+TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed,
+                    float r, float g, float b);
+// Places an object by its top-left corner or by its centre.
+void place_tl(eng::DisplayObject& o, double x, double y);
+void place_c(eng::DisplayObject& o, double x, double y);
+// A touch listener from a handler taking the event; the returned listener reports the
+// touch handled.
+eng::TouchListener on_touch(void (*handler)(const eng::TouchEvent&));
+inline bool touch_ends(const eng::TouchEvent& e) {
+    return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled;
+}
+
+// ---- creation ---------------------------------------------------------------------------------
+
+// Start-up step 12: game_state back to its defaults (layers and fields set earlier by
+// start-up are kept), the bottom buttons, the exit panel, the placement legend and the
+// seven enemy sheets.
+void depot_create();
+
+// ---- pause, speed, exit panel -----------------------------------------------------------------
+
+void game_pause();
+bool node_pauses(const eng::TouchEvent& e);
+bool node_plays(const eng::TouchEvent& e);
+bool node_speed1fnc(const eng::TouchEvent& e);
+bool node_speed2fnc(const eng::TouchEvent& e);
+bool node_backfnc(const eng::TouchEvent& e);
+void back_action();  // what the HUD's back button and the back key do in a level
+void are_you_sure();
+bool node_yesfnc(const eng::TouchEvent& e);
+bool node_nofnc(const eng::TouchEvent& e);
+void level_leave();  // the YES steps, without a touch
+
+// ---- placement legend -------------------------------------------------------------------------
+
+void legend_show(bool on);  // the two legend texts and their backing
+
+// ---- banners ----------------------------------------------------------------------------------
+
+void ataktext_goster();
+void overtext_goster();
+void bravotext_goster();
+void mapbittitext_goster();
+void attacktext_sil();
+void overtext_sil();
+void bravotext_sil();
+void mapbittitext_sil();
+void banners_create();  // start-up step 19
+
+// Console lines the game writes (standard output, as they happen).
+void console(const std::string& line);
+// Tests: also append every console line (with "\n") to *buf; nullptr stops.
+void console_capture(std::string* buf);

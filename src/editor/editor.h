@@ -1,0 +1,50 @@
+// editor: village files, the level start, tutorial hints and the developer path editor.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "depot/game_state.h"
+
+// Brought up at start-up (step 16): the empty lists, the hand's default.
+void editor_load();
+
+// ---- village files ----------------------------------------------------------------------------
+// Reads a path file from the resource directory into the node lists; sets the money.
+// Returns false (nothing changed) when the file is missing or malformed.
+bool map_yarat(const std::string& file);
+// Replaces the placement areas from a placement file. False when missing or malformed.
+bool place_yukle(const std::string& file);
+void dosya_yaz();        // the three node lists to "map2.txt" in the documents directory
+void dosya_yaz_place();  // the two area lists to "map1_place.txt" in the documents directory
+
+// Parsed contents of the two formats (for the readers, the editor and the tests).
+struct PathFile {
+    std::vector<std::pair<double, double>> red, green, blue;
+};
+struct PlaceArea {
+    double x, y, xs, ys;
+};
+struct PlaceFile {
+    std::vector<PlaceArea> weapon, mine;
+};
+bool parse_path_file(const std::string& text, PathFile& out, std::string& error);
+bool parse_place_file(const std::string& text, PlaceFile& out, std::string& error);
+std::string format_number(double v);  // "%.14g"
+
+// ---- level start ------------------------------------------------------------------------------
+// Builds village n. Returns false when its files are damaged: then nothing of a half
+// village stays, the player is on the village select screen with the menu music.
+bool map_yukle(int n);
+
+// ---- tutorial ---------------------------------------------------------------------------------
+void tutorial_basla_fnc();
+void tutorial_devam1();
+void tutorial_devam2();
+void tutorial_devam3();
+void tutorial_devam4();
+
+// ---- developer path editor (only when editor_ac is 1) ----------------------------------------
+void editor_controls_create();  // start-up step 18
+bool editor_key_handler(const eng::KeyEvent& e);
