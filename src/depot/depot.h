@@ -71,5 +71,8 @@ void banners_create();  // start-up step 19
 
 // Console lines the game writes (standard output, as they happen).
 void console(const std::string& line);
+// A line of a label followed by a number: the label as it stands, then the number
+// (directly when the label ends in a space, else after one space).
+void console_value(const std::string& label, long long value);
 // Tests: also append every console line (with "\n") to *buf; nullptr stops.
 void console_capture(std::string* buf);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input.h"
+
 struct StartOptions {
     bool headless = false;
     bool seeded = false;
@@ -30,3 +32,5 @@ void dosyaya_yaz();
 void ilk_dosya_olustur();
 // The profile's bytes for the current game_state.
 std::string profile_text();
+// A new run says its profile notices (damage, write failure) afresh.
+void profile_reset_notices();

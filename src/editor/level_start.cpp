@@ -1,0 +1,106 @@
+// The level start: a fresh game of one village.
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "editor/village_files_internal.h"
+#include "ic_gui/ic_gui.h"
+#include "main/main.h"
+#include "saldirilar/saldirilar.h"
+#include "sesler/sesler.h"
+
+namespace {
+
+std::string village_file(int n, const char* suffix) { return "map" + std::to_string(n) + suffix; }
+
+// A village whose files are damaged is not built: back to the village select screen
+// with the menu music, nothing saved changed.
+void level_abort(int n, const std::string& file, const std::string& error) {
+    GameState& g = game_state;
+    console("village " + std::to_string(n) + " cannot be loaded: " + file + " " + error);
+    saldiri_temizle();
+    her_seyi_sil();
+    eng::tweens().cancel_tag("basla_but_renk_trans");
+    if (g.basla_text) g.basla_text->alpha = 1;
+    bolum_muzik_kapat();
+    if (!eng::mixer().playing(eng::fixed_channel(kanal::ana_muzik))) ana_muzik_ac();
+    g.nerdeyim = 2;
+    show_screen(2);
+    g.areyousurepan_acik = 0;
+    g.pause = 0;
+}
+
+void diamond_top_up() {
+    GameState& g = game_state;
+    if (g.toplam_elmas < 5 && g.acilanbolumler.get(2) == 0) {
+        g.toplam_elmas = 5;
+        elmas_yaz();
+    }
+}
+
+void start_blink() {
+    eng::TweenTo to;
+    to.alpha = 0.1;
+    eng::TweenOptions opt;
+    opt.ease = eng::Ease::InOutCirc;
+    opt.iterations = -1;
+    opt.tag = "basla_but_renk_trans";
+    eng::tweens().to(game_state.basla_text, to, tun::blink_ms, opt);
+}
+
+}  // namespace
+
+void editor_load() {
+    GameState& g = game_state;
+    g.node_red.clear();
+    g.node_green.clear();
+    g.node_blue.clear();
+    g.place_red.clear();
+    g.place_green.clear();
+    g.hand_icon = nullptr;
+}
+
+bool map_yukle(int n) {
+    GameState& g = game_state;
+    // Both files are read and checked before anything changes.
+    PathFile path;
+    PlaceFile place;
+    std::string error;
+    const std::string path_name = village_file(n, ".txt"), place_name = village_file(n, "_place.txt");
+    if (n < 1 || n > tun::villages) {
+        level_abort(n, path_name, "is not a village");
+        return false;
+    }
+    if (!read_path_file(path_name, path, error)) {
+        level_abort(n, path_name, error);
+        return false;
+    }
+    if (!read_place_file(place_name, place, error)) {
+        level_abort(n, place_name, error);
+        return false;
+    }
+
+    // 1-7: background out, music, village, lives, air strike, tiredness.
+    safe_remove(g.anamap);
+    g.anamap = nullptr;
+    eng::mixer().fade_out(eng::fixed_channel(kanal::ana_muzik), 1000);
+    bolum_muzik_kapat();
+    g.mapno = n;
+    g.total_life = tun::start_lives;
+    life_hesapla();
+    g.air_call[static_cast<std::size_t>(n)] = 0;
+    if (g.airtext1) g.airtext1->set_tint(0, 1, 0);
+    if (g.tirednes_pan) g.tirednes_pan->xScale = tun::tiredness_start;
+
+    // 8: picture, paths, areas, tutorial, music, diamonds.
+    g.anamap = pan_create(village_file(n, ".jpg"), 1280, 720);
+    map_yarat_from(path);
+    place_yukle_from(place);
+    if (n == 1) tutorial_basla_fnc();
+    bolum_muzik_ac(n);
+    if (n == 1) diamond_top_up();
+
+    // 9-10: the picture below the areas; START blinks outside the tutorial village.
+    place_c(*g.anamap, 640, 360);
+    g.arkagrup->insert(1, g.anamap);
+    if (n != 1) start_blink();
+    return true;
+}

@@ -1,0 +1,202 @@
+// Start-up sequence, screen layers, navigation and the back key.
+#include "main/main.h"
+
+#include <string>
+#include <vector>
+
+#include "aragui/aragui.h"
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "enemy/enemy.h"
+#include "fog/fog.h"
+#include "ic_gui/ic_gui.h"
+#include "main/assets.h"
+#include "platform/backend.h"
+#include "rain/rain.h"
+#include "saldirilar/saldirilar.h"
+#include "sesler/sesler.h"
+#include "stringler/stringler.h"
+
+namespace {
+
+// ============================================================================================
+// Layers
+// ============================================================================================
+
+GroupRef layer(const char* name) {
+    GroupRef g = eng::new_group();
+    g->name = name;
+    return g;
+}
+
+// Steps 6 and 7: the seven in-level layers inside icgruplar, then the screens.
+void layers_create() {
+    GameState& g = game_state;
+    g.arkagrup = layer("arkagrup");
+    g.enemygrup = layer("enemygrup");
+    g.silahgrup = layer("silahgrup");
+    g.nodegrup = layer("nodegrup");
+    g.foggrup = layer("foggrup");
+    g.icguigrup = layer("icguigrup");
+    g.yazigrup = layer("yazigrup");
+    g.icgruplar = layer("icgruplar");
+    g.aragrup = layer("aragrup");
+    for (const GroupRef& l : {g.arkagrup, g.enemygrup, g.silahgrup, g.nodegrup, g.foggrup,
+                              g.icguigrup, g.yazigrup})
+        g.icgruplar->add(l);
+    g.icgruplar->visible = false;
+
+    g.suregrup = layer("suregrup");
+    g.ilkgrup = layer("ilkgrup");
+    g.creditsgrup = layer("creditsgrup");
+    g.creditsgrup->visible = false;
+    g.suregrup->visible = false;
+}
+
+// Steps 8 and 9: the village-select background and the title picture.
+void backgrounds_create() {
+    GameState& g = game_state;
+    g.arapan_pic = pan_create("arapan.jpg", 1280, 720);
+    place_c(*g.arapan_pic, 640, 360);
+    g.aragrup->insert(1, g.arapan_pic);
+    g.aragrup->visible = false;
+
+    g.anamenu_pic = pan_create(g.cihaz_dili == "tr" ? "anamenutr.jpg" : "anamenu.jpg", 1280, 720);
+    place_c(*g.anamenu_pic, 640, 360);
+    g.ilkgrup->insert(1, g.anamenu_pic);
+}
+
+// Step 17: the placeholder in-level background.
+void anamap_create() {
+    GameState& g = game_state;
+    g.anamap = pan_create("map1.jpg", 1280, 720);
+    place_c(*g.anamap, 640, 360);
+    g.arkagrup->insert(1, g.anamap);
+}
+
+void textgrup_create() {
+    game_state.textgrup = layer("textgrup");
+    banners_create();
+}
+
+// ============================================================================================
+// Device
+// ============================================================================================
+
+void device_setup(const StartOptions& opt) {
+    eng::Device& d = eng::device();
+    d.headless = opt.headless;
+    d.language = opt.lang.empty() ? eng::Device::language_from_environment() : opt.lang;
+    d.docs_dir = opt.docs.empty() ? eng::Device::default_docs_dir() : opt.docs;
+    d.resource_dir = opt.assets.empty() ? std::string(BRIMHOLT_ASSET_DIR) : opt.assets;
+    if (!d.ensure_docs_dir())
+        console("documents directory " + d.docs_dir + " cannot be made; progress will not be saved");
+}
+
+void seed_generator(const StartOptions& opt) {
+    const uint64_t seed = opt.seeded ? opt.seed : static_cast<uint64_t>(eng::Device::clock_seconds());
+    eng::rng().seed(seed);
+}
+
+// The units, in their order (step 16). Each builds its screen objects.
+bool units_bring_up() {
+    editor_load();
+    enemy_load();
+    ic_gui_load();
+    aragui_load();
+    saldirilar_load();
+    fog_load();
+    return rain_load();
+}
+
+}  // namespace
+
+// ============================================================================================
+// Navigation
+// ============================================================================================
+
+void show_screen(int nerdeyim) {
+    GameState& g = game_state;
+    g.icgruplar->visible = nerdeyim == 3;
+    g.aragrup->visible = nerdeyim == 2;
+    g.ilkgrup->visible = nerdeyim == 1;
+    g.creditsgrup->visible = nerdeyim == 5;
+    if (nerdeyim != 3) g.suregrup->visible = false;
+}
+
+bool back_key_handler(const eng::KeyEvent& e) {
+    console(std::string(eng::key_phase_name(e.phase)) + " " + e.name);
+    if (e.name != "back") return false;
+    GameState& g = game_state;
+    switch (g.nerdeyim) {
+        case 3:
+            if (g.areyousurepan_acik == 0) back_action();
+            break;
+        case 2:
+            g.aragrup->visible = false;
+            g.ilkgrup->visible = true;
+            ana_enemyler_start();
+            g.nerdeyim = 1;
+            break;
+        case 5:
+            g.ilkgrup->visible = true;
+            g.aragrup->visible = false;
+            g.creditsgrup->visible = false;
+            g.nerdeyim = 1;
+            ana_enemyler_start();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+// ============================================================================================
+// Start-up
+// ============================================================================================
+
+bool main_startup(const StartOptions& opt) {
+    game_state = GameState{};
+    profile_reset_notices();
+    device_setup(opt);
+    if (!assets_check()) return false;
+    GameState& g = game_state;
+
+    // 1-5: canvas, language, texts, speed, screen awake.
+    g.screen_sizex = 1280;
+    g.screen_sizey = 720;
+    g.screen_centerx = 640;
+    g.screen_centery = 360;
+    g.cihaz_dili = eng::device().language;
+    stringler_build(g.cihaz_dili);
+    g.global_speed = 1;
+    g.face_publish_edildi = 0;
+    eng::device().keep_awake(true);
+
+    // 6-9: layers and the two screen backgrounds.
+    layers_create();
+    backgrounds_create();
+
+    // 10-14: sounds, emitters, the game state's objects, the generator.
+    if (!sesler_load()) return false;
+    depot_create();
+    seed_generator(opt);
+
+    // 15: the profile.
+    ilk_dosya_olustur();
+    dosya_oku();
+
+    // 16-18: the units, the placeholder background, the developer editor.
+    g.editor_ac = opt.editor ? 1 : 0;
+    if (!units_bring_up()) return false;
+    anamap_create();
+    if (g.editor_ac == 1) editor_controls_create();
+
+    // 19-22: banners, back key, music, social network.
+    textgrup_create();
+    eng::engine().input.add_key_handler(back_key_handler);
+    if (g.muzikler_acik == 1)
+        g.ana_muzik = eng::mixer().play(g.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
+    social_init();
+    return true;
+}

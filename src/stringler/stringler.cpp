@@ -1,0 +1,162 @@
+#include "stringler/stringler.h"
+
+#include <utility>
+
+std::vector<std::string> strler;
+
+namespace {
+
+using Row = std::pair<int, const char*>;
+
+// ---- English rows (ASCII) --------------------------------------------------------------------
+const Row kEnglish[] = {
+    {0, "GET READY TO\nATTACK 1!"},
+    {1, "  CONGURATILATIONS!\n You saved all villages!"},
+    {2, "GAME OVER!"},
+    {3, "    CONGURATILATIONS!\n    You saved the village! \n\nNow get ready to new one!"},
+    {4, "Power: "},
+    {5, "Range: "},
+    {6, "Boost\n ("},
+    {7, "MACHINE GUN"},
+    {8, "    Price: 300$"},
+    {9, "RPG"},
+    {10, "    Price: 800$"},
+    {11, "GRENADE"},
+    {12, "    Price: 1200"},
+    {13, "MINE"},
+    {14, "    Price: "},
+    {15, "LIFE: "},
+    {16, "ATTACK: "},
+    {17, "MONEY: "},
+    {18, "EXCHANGE\n     +2000 $"},
+    {20, "Call Air Strike"},
+    {21, "Tiredness"},
+    {22, "START"},
+    {23, "YES"},
+    {24, "NO"},
+    {25, "Sure want to exit?"},
+    {26, "BLUE= WEAPON PLACEMENT AREA"},
+    {27, "GREEN= MINE PLACEMENT AREA"},
+    {28, "GET READY TO\n NEW ATTACK"},
+    {29, "VILLAGE 1"},
+    {30, "VILLAGE 2"},
+    {31, "VILLAGE 3"},
+    {32, "VILLAGE 4"},
+    {33, "VILLAGE 5"},
+    {34, "VILLAGE 6"},
+    {35, "VILLAGE 7"},
+    {36, "VILLAGE 8"},
+    {37, "VILLAGE 9"},
+    {38, "VILLAGE 10"},
+    {39, "VILLAGE 11"},
+    {40, "VILLAGE 12"},
+    {41, "Last Score\n   "},
+    {42, "START"},
+    {43, "RATE IT!"},
+    {44, "Check out our other products!"},
+    {45, "SHARE IT!"},
+    {47, "   GAME CREATED BY: \n        The Brimholt team\n\n   MUSIC BY: the game's own synthesiser\n   (made by the Brimholt team)\n\n   SOUND EFFECTS BY\n   the Brimholt team's sound generator\n\n   FONTS: Lobster by Pablo Impallari,\n   League Spartan by The League of Moveable Type,\n   DejaVu Sans by the DejaVu team"},
+    {48, "CREDITS"},
+};
+
+// ---- Turkish rows, as code-page-1254 bytes (shown after conversion in the comments) -----------
+const Row kTurkish[] = {
+    {0, "ILK ATA\320A\nHAZIR OL!"},  // ILK ATAĞA\nHAZIR OL!
+    {1, "  TEBRIKLER!\n B\374t\374n Kasbalari kurtard\375n!"},  //   TEBRIKLER!\n Bütün Kasbalari kurtardın!
+    {2, "OYUN BITTI!"},  // OYUN BITTI!
+    {3, "    TEBR\335KLER!\n    ksabay\375 kurtard\375n! \n\n\336imdi yeni bir tanesine haz\375r ol!"},  //     TEBRİKLER!\n    ksabayı kurtardın! \n\nŞimdi yeni bir ta
+    {4, "Guc: "},  // Guc: 
+    {5, "Menzil: "},  // Menzil: 
+    {6, "  Art\375r\n ("},  //   Artır\n (
+    {7, "MAKINELI TUFEK"},  // MAKINELI TUFEK
+    {8, "    Fiyat: 300$"},  //     Fiyat: 300$
+    {9, "RPG"},  // RPG
+    {10, "    Fiyat: 800$"},  //     Fiyat: 800$
+    {11, "EL BOMBASI"},  // EL BOMBASI
+    {12, "    Fiyat: 1200"},  //     Fiyat: 1200
+    {13, "MAYIN"},  // MAYIN
+    {14, "    Fiyat: "},  //     Fiyat: 
+    {15, "CAN: "},  // CAN: 
+    {16, "  ATAK: "},  //   ATAK: 
+    {17, "PARA: "},  // PARA: 
+    {18, "    BOZDUR\n    +2000 $"},  //     BOZDUR\n    +2000 $
+    {20, "Hava destegi"},  // Hava destegi
+    {21, "Yorgunluk"},  // Yorgunluk
+    {22, "BASLA"},  // BASLA
+    {23, "EVET"},  // EVET
+    {24, "HAYIR"},  // HAYIR
+    {25, "Cikmak istiyor musun?"},  // Cikmak istiyor musun?
+    {26, "MAVI= S\335LAH YERLE\336T\335RMEK \335\307\335N"},  // MAVI= SİLAH YERLEŞTİRMEK İÇİN
+    {27, "YE\336\335L= MAYIN YERLE\336T\335RMEK \335\307\335N"},  // YEŞİL= MAYIN YERLEŞTİRMEK İÇİN
+    {28, "YENI SALDIRIYA\n        HAZIR OL"},  // YENI SALDIRIYA\n        HAZIR OL
+    {29, "KASABA 1"},  // KASABA 1
+    {30, "KASABA 2"},  // KASABA 2
+    {31, "KASABA 3"},  // KASABA 3
+    {32, "KASABA 4"},  // KASABA 4
+    {33, "KASABA 5"},  // KASABA 5
+    {34, "KASABA 6"},  // KASABA 6
+    {35, "KASABA 7"},  // KASABA 7
+    {36, "KASABA 8"},  // KASABA 8
+    {37, "KASABA 9"},  // KASABA 9
+    {38, "KASABA 10"},  // KASABA 10
+    {39, "KASABA 11"},  // KASABA 11
+    {40, "KASABA 12"},  // KASABA 12
+    {41, "Son Skor\n   "},  // Son Skor\n   
+    {42, "BASLA"},  // BASLA
+    {43, "OY VER!"},  // OY VER!
+    {44, "Di\360er \374r\374nlerimize g\366z at!"},  // Diğer ürünlerimize göz at!
+    {45, " PAYLAS!"},  //  PAYLAS!
+    {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   oyunun kendi sentezleyicisi\n\t   (Brimholt ekibi)\n\n\tSES EFEKTLERI\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster: Pablo Impallari\n\t   League Spartan: The League of Moveable Type\n\t   DejaVu Sans: DejaVu ekibi"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   oyunun ke
+    {48, " JENER\335K"},  //  JENERİK
+};
+
+constexpr int kRows = 49;  // rows 0..48; rows 19 and 46 are empty
+
+// The six letters where code page 1254 differs from Latin-1.
+unsigned long cp1254_code_point(unsigned char b) {
+    switch (b) {
+        case 208: return 286;  // G with breve
+        case 221: return 304;  // I with dot above
+        case 222: return 350;  // S with cedilla
+        case 240: return 287;  // g with breve
+        case 253: return 305;  // dotless i
+        case 254: return 351;  // s with cedilla
+        default: return b;
+    }
+}
+
+}  // namespace
+
+std::string utf8_code_point(unsigned long c) {
+    std::string out;
+    if (c < 128) {
+        out += static_cast<char>(c);
+        return out;
+    }
+    // Lead byte value and number of continuation bytes by range.
+    int extra;
+    unsigned long lead;
+    if (c < 2048) { extra = 1; lead = 192; }
+    else if (c < 65536) { extra = 2; lead = 224; }
+    else if (c < 2097152) { extra = 3; lead = 240; }
+    else if (c < 67108864) { extra = 4; lead = 248; }
+    else { extra = 5; lead = 252; }
+    out += static_cast<char>(lead + (c >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i) out += static_cast<char>(128 + ((c >> (6 * i)) & 63));
+    return out;
+}
+
+std::string utf8_encode(const std::string& cp1254) {
+    std::string out;
+    out.reserve(cp1254.size() * 2);
+    for (char ch : cp1254) out += utf8_code_point(cp1254_code_point(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+void stringler_build(const std::string& cihaz_dili) {
+    strler.assign(kRows, std::string());
+    for (const Row& r : kEnglish) strler[r.first] = r.second;
+    if (cihaz_dili != "tr") return;
+    for (const Row& r : kTurkish) strler[r.first] = r.second;
+    for (std::string& row : strler) row = utf8_encode(row);
+}
