@@ -1,0 +1,159 @@
+// The main menu: START, the five wandering enemies, and the bring-up of the whole
+// menus unit with the stacking order of the main-menu layer.
+#include <cassert>
+
+#include "aragui/aragui.h"
+#include "depot/depot.h"
+#include "stringler/stringler.h"
+
+namespace {
+
+// ---- tunables -----------------------------------------------------------------------------
+constexpr double kStartX = 640, kStartY = 260;        // 100 above the canvas centre
+constexpr double kButtonW = 200, kButtonH = 90;
+constexpr double kStartCaptionSize = 45;
+constexpr int kWalkBaseMs = 6000;                     // a walk lasts base + 1..1000 + 1..1000
+constexpr int kWalkRandomMs = 1000;
+constexpr int kMenuEnemies = 5;
+
+// One wandering enemy's look: which sheet, frames played from 1, frame-loop clock
+// (base + 1..base ms, never sped up), scale.
+struct MenuEnemyLook {
+    eng::SheetRef GameState::*sheet;
+    int frames;
+    int loop_base_ms;
+    double scale;
+};
+
+const MenuEnemyLook kLooks[kMenuEnemies + 1] = {
+    {nullptr, 0, 0, 0},
+    {&GameState::dev_sheet, 7, 500, 0.4},
+    {&GameState::demon_sheet1, 8, 500, 0.4},
+    {&GameState::zombi_sheet1, 12, 1000, 0.4},
+    {&GameState::gozcu_sheet1, 7, 500, 0.7},
+    {&GameState::basi_sheet1, 8, 500, 0.8},
+};
+
+int screen_w() { return static_cast<int>(game_state.screen_sizex); }
+int screen_h() { return static_cast<int>(game_state.screen_sizey); }
+
+// Bottom to top, as the player sees the main menu: enemy 1 walks under the RATE IT!
+// caption and START, enemies 2 to 5 over everything. Captions and enemies take no
+// touches, so a touch on them reaches the control beneath.
+void main_menu_stack() {
+    GameState& g = game_state;
+    const GroupRef& L = g.ilkgrup;
+    L->add(g.credits_buton);
+    for (const ImageRef& icon : {g.ses_kapat, g.ses_ac, g.muzik_kapat, g.muzik_ac}) L->add(icon);
+    L->add(g.credits_buton->text);
+    L->add(g.face_buton);
+    L->add(g.face_buton->text);
+    L->add(g.gozat_buton);
+    L->add(g.gozat_buton->text);
+    L->add(g.oyver_buton);
+    L->add(g.anaenemy[1]);
+    L->add(g.oyver_buton->text);
+    L->add(g.basla_buton);
+    L->add(g.basla_buton->text);
+    for (int i = 2; i <= kMenuEnemies; ++i) L->add(g.anaenemy[i]);
+}
+
+}  // namespace
+
+// ============================================================================================
+// Bring-up
+// ============================================================================================
+
+void aragui_load() {
+    link_defaults();
+    village_select_create();
+    menu_enemies_make();
+    credits_button_make();
+    switch_icons_make();
+    link_buttons_make();
+    start_button_make();
+    main_menu_stack();
+    credits_screen_create();
+    switches_apply();
+    ana_enemyler_start();
+}
+
+// ============================================================================================
+// START
+// ============================================================================================
+
+void start_button_make() {
+    GameState& g = game_state;
+    g.basla_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
+    place_c(*g.basla_buton, kStartX, kStartY);
+    g.basla_buton->on_touch = basla_fnc;
+    g.basla_buton->text = text_create(strler[42], g.myfont, kStartCaptionSize, true, g.textred,
+                                      g.textgreen, g.textblue);
+    g.basla_buton->text->align = eng::Align::Center;
+    place_c(*g.basla_buton->text, kStartX, kStartY);
+}
+
+bool basla_fnc(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    GameState& g = game_state;
+    g.aragrup->visible = true;
+    g.ilkgrup->visible = false;
+    g.nerdeyim = 2;
+    ana_enemyler_stop();
+    return true;
+}
+
+// ============================================================================================
+// Wandering enemies
+// ============================================================================================
+
+void menu_enemies_make() {
+    GameState& g = game_state;
+    eng::Random& rng = eng::rng();
+    for (int i = 1; i <= kMenuEnemies; ++i) {
+        const MenuEnemyLook& look = kLooks[i];
+        const double loop_ms = look.loop_base_ms + rng.range(look.loop_base_ms);
+        MenuEnemyRef e = make_object<MenuEnemy>(g.*look.sheet, 1, look.frames, loop_ms);
+        assert(e->sheet && "the enemy sheets are made with the game state, before the menus");
+        e->set_scale(look.scale);
+        e->x = rng.range(screen_w());
+        e->y = rng.range(screen_h());
+        e->play();
+        g.anaenemy[i] = e;
+    }
+}
+
+void enemy_gez(const MenuEnemyRef& e) {
+    eng::Random& rng = eng::rng();
+    e->targetx = rng.range(screen_w());
+    e->targety = rng.range(screen_h());
+    e->rotation = angleBetween(e->targetx, e->targety, e->x, e->y);
+    e->speed = kWalkBaseMs + rng.range(kWalkRandomMs);
+    const double ms = e->speed + rng.range(kWalkRandomMs);
+
+    eng::TweenTo to;
+    to.x = e->targetx;
+    to.y = e->targety;
+    eng::TweenOptions opt;
+    opt.on_complete = [e] { enemy_gez(e); };
+    e->trans = eng::tweens().to(e, to, ms, opt);
+}
+
+void ana_enemyler_start() {
+    GameState& g = game_state;
+    for (int i = 1; i <= kMenuEnemies; ++i) g.anaenemy[i]->play();
+    for (int i = 1; i <= kMenuEnemies; ++i) {
+        // A start while already walking keeps one walk per enemy.
+        trans_stop(g.anaenemy[i]->trans);
+        enemy_gez(g.anaenemy[i]);
+    }
+}
+
+void ana_enemyler_stop() {
+    GameState& g = game_state;
+    for (int i = 1; i <= kMenuEnemies; ++i) g.anaenemy[i]->pause();
+    for (int i = 1; i <= kMenuEnemies; ++i) {
+        trans_stop(g.anaenemy[i]->trans);
+        g.anaenemy[i]->trans = eng::TweenId{};
+    }
+}

@@ -1,0 +1,156 @@
+// The sound and music switches of the main menu, the CREDITS button and the credits
+// screen. Every switch change is saved to the profile at once.
+#include "aragui/aragui.h"
+#include "depot/depot.h"
+#include "main/main.h"
+#include "sesler/sesler.h"
+#include "stringler/stringler.h"
+
+namespace {
+
+// ---- tunables -----------------------------------------------------------------------------
+constexpr double kIconSide = 50;
+constexpr double kSoundX = 1230, kSoundY = 50;  // top-right corner
+constexpr double kMusicX = 50, kMusicY = 50;    // top-left corner
+constexpr double kCreditsX = 640, kCreditsY = 500;  // 140 below the canvas centre
+constexpr double kButtonW = 200, kButtonH = 90;
+constexpr double kCreditsCaptionSize = 43;
+constexpr double kCreditsTextX = 640, kCreditsTextY = 400, kCreditsTextSize = 45;
+constexpr float kOrange[3] = {1, 0.5f, 0};
+constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
+constexpr int kCreditsRow = 47, kCreditsButtonRow = 48;
+
+ImageRef icon(const char* file, double x, double y, bool shown, bool (*handler)(const eng::TouchEvent&)) {
+    ImageRef i = pan_create(file, kIconSide, kIconSide);
+    place_c(*i, x, y);
+    i->visible = shown;
+    i->on_touch = handler;
+    return i;
+}
+
+// The switches act on a touch that ends on them; a cancelled touch changes nothing.
+bool touch_ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended; }
+
+}  // namespace
+
+// ============================================================================================
+// Switches
+// ============================================================================================
+
+void switch_icons_make() {
+    GameState& g = game_state;
+    g.ses_kapat = icon("ses_acik.png", kSoundX, kSoundY, true, ses_kapatfnc);
+    g.ses_ac = icon("ses_kapali.png", kSoundX, kSoundY, false, ses_acfnc);
+    g.muzik_kapat = icon("muzik_acik.png", kMusicX, kMusicY, true, muzik_kapatfnc);
+    g.muzik_ac = icon("muzik_kapali.png", kMusicX, kMusicY, false, muzik_acfnc);
+}
+
+void switches_apply() {
+    if (game_state.sesler_acik == 0) ses_off_fnc();
+    if (game_state.muzikler_acik == 0) muzik_off_fnc();
+}
+
+void ses_off_fnc() {
+    GameState& g = game_state;
+    g.sesler_acik = 0;
+    dosyaya_yaz();
+    g.ses_kapat->visible = false;
+    g.ses_ac->visible = true;
+}
+
+void ses_on_fnc() {
+    GameState& g = game_state;
+    g.sesler_acik = 1;
+    dosyaya_yaz();
+    g.ses_kapat->visible = true;
+    g.ses_ac->visible = false;
+}
+
+void muzik_off_fnc() {
+    GameState& g = game_state;
+    eng::mixer().stop(eng::fixed_channel(g.ana_muzik));
+    g.muzikler_acik = 0;
+    dosyaya_yaz();
+    g.muzik_kapat->visible = false;
+    g.muzik_ac->visible = true;
+}
+
+void muzik_on_fnc() {
+    GameState& g = game_state;
+    g.muzikler_acik = 1;
+    ana_muzik_ac();
+    dosyaya_yaz();
+    g.muzik_kapat->visible = true;
+    g.muzik_ac->visible = false;
+}
+
+bool ses_kapatfnc(const eng::TouchEvent& e) {
+    if (touch_ended(e)) ses_off_fnc();
+    return true;
+}
+
+bool ses_acfnc(const eng::TouchEvent& e) {
+    if (touch_ended(e)) ses_on_fnc();
+    return true;
+}
+
+bool muzik_kapatfnc(const eng::TouchEvent& e) {
+    if (touch_ended(e)) muzik_off_fnc();
+    return true;
+}
+
+bool muzik_acfnc(const eng::TouchEvent& e) {
+    if (touch_ended(e)) muzik_on_fnc();
+    return true;
+}
+
+// ============================================================================================
+// Credits
+// ============================================================================================
+
+void credits_button_make() {
+    GameState& g = game_state;
+    g.credits_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
+    place_c(*g.credits_buton, kCreditsX, kCreditsY);
+    g.credits_buton->on_touch = cre_buton_fnc;
+    g.credits_buton->text = text_create(strler[kCreditsButtonRow], g.myfont, kCreditsCaptionSize,
+                                        true, g.textred, g.textgreen, g.textblue);
+    g.credits_buton->text->align = eng::Align::Center;
+    place_c(*g.credits_buton->text, kCreditsX, kCreditsY);
+}
+
+void credits_screen_create() {
+    GameState& g = game_state;
+    // The row lays its lines out with its own leading blanks, so it keeps left alignment.
+    g.credits_text = text_create(strler[kCreditsRow], g.myfont, kCreditsTextSize, true, kOrange[0],
+                                 kOrange[1], kOrange[2]);
+    place_c(*g.credits_text, kCreditsTextX, kCreditsTextY);
+    g.creditsgrup->add(g.credits_text);
+
+    g.node_back4 = pan_create("back.png", kBackSide, kBackSide);
+    place_c(*g.node_back4, kBackX, kBackY);
+    g.node_back4->on_touch = node_backfnc4;
+    g.creditsgrup->add(g.node_back4);
+}
+
+bool cre_buton_fnc(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    GameState& g = game_state;
+    g.ilkgrup->visible = false;
+    g.aragrup->visible = false;
+    g.creditsgrup->visible = true;
+    ana_enemyler_stop();
+    g.nerdeyim = 5;
+    return true;
+}
+
+bool node_backfnc4(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    GameState& g = game_state;
+    g.ilkgrup->visible = true;
+    g.aragrup->visible = false;
+    g.creditsgrup->visible = false;
+    g.nerdeyim = 1;
+    ana_enemyler_start();
+    return true;
+}

@@ -1,0 +1,115 @@
+// The village select screen: twelve tiles with titles, last scores and locks, and the
+// back button to the main menu.
+#include <cassert>
+#include <string>
+
+#include "aragui/aragui.h"
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "main/main.h"
+#include "stringler/stringler.h"
+
+namespace {
+
+// ---- tunables -----------------------------------------------------------------------------
+constexpr int kVillages = 12;
+constexpr double kColumnX[4] = {60, 360, 660, 960};  // tile left edges
+constexpr double kRowY[3] = {90, 310, 510};          // tile top edges
+constexpr double kTileW = 250, kTileH = 141;
+constexpr double kTitleDx = 20, kTitleDy = -40, kTitleSize = 40;
+constexpr double kScoreDx = 70, kScoreDy = 0, kScoreSize = 40;
+constexpr double kLockDx = 120, kLockDy = 80, kLockSide = 100;
+constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
+constexpr int kTitleRow = 28;  // row 28 + N is village N's title
+constexpr int kScoreRow = 41;
+
+double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
+double tile_top(int n) { return kRowY[(n - 1) / 4]; }
+
+std::string score_line(int n) { return strler[kScoreRow] + std::to_string(game_state.map_score.get(n)); }
+
+// Steps 1 to 4: tiles just above the background in village order, then the titles,
+// then the scores, then the listeners.
+void tiles_create() {
+    GameState& g = game_state;
+    for (int n = 1; n <= kVillages; ++n) {
+        TileRef t = make_object<Tile>("map" + std::to_string(n) + "kuc.jpg", kTileW, kTileH);
+        place_tl(*t, tile_left(n), tile_top(n));
+        t->num = n;
+        g.aragrup->insert(1 + n, t);
+        g.maplar_onizleme[n] = t;
+    }
+    for (int n = 1; n <= kVillages; ++n) {
+        TextRef title = text_create(strler[kTitleRow + n], g.myfont, kTitleSize, true, 0, 1, 1);
+        place_tl(*title, tile_left(n) + kTitleDx, tile_top(n) + kTitleDy);
+        g.aragrup->add(title);
+        g.maplar_onizleme[n]->text = title;
+    }
+    for (int n = 1; n <= kVillages; ++n) {
+        TextRef score = text_create(score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
+        place_tl(*score, tile_left(n) + kScoreDx, tile_top(n) + kScoreDy);
+        g.aragrup->add(score);
+        g.maplar_onizleme[n]->lastscore_text = score;
+    }
+    for (int n = 1; n <= kVillages; ++n) g.maplar_onizleme[n]->on_touch = mapsec_fnc;
+}
+
+// Step 5: the profile is read again before each village's lock, so the locks follow
+// the flags as saved. Village 1 never gets one.
+void locks_create() {
+    GameState& g = game_state;
+    for (int n = 2; n <= kVillages; ++n) {
+        dosya_oku();
+        if (g.acilanbolumler.get(n) == 1) continue;
+        ImageRef lock = pan_create("lock.png", kLockSide, kLockSide);
+        place_c(*lock, tile_left(n) + kLockDx, tile_top(n) + kLockDy);
+        g.aragrup->add(lock);
+        g.maplar_onizleme[n]->lock = lock;
+    }
+}
+
+void back_button_create() {
+    GameState& g = game_state;
+    g.node_back2 = pan_create("back.png", kBackSide, kBackSide);
+    place_c(*g.node_back2, kBackX, kBackY);
+    g.node_back2->on_touch = node_backfnc2;
+    g.aragrup->add(g.node_back2);
+}
+
+}  // namespace
+
+void village_select_create() {
+    tiles_create();
+    locks_create();
+    back_button_create();
+}
+
+bool mapsec_fnc(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    auto* tile = dynamic_cast<Tile*>(e.target);
+    assert(tile && "mapsec_fnc listens on village tiles only");
+    GameState& g = game_state;
+    if (g.acilanbolumler.get(tile->num) == 0) return true;
+    g.aragrup->visible = false;
+    g.icgruplar->visible = true;
+    g.nerdeyim = 3;
+    map_yukle(tile->num);
+    return true;
+}
+
+void last_score_update() {
+    for (int n = 1; n <= kVillages; ++n) {
+        TileRef t = game_state.maplar_onizleme.get(n);
+        if (t && t->lastscore_text) t->lastscore_text->set_text(score_line(n));
+    }
+}
+
+bool node_backfnc2(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    GameState& g = game_state;
+    g.aragrup->visible = false;
+    g.ilkgrup->visible = true;
+    ana_enemyler_start();
+    g.nerdeyim = 1;
+    return true;
+}

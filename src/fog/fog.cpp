@@ -1,0 +1,97 @@
+// Fog: a hundred faint smoke images that fade in, drift without end under the wobble
+// filter, and fade out together when the fog is switched off. Pure decoration.
+#include "fog/fog.h"
+
+#include <functional>
+
+#include "depot/depot.h"
+
+namespace {
+
+// ---- tunables -----------------------------------------------------------------------------
+constexpr int kImages = 100;
+constexpr double kSide = 256;
+constexpr const char* kPicture = "smog2_gray.png";
+constexpr int kStartOffset = 100;   // start centres at 100 + 1..1280, 100 + 1..720
+constexpr int kTurns = 360;         // start rotation 1..360 degrees
+constexpr double kOpacity = 0.15;
+constexpr double kFadeMs = 1000;    // fade-in and fade-out
+constexpr double kWobble = 3;
+constexpr int kDriftBaseMs = 15000, kDriftRandomMs = 9000;
+constexpr const char* kDriftTag = "fogTrans";
+
+void fade(const ImageRef& img, double alpha, std::function<void()> done = {}) {
+    eng::TweenTo to;
+    to.alpha = alpha;
+    eng::TweenOptions opt;
+    opt.on_complete = std::move(done);
+    eng::tweens().to(img, to, kFadeMs, opt);
+}
+
+// One drift step to a random point that may lie up to a side's length off the top and
+// left edges; `next` starts the following step.
+void drift(const ImageRef& img, void (*next)(const ImageRef&)) {
+    eng::Random& rng = eng::rng();
+    const int w = static_cast<int>(img->w), h = static_cast<int>(img->h);
+    eng::TweenTo to;
+    to.x = -w + rng.range(static_cast<int>(game_state.screen_sizex) + w);
+    to.y = -h + rng.range(static_cast<int>(game_state.screen_sizey) + h);
+    const double ms = kDriftBaseMs + rng.range(kDriftRandomMs);
+    eng::TweenOptions opt;
+    opt.tag = kDriftTag;
+    opt.on_complete = [img, next] { next(img); };
+    eng::tweens().to(img, to, ms, opt);
+}
+
+bool present(const ImageRef& img) { return img && !img->removed(); }
+
+}  // namespace
+
+void fog_load() {
+    game_state.fog_acik = 0;
+    game_state.fogs.clear();
+}
+
+void create_fog() {
+    GameState& g = game_state;
+    // A second switch-on while the fog is up would leave the first hundred drifting for
+    // good; the wave tables never ask for it, so it is ignored.
+    if (g.fog_acik == 1) return;
+    g.fog_acik = 1;
+    eng::Random& rng = eng::rng();
+    for (int i = 1; i <= kImages; ++i) {
+        ImageRef img = pan_create(kPicture, kSide, kSide);
+        img->x = kStartOffset + rng.range(static_cast<int>(g.screen_sizex));
+        img->y = kStartOffset + rng.range(static_cast<int>(g.screen_sizey));
+        img->rotation = rng.range(kTurns);
+        img->alpha = 0;
+        img->set_scale(1);
+        fade(img, kOpacity);
+        img->wobble = kWobble;
+        g.foggrup->add(img);
+        g.fogs[i] = img;
+        fog_trans1(img);
+    }
+}
+
+void fog_trans1(const ImageRef& img) { drift(img, fog_trans2); }
+void fog_trans2(const ImageRef& img) { drift(img, fog_trans1); }
+
+void fog_sil() {
+    GameState& g = game_state;
+    for (int i = 1; i <= kImages; ++i) {
+        ImageRef img = g.fogs.get(i);
+        if (!present(img)) continue;
+        fade(img, 0, [img, i] {
+            fog_sil_devam(img);
+            // Forget the image unless a new fog has taken its slot meanwhile.
+            if (game_state.fogs.get(i) == img) game_state.fogs[i] = nullptr;
+        });
+    }
+    g.fog_acik = 0;
+}
+
+void fog_sil_devam(const ImageRef& img) {
+    eng::tweens().cancel_tag(kDriftTag);
+    safe_remove(img);
+}

@@ -1,0 +1,110 @@
+// Rain: eleven tilted sheets falling over the battlefield, an endless rain loop and two
+// thunders on timers. Pure decoration; its sounds play whatever the sound switch says.
+#include "rain/rain.h"
+
+#include <string>
+
+#include "depot/depot.h"
+#include "sesler/sesler.h"
+
+namespace {
+
+// ---- tunables -----------------------------------------------------------------------------
+constexpr int kFirstSheet = 100, kLastSheet = 110;
+constexpr double kSheetW = 256, kSheetH = 1024;
+constexpr const char* kPicture = "scrollrain.png";
+constexpr double kTilt = -10;       // degrees, anticlockwise
+constexpr double kOpacity = 0.3;
+constexpr int kLeftOffset = 100;    // x = -100 + 1..1380
+constexpr int kXRange = 1380;
+constexpr int kFallBaseMs = 1500, kFallRandomMs = 1000;
+constexpr double kThunder1Ms = 3000, kThunder2Ms = 6000;
+constexpr const char* kFallTag = "rainTrans";
+
+bool load(eng::SoundId& field, const std::string& file) {
+    field = eng::mixer().load(eng::device().resource_path(file), file);
+    if (!field) eng::log_error("rain", "cannot load " + eng::device().resource_path(file));
+    return static_cast<bool>(field);
+}
+
+void stop_channel(int ch) { eng::mixer().stop(eng::fixed_channel(ch)); }
+
+}  // namespace
+
+bool rain_load() {
+    GameState& g = game_state;
+    g.rain_acik = 0;
+    g.rain_timer1 = eng::TimerId{};
+    g.rain_timer2 = eng::TimerId{};
+    g.rainhandle1 = g.rainhandle2 = g.rainhandle3 = 0;
+    g.rains.clear();
+    bool ok = load(g.rain1_snd, "rain_fast.ogg");
+    ok &= load(g.thunder1_snd, "thunder1.ogg");
+    ok &= load(g.thunder2_snd, "thunder2.ogg");
+    return ok;
+}
+
+void create_rain() {
+    GameState& g = game_state;
+    // A second switch-on would double the thunder timers; the wave tables never ask
+    // for it, so it is ignored.
+    if (g.rain_acik == 1) return;
+    eng::Scheduler& clock = eng::clock();
+    g.rain_timer1 = clock.after(kThunder1Ms, thunder1_fnc, 0);
+    g.rain_timer2 = clock.after(kThunder2Ms, thunder2_fnc, 0);
+    g.rainhandle3 = eng::mixer().play(g.rain1_snd, eng::fixed_channel(kanal::any), -1);
+    for (int i = kFirstSheet; i <= kLastSheet; ++i) {
+        ImageRef sheet = pan_create(kPicture, kSheetW, kSheetH);
+        sheet->rotation = kTilt;
+        sheet->alpha = kOpacity;
+        sheet->set_scale(1);
+        g.foggrup->add(sheet);
+        g.rains[i] = sheet;
+        rain_trans1(sheet);
+    }
+    g.rain_acik = 1;
+}
+
+void rain_trans1(const ImageRef& sheet) {
+    eng::Random& rng = eng::rng();
+    const int side = static_cast<int>(kSheetH);
+    const int r1 = rng.range(side);
+    const int r2 = rng.range(side);
+    sheet->y = -(side + r1 + r2);
+    sheet->x = -kLeftOffset + rng.range(kXRange);
+    rain_trans2(sheet);
+}
+
+void rain_trans2(const ImageRef& sheet) {
+    eng::TweenTo to;
+    to.y = game_state.screen_sizey;
+    eng::TweenOptions opt;
+    opt.tag = kFallTag;
+    opt.on_complete = [sheet] { rain_trans1(sheet); };
+    eng::tweens().to(sheet, to, kFallBaseMs + eng::rng().range(kFallRandomMs), opt);
+}
+
+void thunder1_fnc() {
+    game_state.rainhandle1 =
+        eng::mixer().play(game_state.thunder1_snd, eng::fixed_channel(kanal::thunder1), 0);
+}
+
+void thunder2_fnc() {
+    game_state.rainhandle2 =
+        eng::mixer().play(game_state.thunder2_snd, eng::fixed_channel(kanal::thunder2), 0);
+}
+
+void remove_rain() {
+    GameState& g = game_state;
+    timercancel(g.rain_timer1);
+    timercancel(g.rain_timer2);
+    stop_channel(g.rainhandle1);
+    stop_channel(g.rainhandle2);
+    stop_channel(g.rainhandle3);
+    eng::tweens().cancel_tag(kFallTag);
+    for (int i = kFirstSheet; i <= kLastSheet; ++i) {
+        safe_remove(g.rains.get(i));
+        if (g.rains.get(i)) g.rains[i] = nullptr;
+    }
+    g.rain_acik = 0;
+}
