@@ -1,0 +1,186 @@
+// brimholt: the game's entry. Starts the game in a window (the default) or headless,
+// optionally under a driver script.
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "depot/depot.h"
+#include "driver/driver.h"
+#include "main/main.h"
+#include "platform/backend.h"
+#include "saldirilar/saldiri_kaydi.h"
+
+namespace {
+
+constexpr const char* kVersion = "brimholt 1.0";
+constexpr double kMaxFrameMs = 50;  // a stalled frame does not make the game jump
+
+struct Args {
+    StartOptions start;
+    std::string script;
+    bool dump_waves = false;
+    bool social_silent = false;
+};
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: brimholt [options]\n"
+                 "  --headless          no window and no audio device; the clock moves only on `wait`\n"
+                 "  --script FILE       run the driver commands of FILE (- for standard input)\n"
+                 "  --seed N            seed of the random generator (default: the clock)\n"
+                 "  --lang CODE         device language (tr, en, ...; default: the environment)\n"
+                 "  --docs DIR          documents directory (profile; default: ~/.local/share/brimholt)\n"
+                 "  --assets DIR        resource directory (default: the build's assets)\n"
+                 "  --dump-waves        print the 120 attack records as JSON and exit\n"
+                 "  --editor            the developer path editor is present\n"
+                 "  --social-silent     the social-network service never answers\n"
+                 "  --help, --version\n");
+}
+
+// Returns -1 to go on, else the exit status.
+int parse_args(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") a.start.headless = true;
+        else if (arg == "--script" && value(a.script)) {}
+        else if (arg == "--seed" && value(v)) {
+            char* end = nullptr;
+            a.start.seed = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end) {
+                std::fprintf(stderr, "brimholt: --seed takes a whole number\n");
+                return 2;
+            }
+            a.start.seeded = true;
+        } else if (arg == "--lang" && value(a.start.lang)) {}
+        else if (arg == "--docs" && value(a.start.docs)) {}
+        else if (arg == "--assets" && value(a.start.assets)) {}
+        else if (arg == "--dump-waves") a.dump_waves = true;
+        else if (arg == "--editor") a.start.editor = true;
+        else if (arg == "--social-silent") a.social_silent = true;
+        else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("%s\n", kVersion);
+            return 0;
+        } else {
+            std::fprintf(stderr, "brimholt: unknown option %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    return -1;
+}
+
+// A script driving the window: one command per frame, `wait` in real time.
+class WindowScript {
+public:
+    explicit WindowScript(std::istream& in) : in_(in) {}
+    // Runs what is due this frame; returns false once the script has ended.
+    bool frame(double dt, int& status) {
+        if (waiting_ > 0) {
+            const double step = std::min(dt, waiting_);
+            eng::clock().advance(step);
+            waiting_ -= step;
+            return true;
+        }
+        std::string line, error;
+        if (!std::getline(in_, line)) return false;
+        ++number_;
+        bool quit = false;
+        double ms = 0;
+        if (std::sscanf(line.c_str(), " wait %lf", &ms) == 1 && ms >= 0) {
+            waiting_ = ms;
+            return true;
+        }
+        if (!driver_line(line, std::cout, error, quit)) {
+            std::cerr << "driver: line " << number_ << ": " << error << '\n';
+            status = 2;
+            return false;
+        }
+        return !quit;
+    }
+
+private:
+    std::istream& in_;
+    double waiting_ = 0;
+    int number_ = 0;
+};
+
+int run_window(std::istream* script) {
+    std::unique_ptr<WindowScript> runner;
+    if (script) runner = std::make_unique<WindowScript>(*script);
+    int status = 0;
+    double last = eng::backend_ticks_ms();
+    for (;;) {
+        eng::FrameInput in;
+        eng::backend_poll(in);
+        if (in.quit) break;
+        const double now = eng::backend_ticks_ms();
+        const double dt = std::min(now - last, kMaxFrameMs);
+        last = now;
+        if (runner) {
+            if (!runner->frame(dt, status)) break;
+        } else {
+            eng::clock().advance(dt);
+        }
+        eng::backend_present();
+        eng::backend_delay(1);
+    }
+    return status;
+}
+
+int run_headless(std::istream* script) { return script ? driver_run(*script, std::cout) : 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    const int early = parse_args(argc, argv, args);
+    if (early >= 0) return early;
+    if (args.dump_waves) {
+        std::cout << saldirilar_json(saldiri_tablosu()) << '\n';
+        return 0;
+    }
+
+    std::ifstream file;
+    std::istream* script = nullptr;
+    if (!args.script.empty()) {
+        if (args.script == "-") {
+            script = &std::cin;
+        } else {
+            file.open(args.script);
+            if (!file) {
+                std::fprintf(stderr, "brimholt: cannot open script %s\n", args.script.c_str());
+                return 2;
+            }
+            script = &file;
+        }
+    }
+
+    eng::engine_init();
+    eng::BackendOptions bo;
+    bo.headless = args.start.headless;
+    if (!eng::backend_init(bo)) return 1;
+    if (args.social_silent || (std::getenv("BRIMHOLT_SOCIAL") && std::strcmp(std::getenv("BRIMHOLT_SOCIAL"), "silent") == 0))
+        eng::engine().social.answers = false;
+    if (!main_startup(args.start)) {
+        eng::backend_shutdown();
+        return 1;
+    }
+    const int status = args.start.headless ? run_headless(script) : run_window(script);
+    eng::engine_shutdown();
+    eng::backend_shutdown();
+    return status;
+}

@@ -1,0 +1,265 @@
+// The headless driver: one command per script line.
+#include "driver/driver.h"
+
+#include <cmath>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "depot/depot.h"
+#include "platform/backend.h"
+
+using nlohmann::json;
+
+namespace {
+
+// ============================================================================================
+// JSON of the game state
+// ============================================================================================
+
+json number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return json(static_cast<long long>(v));
+    return json(v);
+}
+
+json list12(const List1<int>& l) {
+    json a = json::array();
+    for (int i = 1; i <= 12; ++i) a.push_back(l.get(i));
+    return a;
+}
+
+json text_of(const TextRef& t) { return t ? json(t->text()) : json(nullptr); }
+json alpha_of(const TextRef& t) { return t ? number(t->alpha) : json(nullptr); }
+json color_of(const eng::DisplayObject& o) {
+    return json::array({number(o.tint.r), number(o.tint.g), number(o.tint.b)});
+}
+
+json visible_layers() {
+    const GameState& g = game_state;
+    const std::vector<const eng::DisplayObject*> layers = {g.icgruplar.get(), g.aragrup.get(),
+                                                           g.suregrup.get(), g.ilkgrup.get(),
+                                                           g.creditsgrup.get(), g.textgrup.get()};
+    json names = json::array();
+    for (const eng::Ref& child : eng::stage().children()) {
+        for (const eng::DisplayObject* l : layers)
+            if (l && child.get() == l && l->visible) names.push_back(l->name);
+    }
+    return names;
+}
+
+json music_json() {
+    json playing = json::array();
+    for (int ch : eng::mixer().playing_fixed()) playing.push_back(ch);
+    return json{{"ana_muzik", game_state.ana_muzik}, {"bolum_muzik", game_state.bolum_muzik},
+                {"playing", playing}};
+}
+
+json hand_json() {
+    const ImageRef& h = game_state.hand_icon;
+    if (!h) return nullptr;
+    return json{{"visible", h->visible ? 1 : 0}, {"x", number(h->x)}, {"y", number(h->y)},
+                {"alpha", number(h->alpha)}};
+}
+
+json state_json() {
+    const GameState& g = game_state;
+    json s;
+    s["nerdeyim"] = g.nerdeyim;
+    s["areyousurepan_acik"] = g.areyousurepan_acik;
+    s["pause"] = g.pause;
+    s["global_speed"] = number(g.global_speed);
+    s["cihaz_dili"] = g.cihaz_dili;
+    s["mapno"] = g.mapno;
+    s["saldirino"] = g.saldirino;
+    s["attack_no"] = g.attack_no;
+    s["saldiri_basladi"] = g.saldiri_basladi;
+    s["bolum_tamamlandi"] = g.bolum_tamamlandi;
+    s["oyun_bitti"] = g.oyun_bitti;
+    s["total_money"] = g.total_money;
+    s["total_life"] = g.total_life;
+    s["toplam_elmas"] = g.toplam_elmas;
+    s["acilanbolumler"] = list12(g.acilanbolumler);
+    s["map_score"] = list12(g.map_score);
+    s["sesler_acik"] = g.sesler_acik;
+    s["muzikler_acik"] = g.muzikler_acik;
+    s["face_publish_edildi"] = g.face_publish_edildi;
+    json air = json::array();
+    for (int i = 1; i <= 12; ++i) air.push_back(g.air_call[static_cast<std::size_t>(i)]);
+    s["air_call"] = air;
+    s["toplam_enemy"] = g.toplam_enemy;
+    s["total_enemy_for_count"] = g.total_enemy_for_count;
+    s["toplam_silah"] = g.toplam_silah;
+    s["ses_kanali"] = g.ses_kanali;
+    s["fog_acik"] = g.fog_acik;
+    s["rain_acik"] = g.rain_acik;
+    s["tuto_silah_yerlestirildi"] = g.tuto_silah_yerlestirildi;
+    s["tuto_elmasa_dokundu"] = g.tuto_elmasa_dokundu;
+    s["tuto_menzil_artirildi"] = g.tuto_menzil_artirildi;
+    s["tuto_power_artirildi"] = g.tuto_power_artirildi;
+    s["tutorial_tamamlandi"] = g.tutorial_tamamlandi;
+    s["temp_gun_exist"] = g.temp_gun_exist;
+    s["clock"] = number(eng::clock().now());
+    s["visible"] = visible_layers();
+    if (g.lifetext2)
+        s["texts"] = json{{"lifetext2", text_of(g.lifetext2)}, {"attack_text", text_of(g.attack_text)},
+                          {"moneytext2", text_of(g.moneytext2)}, {"elmas", text_of(g.elmas_text)}};
+    s["alpha"] = json{{"ataktext", alpha_of(g.ataktext)}, {"bravotext", alpha_of(g.bravotext)},
+                      {"overtext", alpha_of(g.overtext)}, {"mapbittitext", alpha_of(g.mapbittitext)},
+                      {"basla_text", alpha_of(g.basla_text)}};
+    if (g.hand_icon) s["hand"] = hand_json();
+    if (g.tirednes_pan) s["tiredness"] = number(g.tirednes_pan->xScale);
+    if (g.airtext1) s["airtext1"] = color_of(*g.airtext1);
+    s["music"] = music_json();
+    return s;
+}
+
+json enemies_json() {
+    json a = json::array();
+    for (int i = 1; i <= game_state.total_enemy_for_count; ++i) {
+        EnemyRef e = game_state.enemys.get(i);
+        if (!e) {
+            a.push_back(nullptr);
+            continue;
+        }
+        a.push_back(json{{"slot", i}, {"tur", e->tur}, {"x", number(e->x)}, {"y", number(e->y)},
+                         {"rotation", number(e->rotation)}, {"health", e->health},
+                         {"visible", e->visible ? 1 : 0}, {"hizli", e->hizli},
+                         {"node_num", e->node_num}});
+    }
+    return a;
+}
+
+json weapons_json() {
+    json a = json::array();
+    for (int i = 1; i <= game_state.toplam_silah; ++i) {
+        WeaponRef w = game_state.silahlar.get(i);
+        if (!w) {
+            a.push_back(nullptr);
+            continue;
+        }
+        a.push_back(json{{"slot", i}, {"tur", w->tur}, {"x", number(w->x)}, {"y", number(w->y)},
+                         {"selfx", number(w->selfx)}, {"selfy", number(w->selfy)},
+                         {"kanal", w->kanal}, {"power", w->power}, {"max_power", w->max_power},
+                         {"menzil", w->menzil}, {"visible", w->visible ? 1 : 0},
+                         {"tint", color_of(*w)}});
+    }
+    return a;
+}
+
+json sounds_json() {
+    json a = json::array();
+    for (const eng::SoundLogEntry& s : eng::mixer().take_log())
+        a.push_back(json{{"t", number(s.t)}, {"file", s.file}, {"channel", s.channel},
+                         {"loops", s.loops}});
+    return a;
+}
+
+// ============================================================================================
+// Commands
+// ============================================================================================
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    std::string s;
+    while (in >> s) w.push_back(s);
+    return w;
+}
+
+bool to_number(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+
+bool numbers(const std::vector<std::string>& w, std::size_t from, std::size_t n, double* out) {
+    if (w.size() < from + n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!to_number(w[from + i], out[i])) return false;
+    return true;
+}
+
+void touch(eng::Phase p, double x, double y) { eng::engine().input.touch(p, x, y); }
+
+void drag(const double* v, int steps) {
+    touch(eng::Phase::Began, v[0], v[1]);
+    for (int i = 1; i <= steps; ++i) {
+        const double f = static_cast<double>(i) / steps;
+        touch(eng::Phase::Moved, v[0] + (v[2] - v[0]) * f, v[1] + (v[3] - v[1]) * f);
+    }
+    touch(eng::Phase::Ended, v[2], v[3]);
+}
+
+bool fail(std::string& error, const std::string& why) {
+    error = why;
+    return false;
+}
+
+}  // namespace
+
+std::string driver_state_json() { return state_json().dump(); }
+std::string driver_enemies_json() { return enemies_json().dump(); }
+std::string driver_weapons_json() { return weapons_json().dump(); }
+std::string driver_sounds_json() { return sounds_json().dump(); }
+
+bool driver_line(const std::string& raw, std::ostream& out, std::string& error, bool& quit) {
+    const std::string line = raw.substr(0, raw.find('#'));
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    double v[4];
+    if (cmd == "wait") {
+        if (w.size() != 2 || !numbers(w, 1, 1, v) || v[0] < 0) return fail(error, "wait MS");
+        eng::clock().advance(v[0]);
+    } else if (cmd == "touch") {
+        eng::Phase p;
+        if (w.size() != 4 || !eng::parse_phase(w[1], p) || !numbers(w, 2, 2, v))
+            return fail(error, "touch PHASE X Y");
+        touch(p, v[0], v[1]);
+    } else if (cmd == "tap") {
+        if (w.size() != 3 || !numbers(w, 1, 2, v)) return fail(error, "tap X Y");
+        touch(eng::Phase::Began, v[0], v[1]);
+        touch(eng::Phase::Ended, v[0], v[1]);
+    } else if (cmd == "drag") {
+        double steps = 5;
+        if ((w.size() != 5 && w.size() != 6) || !numbers(w, 1, 4, v) ||
+            (w.size() == 6 && (!to_number(w[5], steps) || steps < 1 || steps > 10000)))
+            return fail(error, "drag X1 Y1 X2 Y2 [STEPS]");
+        drag(v, static_cast<int>(steps));
+    } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+        if (w.size() != 2) return fail(error, cmd + " NAME");
+        if (cmd != "keyup") eng::engine().input.key(w[1], eng::KeyPhase::Down);
+        if (cmd != "keydown") eng::engine().input.key(w[1], eng::KeyPhase::Up);
+    } else if (cmd == "state" && w.size() == 1) {
+        out << "@state " << driver_state_json() << '\n' << std::flush;
+    } else if (cmd == "enemies" && w.size() == 1) {
+        out << "@enemies " << driver_enemies_json() << '\n' << std::flush;
+    } else if (cmd == "weapons" && w.size() == 1) {
+        out << "@weapons " << driver_weapons_json() << '\n' << std::flush;
+    } else if (cmd == "sounds" && w.size() == 1) {
+        out << "@sounds " << driver_sounds_json() << '\n' << std::flush;
+    } else if (cmd == "screenshot") {
+        if (w.size() != 2) return fail(error, "screenshot FILE");
+        if (!eng::backend_screenshot(w[1])) eng::log_error("driver", "screenshot " + w[1] + " failed");
+    } else if (cmd == "quit" && w.size() == 1) {
+        quit = true;
+    } else {
+        return fail(error, "unknown command '" + cmd + "'");
+    }
+    return true;
+}
+
+int driver_run(std::istream& script, std::ostream& out) {
+    std::string line, error;
+    int number = 0;
+    bool quit = false;
+    while (!quit && std::getline(script, line)) {
+        ++number;
+        if (!driver_line(line, out, error, quit)) {
+            std::cerr << "driver: line " << number << ": " << error << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}

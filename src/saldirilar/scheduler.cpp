@@ -1,0 +1,125 @@
+// The wave scheduler: announcing and starting attacks, delayed batches, the teardown.
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "enemy/enemy.h"
+#include "fog/fog.h"
+#include "ic_gui/ic_gui.h"
+#include "rain/rain.h"
+#include "saldirilar/saldirilar.h"
+
+namespace {
+
+constexpr int kRecords = 120;
+
+void run_action(SaldiriKaydi& k, const Eylem& a) {
+    switch (a.tur) {
+        case EylemTuru::Batch: saldiri_yap(a.hizli, a.sayi, a.cins, a.yol, a.can); break;
+        case EylemTuru::Delayed:
+            gecikmeli_saldiri(a.hizli, a.slot, k, a.gecikme, a.sayi, a.cins, a.yol, a.can, a.bitti);
+            break;
+        case EylemTuru::FogOn: create_fog(); break;
+        case EylemTuru::FogOff: fog_sil(); break;
+        case EylemTuru::RainOn: create_rain(); break;
+        case EylemTuru::RainOff: remove_rain(); break;
+        case EylemTuru::AirStrike: air_strike_ac(); break;
+    }
+}
+
+eng::TimerId* slot_timer(SaldiriKaydi& k, int slot) {
+    switch (slot) {
+        case 1: return &k.timer1;
+        case 2: return &k.timer2;
+        case 3: return &k.timer3;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void saldirilar_load() {
+    GameState& g = game_state;
+    g.saldirilar.clear();
+    std::vector<SaldiriKaydi> table = saldiri_tablosu();
+    for (int n = 1; n <= static_cast<int>(table.size()); ++n)
+        g.saldirilar[n] = std::move(table[static_cast<std::size_t>(n - 1)]);
+}
+
+SaldiriKaydi* saldiri_kaydi(int n) {
+    if (n < 1 || n > kRecords || n > game_state.saldirilar.last()) return nullptr;
+    return &game_state.saldirilar[n];
+}
+
+void saldiri_timer(int n, double delay_ms) {
+    GameState& g = game_state;
+    ataktext_goster();
+    g.bolum_tamamlandi = 0;
+    if (g.saldirino >= 1 && g.saldirino <= kRecords) g.attack_no = (g.saldirino - 1) % 10 + 1;
+    attack_yaz();
+    g.attack_timer = eng::clock().after(delay_ms, [n] { saldiri_setup(n); });
+}
+
+void saldiri_setup(int n) {
+    SaldiriKaydi* k = saldiri_kaydi(n);
+    if (!k) {
+        console("bravotext_goster");
+        bravotext_goster();
+        return;
+    }
+    game_state.oyun_bitti = 0;
+    // The actions run from a copy: an action may not change the list, but keep it safe.
+    const std::vector<Eylem> actions = k->eylemler;
+    const int count = std::min<int>(k->toplam, static_cast<int>(actions.size()));
+    for (int i = 0; i < count; ++i) run_action(*k, actions[static_cast<std::size_t>(i)]);
+}
+
+void gecikmeli_saldiri(int hizli, int slot, SaldiriKaydi& kayit, double delay_ms, int count, int tur,
+                       int yol, int health, int done) {
+    eng::TimerId* t = slot_timer(kayit, slot);
+    if (!t) return;
+    SaldiriKaydi* k = &kayit;
+    *t = eng::clock().after(delay_ms, [=] {
+        saldiri_yap(hizli, count, tur, yol, health);
+        k->tamam = done;
+    });
+}
+
+void saldiri_temizle() {
+    GameState& g = game_state;
+    g.saldiri_basladi = 0;
+    g.oyun_bitti = 0;
+    if (SaldiriKaydi* k = saldiri_kaydi(g.saldirino)) {
+        timercancel(k->timer1);
+        timercancel(k->timer2);
+        timercancel(k->timer3);
+    }
+    timercancel(g.digermap_timer);
+    timercancel(g.attack_timer);
+    for (int n = 1; n <= kRecords; ++n) {
+        SaldiriKaydi* k = saldiri_kaydi(n);
+        if (k && k->gecikmeli == 1) k->tamam = 0;
+    }
+    g.saldirino = 0;
+    g.mapno = 0;
+}
+
+void her_seyi_sil() {
+    GameState& g = game_state;
+    if (g.hand_icon) g.hand_icon->visible = false;
+    dusmanlari_sil();
+    silahlari_sil();
+    g.last_gun = nullptr;
+    if (g.fog_acik == 1) fog_sil();
+    if (g.rain_acik == 1) remove_rain();
+    tempgun_remove();
+    eng::tweens().cancel_tag("handTrans2");
+    eng::tweens().cancel_tag("handTrans");
+    g.tuto_silah_yerlestirildi = 0;
+    g.tuto_elmasa_dokundu = 0;
+    g.tuto_menzil_artirildi = 0;
+    g.tuto_power_artirildi = 0;
+    g.tutorial_tamamlandi = 0;
+    if (g.hand_icon && g.add_tufek) {
+        g.hand_icon->x = g.add_tufek->x;
+        g.hand_icon->y = g.add_tufek->y;
+    }
+}
