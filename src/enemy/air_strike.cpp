@@ -1,0 +1,73 @@
+// The air strike: a jet sound, then pairs of bombs on the odd nodes of the red path and
+// the green nodes of the same numbers, 200 ms apart.
+//
+// The bomb timers are held nowhere: pause does not stop them and no teardown cancels
+// them. Each bomb reads its node's position when it falls, so a run still going after the
+// village changed bombs the nodes that are current then; a node gone by then is skipped.
+
+#include <cmath>
+
+#include "depot/depot.h"
+#include "enemy/enemy.h"
+#include "sesler/sesler.h"
+
+namespace {
+
+// ---- bombs ------------------------------------------------------------------------------------
+
+// A bomb on node i of `nodes` (the red or the green list), wherever that node is then.
+void drop_on(List1<CircleRef> GameState::*nodes, int i) {
+    const CircleRef node = (game_state.*nodes).get(i);
+    if (node) hava_saldirisi3(node->x, node->y);
+}
+
+void arm_bomb(double t, List1<CircleRef> GameState::*nodes, int i) {
+    eng::clock().after(t, [nodes, i] { drop_on(nodes, i); });
+}
+
+// Every enemy present, alive and within the bomb's square dies outright, unless paused.
+void bomb_kills(double x, double y) {
+    GameState& g = game_state;
+    // A kill runs the outcome check, which may clear the list: re-read it every slot.
+    for (int i = 1; i <= g.total_enemy_for_count + 1; ++i) {
+        EnemyRef e = g.enemys.get(i);
+        if (!e) continue;
+        if (std::fabs(e->x - x) >= tun::bomb_blast || std::fabs(e->y - y) >= tun::bomb_blast ||
+            !e->visible || e->health <= 0 || g.pause != 0)
+            continue;
+        e->health = 0;
+        dusman_oldur(e, false);
+    }
+}
+
+}  // namespace
+
+// ---- operations -------------------------------------------------------------------------------
+
+void air_strike_ac() {
+    for (int v = 1; v <= tun::villages; ++v) game_state.air_call[v] = 0;
+    if (game_state.airtext1) game_state.airtext1->set_tint(0, 1, 0);
+}
+
+// The jet plays whatever the sound switch says: its end starts the run.
+void hava_saldirisi() {
+    eng::mixer().play(game_state.jet_snd, eng::fixed_channel(kanal::jet), 0,
+                      [] { hava_saldirisi2(); });
+}
+
+void hava_saldirisi2() {
+    const GameState& g = game_state;
+    double t = dtun::bomb_first_ms * g.global_speed;
+    for (int i = 1; i <= g.total_node_red; i += 2) {
+        t += dtun::bomb_step_ms;
+        if (g.node_red.get(i)) arm_bomb(t, &GameState::node_red, i);
+        if (i <= g.total_node_green && g.node_green.get(i)) arm_bomb(t, &GameState::node_green, i);
+    }
+}
+
+void hava_saldirisi3(double x, double y) {
+    my_sndplay(game_state.patlama2_snd, 0);
+    patlamayap(x, y);
+    krater_ekle(x, y, 1, 0, true);
+    bomb_kills(x, y);
+}

@@ -1,0 +1,191 @@
+// The kill operation, dropped diamonds, and the remains left on the ground.
+//
+// Remains (corpses, blood pools, splashes, craters) go into the background layer at the
+// second position: above the village picture, beneath the remains already there. They
+// stay until the attack is cleared or the level's enemies are cleared. Diamonds in flight
+// belong to no layer and survive both clearings.
+
+#include <cassert>
+
+#include "depot/depot.h"
+#include "enemy/enemy.h"
+#include "ic_gui/ic_gui.h"
+#include "main/main.h"
+
+namespace {
+
+// ---- the kill's pieces ------------------------------------------------------------------------
+
+void bullet_extras(const Enemy& e) {
+    if (eng::rng().range(tun::diamond_chance) == tun::diamond_chance) elmas_yarat(e.x, e.y);
+    my_sndplay(game_state.ah_snd, 0);
+}
+
+void pay_kill() {
+    game_state.total_money += GameState::dusman_oldurme_parasi;
+    money_hesapla();
+}
+
+void leave_corpse(const Enemy& e) {
+    GameState& g = game_state;
+    ImageRef c = pan_create(e.ceset, GameState::olu_boyutu, GameState::olu_boyutu);
+    c->x = e.x;
+    c->y = e.y;
+    c->rotation = e.rotation;
+    c->set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen),
+                static_cast<float>(e.xblue));
+    arka_ekle(c);
+    g.ceset_sayisi += 1;
+    g.cesetler[g.ceset_sayisi] = c;
+}
+
+// Only a dev bleeds a pool; bullet and rocket kills tint it like the body at half strength.
+void leave_pool(const Enemy& e, bool bullet_or_rocket) {
+    GameState& g = game_state;
+    ImageRef p = pan_create("bloodpool.png", dtun::pool_size, dtun::pool_size);
+    p->x = e.x;
+    p->y = e.y;
+    p->set_scale(dtun::pool_start_scale);
+    if (bullet_or_rocket)
+        p->set_tint(static_cast<float>(e.xred / 2), static_cast<float>(e.xgreen / 2),
+                    static_cast<float>(e.xblue / 2));
+    arka_ekle(p);
+    g.kan_sayisi += 1;
+    g.kanlar[g.kan_sayisi] = p;
+    eng::TweenTo to;
+    to.xScale = to.yScale = dtun::pool_end_scale;
+    eng::tweens().to(p, to, dtun::pool_grow_ms * g.global_speed);
+}
+
+// Removes every image of a remains list, leaving the entries empty.
+void empty_list(List1<ImageRef>& list) {
+    for (int i = 1; i <= list.last(); ++i) {
+        safe_remove(list[i]);
+        list[i] = nullptr;
+    }
+}
+
+// ---- diamonds ---------------------------------------------------------------------------------
+
+// The slot for a new diamond: the counter's slot, or the first free one when a diamond
+// launched earlier still flies there (slots free up in arrival order, not launch order).
+int diamond_slot() {
+    GameState& g = game_state;
+    g.total_yaratilan_elmas += 1;
+    if (!g.yarailtan_elmas.get(g.total_yaratilan_elmas)) return g.total_yaratilan_elmas;
+    int i = 1;
+    while (g.yarailtan_elmas.get(i)) ++i;
+    return i;
+}
+
+// Finishes the flight of `d` wherever it sits in the list now.
+void diamond_arrived(const ImageRef& d) {
+    List1<ImageRef>& list = game_state.yarailtan_elmas;
+    for (int i = 1; i <= list.last(); ++i)
+        if (list.get(i) == d) {
+            yar_elmas_sil(i);
+            return;
+        }
+}
+
+}  // namespace
+
+// ---- operations -------------------------------------------------------------------------------
+
+void arka_ekle(const ImageRef& img) { game_state.arkagrup->insert(2, img); }
+
+void kan_sicrama_ekle(const ImageRef& img) {
+    GameState& g = game_state;
+    arka_ekle(img);
+    g.kan_sicrama_sayisi += 1;
+    g.kan_sicrama[g.kan_sicrama_sayisi] = img;
+}
+
+void kan_sicrat(const Enemy& e, double size, double scale, eng::Color tint) {
+    eng::Random& rng = eng::rng();
+    ImageRef s = pan_create("bloodpool.png", size, size);
+    s->x = e.x - dtun::splash_jitter / 2 + rng.range(dtun::splash_jitter);
+    s->y = e.y - dtun::splash_jitter / 2 + rng.range(dtun::splash_jitter);
+    s->set_scale(scale);
+    s->tint = tint;
+    kan_sicrama_ekle(s);
+}
+
+void krater_ekle(double x, double y, double alpha, double scale, bool random_scale) {
+    eng::Random& rng = eng::rng();
+    ImageRef c = pan_create("hole.png", dtun::crater_w, dtun::crater_h);
+    c->x = x;
+    c->y = y;
+    c->rotation = rng.range(360);
+    c->alpha = alpha;
+    c->set_scale(random_scale ? 1 + rng.range(3) : scale);
+    kan_sicrama_ekle(c);
+}
+
+void dusman_oldur(const EnemyRef& e, bool bullet_or_rocket) {
+    assert(e && "dusman_oldur: an enemy to kill");
+    e->visible = false;
+    if (bullet_or_rocket) bullet_extras(*e);
+    pay_kill();
+    e->health = 0;
+    trans_stop(e->trans);
+    e->pause();
+    leave_corpse(*e);
+    if (e->tur == GameState::dev) leave_pool(*e, bullet_or_rocket);
+    game_state.toplam_enemy -= 1;
+    bolum_bitti();
+}
+
+void elmas_yarat(double x, double y) {
+    const int slot = diamond_slot();
+    ImageRef d = pan_create("elmas.png", dtun::diamond_size, dtun::diamond_size);
+    d->x = x;
+    d->y = y;
+    d->alpha = dtun::diamond_alpha;
+    d->set_tint(0, 1, 0);
+    game_state.yarailtan_elmas[slot] = d;
+    eng::TweenTo to;
+    to.x = tun::diamond_target_x;
+    to.y = tun::diamond_target_y;
+    eng::TweenOptions opt;
+    opt.on_complete = [d] { diamond_arrived(d); };
+    eng::tweens().to(d, to, tun::diamond_flight_ms, std::move(opt));
+}
+
+void yar_elmas_sil(int index) {
+    GameState& g = game_state;
+    safe_remove(g.yarailtan_elmas.get(index));
+    if (index >= 1) g.yarailtan_elmas[index] = nullptr;
+    g.total_yaratilan_elmas -= 1;
+    g.toplam_elmas += 1;
+    elmas_yaz();
+    dosyaya_yaz();
+}
+
+void kan_ve_ceset_sil() {
+    GameState& g = game_state;
+    empty_list(g.kanlar);
+    empty_list(g.cesetler);
+    empty_list(g.kan_sicrama);
+}
+
+// The counters of corpses and pools keep counting across levels; the other three go to 0.
+void dusmanlari_sil() {
+    GameState& g = game_state;
+    empty_list(g.kan_sicrama);
+    g.kan_sicrama.clear();
+    g.kan_sicrama_sayisi = 0;
+    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
+        EnemyRef e = g.enemys.get(i);
+        if (!e) continue;
+        trans_stop(e->trans);
+        e->remove_self();
+        g.enemys[i] = nullptr;
+    }
+    g.enemys.clear();
+    empty_list(g.kanlar);
+    empty_list(g.cesetler);
+    g.total_enemy_for_count = 0;
+    g.ti = 0;
+    g.toplam_enemy = 0;
+}

@@ -1,0 +1,271 @@
+// The fire ticks of the machine gun, the RPG and the grenade launcher, the hits of their
+// shots and the small explosion effect.
+//
+// A tick runs every 100 ms for every placed gun and rolls once for every enemy slot
+// spawned in the level, so it is the game's hot loop: it walks the enemy list's storage
+// directly and does nothing per slot but two distances, one roll and the tests. Firing is
+// rare and may take its time.
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "depot/depot.h"
+#include "enemy/enemy.h"
+#include "sesler/sesler.h"
+
+namespace {
+
+// ---- the shared tick --------------------------------------------------------------------------
+
+// The chance of 1 in N: N is the kind's base at normal speed, half of it at double speed.
+int chance(int base) { return game_state.global_speed == 0.5 ? base / 2 : base; }
+
+// Highest slot a tick looks at: one past the spawned count, as far as the list reaches.
+int last_slot() {
+    const GameState& g = game_state;
+    return std::min(g.total_enemy_for_count + 1, g.enemys.last());
+}
+
+// One tick of weapon w: a roll for every enemy present, `fire(w, slot)` for each shot.
+// After all slots a weapon whose channel has fallen silent turns back to white.
+template <class Fire>
+void fire_tick(Weapon& w, int base_chance, Fire fire) {
+    const GameState& g = game_state;
+    eng::Random& rng = eng::rng();
+    const int n = chance(base_chance);
+    const double range = w.menzil;
+    const EnemyRef* slots = g.enemys.data();
+    int last = last_slot();
+    for (int i = 1; i <= last; ++i) {
+        const Enemy* e = slots[i].get();
+        if (!e) continue;
+        const double dx = std::fabs(e->x - w.x);
+        const double dy = std::fabs(e->y - w.y);
+        const bool roll = rng.range(n) == n;
+        if (dx < range && dy < range && e->visible && roll && e->health > 0 && g.pause == 0) {
+            fire(w, i);
+            slots = g.enemys.data();
+            last = last_slot();
+        }
+    }
+    if (!eng::mixer().playing(eng::weapon_channel(w.kanal))) w.set_tint(1, 1, 1);
+}
+
+// Recoil: each axis moves by -1..+2, then is held within c of the home position.
+void recoil(Weapon& w, double c) {
+    eng::Random& rng = eng::rng();
+    w.x = w.x - 2 + rng.range(4);
+    w.y = w.y - 2 + rng.range(4);
+    xset_minmax(w, w.selfx - c, w.selfx + c);
+    yset_minmax(w, w.selfy - c, w.selfy + c);
+}
+
+void tint_firing(Weapon& w) {
+    w.set_tint(GameState::silahlarred, GameState::silahlargreen, GameState::silahlarblue);
+}
+
+void load_shot(Projectile& p, const Weapon& w, const Enemy& target, int tur) {
+    p.tur = tur;
+    p.power = w.power;
+    p.x = w.x;
+    p.y = w.y;
+    p.targetx = target.x;
+    p.targety = target.y;
+}
+
+// Weapon sounds play in the weapon bank, so they never cut the fixed channels.
+void weapon_sound(const Weapon& w, eng::SoundId s, double volume) {
+    const eng::Channel ch = eng::weapon_channel(w.kanal);
+    eng::mixer().set_volume(ch, volume);
+    eng::mixer().play(s, ch);
+}
+
+// Flight to the target point; on arrival `land` gets the shot and whatever enemy then
+// holds slot `slot`.
+void fly(const ProjectileRef& p, double ms, double end_scale,
+         void (*land)(const ProjectileRef&, const EnemyRef&), int slot) {
+    eng::TweenTo to;
+    to.x = p->targetx;
+    to.y = p->targety;
+    if (!std::isnan(end_scale)) to.xScale = to.yScale = end_scale;
+    eng::TweenOptions opt;
+    opt.on_complete = [p, land, slot] { land(p, game_state.enemys.get(slot)); };
+    eng::tweens().to(p, to, ms * game_state.global_speed, std::move(opt));
+}
+
+// ---- firing -----------------------------------------------------------------------------------
+
+struct GunShot {
+    int tur;
+    const char* file;
+    double w, h;
+    double recoil;
+    double flight_ms;
+    double end_scale;  // NaN: the flight does not scale
+};
+
+constexpr GunShot kBullet{1, "mermi.png", dtun::bullet_w, dtun::bullet_h, dtun::gun_recoil,
+                          tun::bullet_flight_ms, NAN};
+constexpr GunShot kRocket{2, "fuze.png", dtun::rocket_size, dtun::rocket_size, dtun::rpg_recoil,
+                          tun::rocket_flight_ms, dtun::rocket_end_scale};
+
+void gun_sound(const Weapon& w, int tur) {
+    if (game_state.sesler_acik != 1) return;
+    if (tur == 1) {
+        weapon_sound(w, game_state.tufek_snd, dtun::gun_volume);
+        return;
+    }
+    weapon_sound(w, game_state.rpg_snd, dtun::rpg_volume);
+    eng::mixer().play(game_state.missile_snd, eng::fixed_channel(kanal::missile));
+}
+
+// A bullet or rocket at the enemy of `slot`, in the order the shot is built.
+void fire_gun(Weapon& w, int slot, const GunShot& k) {
+    const Enemy& target = *game_state.enemys.get(slot);
+    ProjectileRef p = make_object<Projectile>(k.file, k.w, k.h);
+    tint_firing(w);
+    recoil(w, k.recoil);
+    load_shot(*p, w, target, k.tur);
+    arka_ekle(p);
+    gun_sound(w, k.tur);
+    p->rotation = angleBetween(p->targetx, p->targety, p->x, p->y);
+    fly(p, k.flight_ms, k.end_scale, &mermi_sil, slot);
+}
+
+void fire_grenade(Weapon& w, int slot) {
+    const Enemy& target = *game_state.enemys.get(slot);
+    ProjectileRef p = make_object<Projectile>("grenade2.png", dtun::grenade_size,
+                                              dtun::grenade_size);
+    tint_firing(w);
+    arka_ekle(p);
+    recoil(w, dtun::grenade_recoil);
+    load_shot(*p, w, target, 2);
+    if (game_state.sesler_acik == 1) weapon_sound(w, game_state.rpg_snd, dtun::rpg_volume);
+    p->rotation = eng::rng().range(360);
+    fly(p, tun::rocket_flight_ms, dtun::rocket_end_scale, &mermi_sil_bomba, slot);
+}
+
+// ---- hits -------------------------------------------------------------------------------------
+
+eng::Color half_tint(const Enemy& e) {
+    return eng::Color{static_cast<float>(e.xred / 2), static_cast<float>(e.xgreen / 2),
+                      static_cast<float>(e.xblue / 2)};
+}
+
+eng::Color full_tint(const Enemy& e) {
+    return eng::Color{static_cast<float>(e.xred), static_cast<float>(e.xgreen),
+                      static_cast<float>(e.xblue)};
+}
+
+// The rocket's decoration around its target: sound, explosion, three splashes, a crater.
+void rocket_extras(const Projectile& p, const Enemy& e) {
+    if (game_state.sesler_acik == 1) {
+        eng::mixer().set_volume(eng::fixed_channel(kanal::missile_hit), dtun::hit_volume);
+        eng::mixer().play(game_state.patlama_snd, eng::fixed_channel(kanal::missile_hit));
+    }
+    patlamayap(p.x, p.y);
+    kan_sicrat(e, dtun::blast_splash, 1, half_tint(e));
+    kan_sicrat(e, dtun::blast_splash, 1, full_tint(e));
+    kan_sicrat(e, dtun::blast_splash, 1, half_tint(e));
+    krater_ekle(p.x, p.y, dtun::shot_crater_alpha, dtun::shot_crater_scale, false);
+}
+
+// Every enemy present within the grenade's square of the landing point takes its power.
+void grenade_blast(const Projectile& p) {
+    GameState& g = game_state;
+    // A kill runs the outcome check, which may clear the list: re-read it every slot.
+    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
+        EnemyRef e = g.enemys.get(i);
+        if (!e) continue;
+        if (std::fabs(e->x - p.x) >= tun::grenade_blast ||
+            std::fabs(e->y - p.y) >= tun::grenade_blast || e->health <= 0)
+            continue;
+        kan_sicrat(*e, dtun::blast_splash, 1, eng::Color{});
+        e->health -= p.power;
+        if (e->health < 1 && e->visible) dusman_oldur(e, false);
+    }
+}
+
+void explosion(double x, double y, double scale, double end_scale, double end_alpha) {
+    eng::Random& rng = eng::rng();
+    ImageRef img = pan_create("explosion.png", dtun::explosion_w, dtun::explosion_h);
+    img->x = x;
+    img->y = y;
+    img->set_scale(scale);
+    img->rotation = rng.range(360);
+    const double a = rng.real();
+    const double b = rng.real();
+    img->set_tint(static_cast<float>(0.5 + a), static_cast<float>(0.4 + b), 0.5f);
+    eng::TweenTo to;
+    to.xScale = to.yScale = end_scale;
+    to.alpha = end_alpha;
+    eng::TweenOptions opt;
+    opt.on_complete = [img] { img->remove_self(); };
+    eng::tweens().to(img, to, dtun::explosion_ms * game_state.global_speed, std::move(opt));
+}
+
+}  // namespace
+
+// ---- operations -------------------------------------------------------------------------------
+
+void tufek_kur(const WeaponRef& w) {
+    assert(w && "tufek_kur: a weapon");
+    fire_tick(*w, tun::gun_chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kBullet); });
+}
+
+void rpg_kur(const WeaponRef& w) {
+    assert(w && "rpg_kur: a weapon");
+    fire_tick(*w, tun::rpg_chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kRocket); });
+}
+
+void bomba_kur(const WeaponRef& w) {
+    assert(w && "bomba_kur: a weapon");
+    fire_tick(*w, tun::grenade_chance, [](Weapon& wp, int slot) { fire_grenade(wp, slot); });
+}
+
+void mermi_sil(const ProjectileRef& p, const EnemyRef& e) {
+    if (!e || e->health < 1) {
+        safe_remove(p);
+        return;
+    }
+    e->health -= p->power;
+    if (eng::rng().range(dtun::splash_odds) > dtun::splash_odds_above)
+        kan_sicrat(*e, dtun::hit_splash, dtun::hit_splash_scale, half_tint(*e));
+    if (p->tur == 2) rocket_extras(*p, *e);
+    safe_remove(p);
+    if (e->health < 1 && e->visible) dusman_oldur(e, true);
+}
+
+void mermi_sil_bomba(const ProjectileRef& p, const EnemyRef& e) {
+    if (!e || e->health < 1) {
+        safe_remove(p);
+        return;
+    }
+    krater_ekle(p->x, p->y, dtun::shot_crater_alpha, dtun::shot_crater_scale, false);
+    if (game_state.sesler_acik == 1) {
+        eng::mixer().set_volume(eng::fixed_channel(kanal::grenade), dtun::hit_volume);
+        eng::mixer().play(game_state.patlama_snd, eng::fixed_channel(kanal::grenade));
+    }
+    patlamayap(p->x, p->y);
+    grenade_blast(*p);
+    safe_remove(p);
+}
+
+void patlamayap(double x, double y) {
+    explosion(x, y, dtun::small_blast_scale, dtun::small_blast_end, dtun::small_blast_alpha);
+}
+
+void patlamayap_mayin(double x, double y) {
+    explosion(x, y, dtun::mine_blast_scale, dtun::mine_blast_end, dtun::mine_blast_alpha);
+}
+
+void xset_minmax(eng::DisplayObject& o, double lo, double hi) {
+    o.x = std::min(o.x, hi);
+    o.x = std::max(o.x, lo);
+}
+
+void yset_minmax(eng::DisplayObject& o, double lo, double hi) {
+    o.y = std::min(o.y, hi);
+    o.y = std::max(o.y, lo);
+}

@@ -1,0 +1,125 @@
+// The level outcome: after every enemy that leaves play, lost, attack cleared or nothing;
+// losing; and the move to the next village after a village's last attack.
+
+#include <string>
+
+#include "aragui/aragui.h"
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "enemy/enemy.h"
+#include "ic_gui/ic_gui.h"
+#include "main/main.h"
+#include "saldirilar/saldirilar.h"
+#include "sesler/sesler.h"
+
+namespace {
+
+// ---- the outcome check's steps ----------------------------------------------------------------
+
+// The current attack's record; a check without one (no attack under way) clears nothing.
+int current_tamam(const SaldiriKaydi* rec) { return rec ? rec->tamam : 0; }
+
+void write_counters(const SaldiriKaydi* rec) {
+    const GameState& g = game_state;
+    console_sayi("kalan düsman", g.toplam_enemy);
+    console_sayi("total_enemy_for_count", g.total_enemy_for_count);
+    console_sayi("saldirilar[saldirino].tamam", current_tamam(rec));
+}
+
+void attack_cleared(const SaldiriKaydi& rec) {
+    GameState& g = game_state;
+    console("bolum_bitti");
+    my_sndplay(g.alkis_snd, 0);
+    kan_ve_ceset_sil();
+    g.oyun_bitti = 1;
+    g.bolum_tamamlandi = 1;
+    if (rec.yukari == 1) {
+        g.digermap_timer =
+            eng::clock().after(tun::village_change_ms * g.global_speed, [] { diger_mapa_gec(); });
+        return;
+    }
+    g.saldirino += 1;
+    saldiri_timer(g.saldirino, tun::attack_delay_ms);
+}
+
+// ---- the village change's steps ---------------------------------------------------------------
+
+void record_score() {
+    GameState& g = game_state;
+    g.map_score[g.mapno] = g.total_money;
+    dosyaya_yaz();
+    last_score_update();
+}
+
+void open_village(int v) {
+    game_state.acilanbolumler[v] = 1;
+    const TileRef tile = game_state.maplar_onizleme.get(v);
+    if (tile && tile->lock) tile->lock->visible = false;
+    dosyaya_yaz();
+}
+
+void forget_weapons() {
+    game_state.ses_kanali = 0;
+    game_state.last_gun = nullptr;
+    tempgun_remove();
+}
+
+}  // namespace
+
+// ---- operations -------------------------------------------------------------------------------
+
+std::string sayili_satir(const std::string& ad, long long n) {
+    const bool spaced = !ad.empty() && ad.back() == ' ';
+    return ad + (spaced ? "" : " ") + std::to_string(n);
+}
+
+void console_sayi(const std::string& ad, long long n) { console(sayili_satir(ad, n)); }
+
+void bolum_bitti() {
+    GameState& g = game_state;
+    const SaldiriKaydi* rec = saldiri_kaydi(g.saldirino);
+    write_counters(rec);
+    if (g.total_life < 1) {
+        g.total_life = 0;
+        game_over_fnc();
+        return;
+    }
+    if (g.toplam_enemy == 0 && current_tamam(rec) == 1) attack_cleared(*rec);
+}
+
+void game_over_fnc() {
+    GameState& g = game_state;
+    saldiri_temizle();
+    her_seyi_sil();
+    ana_muzik_ac();
+    bolum_muzik_kapat();
+    my_sndplay(g.boo_snd, 0);
+    g.icgruplar->visible = false;
+    g.aragrup->visible = true;
+    g.suregrup->visible = false;
+    // The exit panel is hidden with its layer, so it counts as closed: a level lost while
+    // the panel stood open must not leave the next level's back button dead.
+    g.areyousurepan_acik = 0;
+    g.nerdeyim = 2;
+    g.pause = 0;
+    overtext_goster();
+}
+
+void diger_mapa_gec() {
+    GameState& g = game_state;
+    dusmanlari_sil();
+    silahlari_sil();
+    record_score();
+    g.mapno += 1;
+    if (g.mapno == tun::villages + 1) {
+        console("bravotext_goster");
+        bravotext_goster();
+        return;
+    }
+    open_village(g.mapno);
+    forget_weapons();
+    map_yukle(g.mapno);
+    g.saldirino = tun::attacks_per_village * (g.mapno - 1) + 1;
+    mapbittitext_goster();
+    g.saldiri_basladi = 0;
+}
