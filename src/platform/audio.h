@@ -49,6 +49,11 @@ public:
     virtual void unload_all() = 0;
 };
 
+// Length in ms of an Ogg Vorbis file, read from its headers without decoding it; < 0
+// when the file cannot be opened as Ogg Vorbis. The headless mixer takes its lengths
+// from here; a backend that returns the same keeps the window and headless in step.
+double ogg_length_ms(const std::string& path);
+
 struct SoundLogEntry {
     double t;
     std::string file;
@@ -71,13 +76,18 @@ public:
     double length(SoundId s) const;
     const std::string& file(SoundId s) const;
 
-    // Plays `s` on `ch`. loops: 0 plays once, N plays N + 1 times, -1 endless.
+    // Plays `s` on `ch`. loops: 0 plays once, N plays N + 1 times, -1 (or less) endless.
     // A play on a channel that is playing replaces it (no callback for the old play).
-    // Returns the channel number used (the chosen one for 0), 0 when nothing played.
+    // Channel 0 takes the lowest silent channel of 33..48, or when all are busy the one
+    // whose play started longest ago. The completion callback runs through the
+    // scheduler when the play ends by itself or by a fade, never on stop or replacement.
+    // Returns the channel number used (the chosen one for 0), 0 when nothing played
+    // (sound none, weapon channel 0, or a fixed number above 48).
     int play(SoundId s, Channel ch, int loops = 0, std::function<void()> on_complete = {});
     void stop(Channel ch);                // harmless on a silent channel or 0
-    void fade_out(Channel ch, double ms); // the play ends after ms
-    void set_volume(Channel ch, double v);
+    // The play ends after ms (or at its own end, when that comes first).
+    void fade_out(Channel ch, double ms);
+    void set_volume(Channel ch, double v);  // clamped to 0..1; ignored for channel 0
     double volume(Channel ch) const;      // 1 unless set
     bool playing(Channel ch) const;
     // Reserve requests are recorded (the last wins, as SDL_mixer does); channel 0 never
@@ -96,7 +106,8 @@ public:
 private:
     struct Play {
         SoundId sound;
-        TimerId end;  // none when endless
+        TimerId end;          // none when endless
+        uint32_t serial = 0;  // start order, for channel 0's choice; ties the end timer to it
         std::function<void()> on_complete;
     };
     struct Sound {
@@ -110,6 +121,13 @@ private:
     std::map<Channel, double> volumes_;
     std::vector<SoundLogEntry> log_;
     int reserved_ = 0;
+    uint32_t next_serial_ = 1;
+
+    bool valid(SoundId s) const { return s.index > 0 && s.index < int(sounds_.size()); }
+    int choose_free() const;
+    void end_at(Channel ch, Play& p, double ms);
+    void finish(int32_t code, uint32_t serial);
+    void drop(Channel ch);  // forgets a play without its callback
 };
 
 }  // namespace eng

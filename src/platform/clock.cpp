@@ -37,6 +37,7 @@ TimerId Scheduler::after(double ms, Callback cb, int iterations) {
     assert(cb && "Scheduler::after needs a callback");
     assert((iterations == 1 || ms > 0) && "a repeating timer needs a positive interval");
     if (ms < 0) ms = 0;
+    if (ms == 0) iterations = 1;  // a 0 ms repeat would never let the clock move on
     uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();
@@ -94,47 +95,75 @@ double Scheduler::interval(TimerId id) const {
     return s ? s->interval : 0;
 }
 
+double Scheduler::due(TimerId id) const {
+    const Slot* s = find(id);
+    return (s && !s->paused) ? s->due : 0;
+}
+
 void Scheduler::set_now(double t) {
     if (t == now_) return;
     now_ = t;
     if (hook_) hook_(now_);
 }
 
+// ---- advancing ---------------------------------------------------------------------------
+
 void Scheduler::advance(double ms) {
     if (ms < 0) ms = 0;
     const double target = now_ + ms;
+    const uint64_t epoch = epoch_;
     while (!queue_.empty()) {
         Entry e = queue_.top();
         if (e.due > target) break;
         queue_.pop();
-        Slot& s = slots_[e.slot];
-        if (!s.live || s.paused || s.serial != e.serial) continue;  // stale entry
+        if (!current(e)) continue;  // stale entry
         set_now(e.due > now_ ? e.due : now_);
-        bool last = s.iterations == 1;
-        if (last) {
-            // Release before the call so the callback sees the timer as done and
-            // may reuse the slot; keep the callback alive while it runs.
-            Callback cb = std::move(s.cb);
-            release(e.slot);
-            cb();
-        } else {
-            if (s.iterations > 1) --s.iterations;
-            arm(e.slot, e.due + s.interval);
-            Callback cb = s.cb;  // copy: the callback may cancel its own timer
-            cb();
-        }
+        // The time hook may have cancelled or paused this very timer (a tween of a
+        // removed object), or armed others and moved the slots: look again.
+        if (epoch != epoch_) return;
+        if (!current(e)) continue;
+        run(e);
+        if (epoch != epoch_) return;  // a callback started a fresh game
     }
-    set_now(target);
+    now_ = target;
+    if (hook_) hook_(now_);
+}
+
+bool Scheduler::current(const Entry& e) const {
+    const Slot& s = slots_[e.slot];
+    return s.live && !s.paused && s.serial == e.serial;
+}
+
+void Scheduler::run(const Entry& e) {
+    Slot& s = slots_[e.slot];
+    if (s.iterations == 1) {
+        // Release before the call so the callback sees the timer as done and may
+        // reuse the slot; keep the callback alive while it runs.
+        Callback cb = std::move(s.cb);
+        release(e.slot);
+        cb();
+        return;
+    }
+    if (s.iterations > 1) --s.iterations;
+    arm(e.slot, e.due + s.interval);
+    // Lend the callback out for the call (no copy per repeat) and put it back unless
+    // the callback cancelled its own timer meanwhile.
+    const uint32_t slot = e.slot, gen = s.gen;
+    Callback cb = std::move(s.cb);
+    cb();
+    if (slot < slots_.size() && slots_[slot].live && slots_[slot].gen == gen)
+        slots_[slot].cb = std::move(cb);
 }
 
 void Scheduler::reset() {
-    slots_.clear();
-    slots_.emplace_back();
-    free_.clear();
+    // Release rather than forget the slots, so generations keep rising and a handle
+    // from before the reset never matches a new timer.
+    for (uint32_t i = 1; i < slots_.size(); ++i)
+        if (slots_[i].live) release(i);
     while (!queue_.empty()) queue_.pop();
     live_ = 0;
     now_ = 0;
-    next_serial_ = 1;
+    ++epoch_;
 }
 
 }  // namespace eng

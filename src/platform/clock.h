@@ -48,6 +48,8 @@ public:
     bool paused(TimerId id) const;
     double remaining(TimerId id) const;  // ms until due (frozen while paused); 0 when not pending
     double interval(TimerId id) const;   // the `ms` it was armed with; 0 when not pending
+    // Clock value at which an armed timer is next due; 0 when not pending or paused.
+    double due(TimerId id) const;
 
     // Moves the clock forward by `ms` (>= 0), running everything due up to and
     // including now + ms. Calls the time hook each time the clock takes a new value.
@@ -57,7 +59,8 @@ public:
     // once more at the end of an advance. The tween system applies its values here.
     void set_time_hook(std::function<void(double)> hook) { hook_ = std::move(hook); }
 
-    // Drops every timer and sets the clock back to 0 (a fresh game).
+    // Drops every timer and sets the clock back to 0 (a fresh game). Handles armed
+    // before stay harmless: they never match a timer armed after the reset.
     void reset();
 
     std::size_t pending_count() const { return live_; }
@@ -88,9 +91,12 @@ private:
     void arm(uint32_t slot, double due);
     void release(uint32_t slot);
     void set_now(double t);
+    bool current(const Entry& e) const;  // the entry is its timer's live arming
+    void run(const Entry& e);
 
     double now_ = 0;
     uint64_t next_serial_ = 1;
+    uint64_t epoch_ = 0;  // raised by reset, so an advance in progress stops
     std::size_t live_ = 0;
     std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches
     std::vector<uint32_t> free_;

@@ -2,6 +2,7 @@
 // opening an address, keeping the screen awake.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -9,7 +10,8 @@ namespace eng {
 class Device {
 public:
     // Two-letter language code ("tr", "en", ...), from --lang or the environment
-    // (LC_ALL, LC_MESSAGES, LANG: the first set one's first two letters); "en" when none.
+    // (LC_ALL, LC_MESSAGES, LANG: the first one set to something other than the C or
+    // POSIX locale, its first two letters lower-cased); "en" when none.
     std::string language = "en";
     std::string docs_dir;      // private writable directory (profile, marker, editor files)
     std::string resource_dir;  // read-only assets
@@ -27,9 +29,10 @@ public:
     // Whole-file read. False (out untouched) when the file cannot be opened as a
     // regular file.
     static bool read_file(const std::string& path, std::string& out);
-    // Writes to a temporary file in the same directory and renames it over `path`,
-    // so a crash never leaves a half-written file. False on any failure; the old file
-    // is then untouched and no temporary file stays behind.
+    // Writes to a temporary file in the same directory ("<path>.tmp-<pid>"), flushes it
+    // to disk and renames it over `path`, so a crash never leaves a half-written file.
+    // False on any failure (with a line on stderr); the old file is then untouched and
+    // no temporary file stays behind.
     static bool write_file_atomic(const std::string& path, const std::string& data);
     static bool file_exists(const std::string& path);
 
@@ -41,8 +44,10 @@ public:
     // Headless it only logs.
     bool open_url(const std::string& url) const;
 
-    // Keeps the display from dimming or locking (window only).
+    // Keeps the display from dimming or locking (window only): calls keep_awake_hook,
+    // which the window's backend sets; without it nothing happens.
     void keep_awake(bool on) const;
+    std::function<void(bool)> keep_awake_hook;
 };
 
 }  // namespace eng

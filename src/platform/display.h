@@ -9,6 +9,8 @@
 // Positions: an object's (x, y) is where its anchor point lies in its parent's space.
 // The anchor is a fraction of the object's own box: (0, 0) top-left, (0.5, 0.5) centre
 // (the default). Scale and rotation (degrees, clockwise) turn about the anchor.
+// A group has no box of its own: its (x, y) is the origin of its children's space, and
+// its anchor is not used.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,7 @@ struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     Affine then(const Affine& outer) const;  // this first, then outer
     void apply(double x, double y, double& ox, double& oy) const;
+    Affine inverse() const;  // identity when not invertible (a scale of 0)
 };
 
 enum class Kind { Group, Image, Sprite, Circle, Text, Emitter, Custom };
@@ -71,14 +74,16 @@ public:
 
     Group* parent() const { return parent_; }
     bool removed() const { return removed_; }
-    // Detaches from the parent and marks removed. Harmless when already removed.
+    // Detaches from the parent and marks removed; a group takes all its children
+    // with it (each detached and marked removed). Harmless when already removed.
     void remove_self();
 
     // Transform from the object's content space (box top-left = (0,0)) to the canvas.
     Affine world_transform() const;
     // Local transform: content space to the parent's space.
     Affine local_transform() const;
-    // Axis-aligned bounds on the canvas after every transform up the tree.
+    // Axis-aligned bounds on the canvas after every transform up the tree. A group's
+    // are the union of its children's (a point at its origin when it has none).
     Rect bounds() const;
     // Product of alpha up the tree and whether every ancestor is visible.
     double world_alpha() const;
@@ -101,9 +106,11 @@ public:
     Group() : DisplayObject(Kind::Group) { anchorX = anchorY = 0; }
     ~Group() override;
 
-    // Appends on top. Moves the object out of its old group first.
+    // Appends on top. Moves the object out of its old group first. A removed object
+    // stays removed and is not added.
     void add(const Ref& obj);
-    // 1-based position; a position past the end appends. Moves from the old group.
+    // 1-based position; a position past the end appends, one below 1 puts it at the
+    // bottom. Moves from the old group (the position counts after it left).
     void insert(int position, const Ref& obj);
     const std::vector<Ref>& children() const { return children_; }
     int num_children() const { return static_cast<int>(children_.size()); }
@@ -202,7 +209,8 @@ private:
 
 // Measures text for layout and hit tests; supplied by the backend (SDL_ttf), so the
 // headless game lays text out exactly as the window does. Valid for the whole run once
-// installed with set_text_metrics.
+// installed with set_text_metrics. Without one, a text is estimated at 0.55 x size per
+// character of its longest line and 1.2 x size per line.
 class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
@@ -211,7 +219,8 @@ public:
 };
 void set_text_metrics(TextMetrics* m);  // not owned; nullptr = rough built-in estimate
 
-// A user-drawn object (particles, sliders): the backend draws it through its draw hook.
+// A user-drawn object. The backend draws an Emitter as its particles; any other Custom
+// as a solid rectangle of its box in its tint colour (the slider's track).
 class Custom : public DisplayObject {
 public:
     Custom() : DisplayObject(Kind::Custom) {}

@@ -1,7 +1,10 @@
 // The engine context: every platform service the game uses, one per run.
 //
 // Valid between engine_init() and engine_shutdown(); engine_init() on a live engine
-// resets it to a fresh state (the tests start a new game this way).
+// resets it to a fresh state (the tests start a new game this way): timers, tweens,
+// the stage, input handlers, the mixer's plays and sounds, the social service. It keeps
+// the device settings, the random generator's state and the mixer's backend. The
+// tween system is installed as the scheduler's time hook.
 #pragma once
 
 #include <string>

@@ -5,7 +5,8 @@
 // whose bounds hold the point and that has a listener gets the event; a listener that
 // returns false lets it fall to the next one beneath. With touch focus set, every phase
 // goes to the focused object alone. Without focus each phase is hit-tested on its own
-// (a touch that ends on a button counts there).
+// (a touch that ends on a button counts there). A group with a listener is hit where one
+// of its shown descendants lies, after those descendants (they lie on top of it).
 #pragma once
 
 #include <functional>

@@ -49,8 +49,11 @@ struct Particle {
     double size0, size1;
 };
 
+// A Custom object with no box of its own: particles are placed about its (x, y).
 class Emitter : public Custom {
 public:
+    // Draws every particle's parameters from the game's generator at once (the engine
+    // must be initialised); particles are born evenly over def.duration from start_time.
     Emitter(const EmitterDef& def, double start_time);
     EmitterDef def;
     double start_time;

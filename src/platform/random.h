@@ -6,15 +6,18 @@
 
 namespace eng {
 
+// PCG32. seed() follows the generator's standard seeding, so a seed gives the same
+// sequence as the reference implementation with stream 54.
 class Random {
 public:
-    void seed(uint64_t s);
+    void seed(uint64_t s);  // also sets draws() back to 0
     // A whole number from 1 to n, uniform (n >= 1).
     int range(int n);
     // A whole number from lo to hi, uniform (lo <= hi).
     int range(int lo, int hi);
-    // A real number in [0, 1).
+    // A real number in [0, 1): one 32-bit draw divided by 2^32.
     double real();
+    // 32-bit outputs taken since the last seed (a range may take more than one).
     uint64_t draws() const { return draws_; }
 
 private:

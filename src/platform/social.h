@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "clock.h"
+
 namespace eng {
 
 struct SocialEvent {
@@ -17,7 +19,7 @@ struct SocialEvent {
 
 class Social {
 public:
-    bool answers = true;
+    bool answers = true;  // reset() sets it from BRIMHOLT_SOCIAL
     void init(std::function<void(const SocialEvent&)> listener);
     void publish_install();
     void show_share_dialog(const std::string& link, const std::string& title);
@@ -27,6 +29,7 @@ public:
 
 private:
     std::function<void(const SocialEvent&)> listener_;
+    TimerId init_timer_;
     int installs_ = 0;
     int dialogs_ = 0;
 };

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +41,11 @@ class Tweens {
 public:
     explicit Tweens(Scheduler& s);
     ~Tweens();
+    Tweens(const Tweens&) = delete;
+    Tweens& operator=(const Tweens&) = delete;
 
+    // Starts a tween of `obj` now. A time of 0 (or less) sets the end values through a
+    // 0 ms timer and runs once. Returns none for a missing or removed object.
     TweenId to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptions opt = {});
 
     void pause(TweenId id);
@@ -50,7 +53,8 @@ public:
     void cancel(TweenId id);                 // harmless on any handle
     void cancel_tag(const std::string& tag); // every running tween with that tag
     void pause_tag(const std::string& tag);
-    bool running(TweenId id) const;          // started and not finished or cancelled
+    void resume_tag(const std::string& tag);
+    bool running(TweenId id) const;          // started and not finished or cancelled (paused counts)
 
     // Sets every running tween's properties for clock value `now` (the scheduler's
     // time hook calls this). Tweens of removed objects are dropped here silently.
@@ -59,18 +63,46 @@ public:
     void reset();  // drop every tween (a fresh game)
     std::size_t count() const { return live_; }
 
+    static double ease(Ease e, double p);  // p in 0..1
+
 private:
-    struct Slot;
+    static constexpr int kProps = 6;  // x, y, xScale, yScale, rotation, alpha
+
+    // What apply() touches, packed densely in start order. A dead entry (obj null)
+    // stays until the next apply() compacts the array.
+    struct Run {
+        DisplayObject* obj;  // kept alive by the slot's handle
+        uint32_t slot;
+        uint8_t mask;        // bit i: property i is tweened
+        Ease ease;
+        bool paused;
+        double end;          // clock value at which the current repeat ends
+        double duration;
+        double from[kProps], to[kProps];
+    };
+    // Cold per-tween data, addressed by the handle.
+    struct Slot {
+        uint32_t gen = 1;
+        bool live = false;
+        uint32_t run = 0;  // index into runs_
+        TimerId timer;
+        Ref obj;
+        std::string tag;
+        std::function<void()> on_complete;
+    };
+
     Slot* find(TweenId id);
     const Slot* find(TweenId id) const;
+    uint32_t new_slot();
     void finish_repeat(uint32_t slot, uint32_t gen);
     void release(uint32_t slot);
-    void set_values(Slot& s, double progress);
+    static void set_values(Run& r, double progress);
+    template <class F> void each_tagged(const std::string& tag, F f);
 
     Scheduler& sched_;
-    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches
     std::vector<uint32_t> free_;
-    std::vector<uint32_t> active_;  // slots in start order
+    std::vector<Run> runs_;
     std::size_t live_ = 0;
 };
 

@@ -1,0 +1,171 @@
+#include "audio.h"
+
+#include <cassert>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS  // vorbisfile.h would define unused statics
+#include <vorbis/vorbisfile.h>
+
+#include "engine.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kLastChannel = Mixer::kFixedChannels + Mixer::kFreeChannels;  // 48
+
+// A channel in one int, so an end timer's callback stays small enough to need no
+// allocation: fixed channels positive, weapon channels negative.
+int32_t encode(Channel ch) { return ch.bank == Bank::Weapon ? -ch.n : ch.n; }
+Channel decode(int32_t code) {
+    return code < 0 ? weapon_channel(-code) : fixed_channel(code);
+}
+
+const std::string kNoFile;
+
+}  // namespace
+
+double ogg_length_ms(const std::string& path) {
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return -1;
+    const double seconds = ov_time_total(&vf, -1);
+    ov_clear(&vf);
+    return seconds < 0 ? -1 : seconds * 1000.0;
+}
+
+// ---- sounds -------------------------------------------------------------------------------
+
+SoundId Mixer::load(const std::string& path, const std::string& file) {
+    const int index = static_cast<int>(sounds_.size());
+    const double len = backend_ ? backend_->load(index, path) : ogg_length_ms(path);
+    if (!(len >= 0)) {
+        log_error("audio", "cannot load " + path);
+        return SoundId{};
+    }
+    sounds_.push_back(Sound{file, len});
+    return SoundId{index};
+}
+
+double Mixer::length(SoundId s) const { return valid(s) ? sounds_[s.index].length : 0; }
+
+const std::string& Mixer::file(SoundId s) const {
+    return valid(s) ? sounds_[s.index].file : kNoFile;
+}
+
+// ---- plays --------------------------------------------------------------------------------
+
+int Mixer::choose_free() const {
+    int oldest = 0;
+    uint32_t oldest_serial = 0;
+    for (int n = kFixedChannels + 1; n <= kLastChannel; ++n) {
+        auto it = plays_.find(fixed_channel(n));
+        if (it == plays_.end()) return n;
+        if (oldest == 0 || it->second.serial < oldest_serial) {
+            oldest = n;
+            oldest_serial = it->second.serial;
+        }
+    }
+    return oldest;
+}
+
+int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_complete) {
+    if (!valid(s)) return 0;
+    const bool any = ch.bank == Bank::Fixed && ch.n == 0;
+    if (!any && (ch.n < 1 || (ch.bank == Bank::Fixed && ch.n > kLastChannel))) {
+        assert(ch.n >= 0 && "a negative channel number");
+        return 0;
+    }
+    if (loops < -1) loops = -1;
+    const Channel use = any ? fixed_channel(choose_free()) : ch;
+
+    log_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
+    drop(use);
+    Play& p = plays_[use];
+    p.sound = s;
+    p.serial = next_serial_++;
+    p.on_complete = std::move(on_complete);
+    if (loops != -1) end_at(use, p, sounds_[s.index].length * (loops + 1));
+    if (backend_) backend_->play(s.index, use, loops, volume(use));
+    return use.n;
+}
+
+void Mixer::end_at(Channel ch, Play& p, double ms) {
+    sched_.cancel(p.end);
+    const int32_t code = encode(ch);
+    const uint32_t serial = p.serial;
+    p.end = sched_.after(ms, [this, code, serial] { finish(code, serial); });
+}
+
+void Mixer::finish(int32_t code, uint32_t serial) {
+    auto it = plays_.find(decode(code));
+    if (it == plays_.end() || it->second.serial != serial) return;
+    std::function<void()> cb = std::move(it->second.on_complete);
+    plays_.erase(it);
+    if (cb) cb();
+}
+
+void Mixer::drop(Channel ch) {
+    auto it = plays_.find(ch);
+    if (it == plays_.end()) return;
+    sched_.cancel(it->second.end);
+    plays_.erase(it);
+}
+
+void Mixer::stop(Channel ch) {
+    if (ch.n <= 0) return;
+    drop(ch);
+    if (backend_) backend_->stop(ch);
+}
+
+void Mixer::fade_out(Channel ch, double ms) {
+    if (ch.n <= 0) return;
+    if (ms < 0) ms = 0;
+    auto it = plays_.find(ch);
+    if (it != plays_.end()) {
+        Play& p = it->second;
+        const bool ends_sooner = p.end && sched_.remaining(p.end) <= ms;
+        if (!ends_sooner) end_at(ch, p, ms);
+    }
+    if (backend_) backend_->fade_out(ch, ms);
+}
+
+void Mixer::set_volume(Channel ch, double v) {
+    if (ch.n <= 0) return;
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    volumes_[ch] = v;
+    if (backend_) backend_->set_volume(ch, v);
+}
+
+double Mixer::volume(Channel ch) const {
+    auto it = volumes_.find(ch);
+    return it == volumes_.end() ? 1.0 : it->second;
+}
+
+bool Mixer::playing(Channel ch) const { return ch.n > 0 && plays_.count(ch) != 0; }
+
+std::vector<int> Mixer::playing_fixed() const {
+    std::vector<int> out;
+    for (const auto& kv : plays_)
+        if (kv.first.bank == Bank::Fixed) out.push_back(kv.first.n);
+    return out;
+}
+
+std::vector<SoundLogEntry> Mixer::take_log() {
+    std::vector<SoundLogEntry> out;
+    out.swap(log_);
+    return out;
+}
+
+void Mixer::reset() {
+    for (auto& kv : plays_) {
+        sched_.cancel(kv.second.end);
+        if (backend_) backend_->stop(kv.first);
+    }
+    plays_.clear();
+    if (backend_) backend_->unload_all();
+    sounds_.assign(1, Sound{});
+    volumes_.clear();
+    log_.clear();
+    reserved_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,345 @@
+#include "display.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine.h"
+
+namespace eng {
+
+// ---- affine transforms --------------------------------------------------------------------
+
+Affine Affine::then(const Affine& o) const {
+    Affine r;
+    r.a = o.a * a + o.c * b;
+    r.b = o.b * a + o.d * b;
+    r.c = o.a * c + o.c * d;
+    r.d = o.b * c + o.d * d;
+    r.e = o.a * e + o.c * f + o.e;
+    r.f = o.b * e + o.d * f + o.f;
+    return r;
+}
+
+void Affine::apply(double x, double y, double& ox, double& oy) const {
+    ox = a * x + c * y + e;
+    oy = b * x + d * y + f;
+}
+
+Affine Affine::inverse() const {
+    const double det = a * d - b * c;
+    if (det == 0) return Affine{};
+    Affine r;
+    r.a = d / det;
+    r.b = -b / det;
+    r.c = -c / det;
+    r.d = a / det;
+    r.e = (c * f - d * e) / det;
+    r.f = (b * e - a * f) / det;
+    return r;
+}
+
+namespace {
+
+// Cosine and sine of a clockwise angle in degrees, exact at the quarter turns so that
+// a rotation of 90 leaves whole-number bounds whole.
+void turn(double degrees, double& cs, double& sn) {
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0) r += 360;
+    if (r == 0) { cs = 1; sn = 0; return; }
+    if (r == 90) { cs = 0; sn = 1; return; }
+    if (r == 180) { cs = -1; sn = 0; return; }
+    if (r == 270) { cs = 0; sn = -1; return; }
+    const double rad = r * 3.14159265358979323846 / 180.0;
+    cs = std::cos(rad);
+    sn = std::sin(rad);
+}
+
+void grow(Rect& r, bool& any, double x, double y) {
+    if (!any) {
+        r = Rect{x, y, x, y};
+        any = true;
+        return;
+    }
+    r.x0 = std::min(r.x0, x);
+    r.y0 = std::min(r.y0, y);
+    r.x1 = std::max(r.x1, x);
+    r.y1 = std::max(r.y1, y);
+}
+
+// Grows `out` by the box of `o`, whose content space `to_space` maps into the target
+// space. A group contributes its children's boxes; an empty group nothing.
+void add_box(const DisplayObject& o, const Affine& to_space, Rect& out, bool& any) {
+    if (o.kind() == Kind::Group) {
+        for (const Ref& c : static_cast<const Group&>(o).children())
+            add_box(*c, c->local_transform().then(to_space), out, any);
+        return;
+    }
+    const double w = o.width(), h = o.height();
+    const double xs[] = {0, w, 0, w}, ys[] = {0, 0, h, h};
+    for (int i = 0; i < 4; ++i) {
+        double x, y;
+        to_space.apply(xs[i], ys[i], x, y);
+        grow(out, any, x, y);
+    }
+}
+
+}  // namespace
+
+// ---- display objects ----------------------------------------------------------------------
+
+Affine DisplayObject::local_transform() const {
+    double cs, sn;
+    turn(rotation, cs, sn);
+    Affine m;
+    m.a = cs * xScale;
+    m.b = sn * xScale;
+    m.c = -sn * yScale;
+    m.d = cs * yScale;
+    double ox = 0, oy = 0;  // the anchor point in content space
+    if (kind_ != Kind::Group) {
+        ox = anchorX * width();
+        oy = anchorY * height();
+    }
+    m.e = x - (m.a * ox + m.c * oy);
+    m.f = y - (m.b * ox + m.d * oy);
+    return m;
+}
+
+Affine DisplayObject::world_transform() const {
+    Affine m = local_transform();
+    for (const Group* p = parent_; p; p = p->parent_) m = m.then(p->local_transform());
+    return m;
+}
+
+Rect DisplayObject::bounds() const {
+    const Affine m = world_transform();
+    Rect r;
+    bool any = false;
+    add_box(*this, m, r, any);
+    if (!any) {
+        double ox, oy;
+        m.apply(0, 0, ox, oy);
+        r = Rect{ox, oy, ox, oy};
+    }
+    return r;
+}
+
+double DisplayObject::world_alpha() const {
+    double a = alpha;
+    for (const Group* p = parent_; p; p = p->parent_) a *= p->alpha;
+    return a;
+}
+
+bool DisplayObject::world_visible() const {
+    if (!visible) return false;
+    for (const Group* p = parent_; p; p = p->parent_)
+        if (!p->visible) return false;
+    return true;
+}
+
+void DisplayObject::remove_self() {
+    if (removed_) return;
+    assert(this != &stage() && "the stage is never removed (reset_stage empties it)");
+    if (this == &stage()) return;
+    // Detaching may drop the last handle; stay alive until done.
+    const Ref keep = weak_from_this().lock();
+    if (parent_) parent_->detach(this);
+    removed_ = true;
+    if (kind_ == Kind::Group) {
+        std::vector<Ref> kids = std::move(static_cast<Group*>(this)->children_);
+        static_cast<Group*>(this)->children_.clear();
+        for (const Ref& c : kids) {
+            c->parent_ = nullptr;
+            c->remove_self();
+        }
+    }
+}
+
+// ---- groups -------------------------------------------------------------------------------
+
+Group::~Group() {
+    for (const Ref& c : children_)
+        if (c->parent_ == this) c->parent_ = nullptr;
+}
+
+void Group::add(const Ref& obj) { insert(num_children() + 1, obj); }
+
+void Group::insert(int position, const Ref& obj) {
+    assert(obj && "Group::insert needs an object");
+    if (!obj || obj->removed()) return;
+    const Ref keep = obj;  // `obj` may be an element of a children list we are about to edit
+    for (const DisplayObject* g = this; g; g = g->parent_) {
+        assert(g != keep.get() && "a group cannot be put inside itself");
+        if (g == keep.get()) return;
+    }
+    if (keep->parent_) keep->parent_->detach(keep.get());
+    int index = position - 1;
+    index = std::max(0, std::min(index, num_children()));
+    children_.insert(children_.begin() + index, keep);
+    keep->parent_ = this;
+}
+
+int Group::index_of(const DisplayObject* obj) const {
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == obj) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void Group::detach(DisplayObject* obj) {
+    // Search from the top: recently added objects are the ones usually removed.
+    for (std::size_t i = children_.size(); i-- > 0;) {
+        if (children_[i].get() != obj) continue;
+        obj->parent_ = nullptr;
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+namespace {
+Rect children_box(const Group& g) {
+    Rect r;
+    bool any = false;
+    for (const Ref& c : g.children()) add_box(*c, c->local_transform(), r, any);
+    return r;
+}
+}  // namespace
+
+double Group::width() const {
+    const Rect r = children_box(*this);
+    return r.x1 - r.x0;
+}
+
+double Group::height() const {
+    const Rect r = children_box(*this);
+    return r.y1 - r.y0;
+}
+
+// ---- sprites ------------------------------------------------------------------------------
+
+Sprite::Sprite(SheetRef sheet, int first, int count, double loop_ms)
+    : DisplayObject(Kind::Sprite),
+      sheet(std::move(sheet)),
+      first(first),
+      count(count),
+      loop_ms(loop_ms) {}
+
+void Sprite::play() {
+    if (playing_) return;
+    started_ = clock().now() - held_;
+    playing_ = true;
+}
+
+void Sprite::pause() {
+    if (!playing_) return;
+    held_ = clock().now() - started_;
+    playing_ = false;
+}
+
+int Sprite::frame() const {
+    if (count <= 0 || !(loop_ms > 0)) return first;
+    const double elapsed = playing_ ? clock().now() - started_ : held_;
+    // elapsed * count / loop_ms rather than elapsed / loop_ms * count: exact on the
+    // frame boundaries of whole-number times.
+    double k = std::floor(elapsed * count / loop_ms);
+    k = std::fmod(k, static_cast<double>(count));
+    if (k < 0) k += count;
+    return first + static_cast<int>(k);
+}
+
+// ---- texts --------------------------------------------------------------------------------
+
+namespace {
+TextMetrics* g_metrics = nullptr;
+
+void estimate(const std::string& utf8, double size, double& w, double& h) {
+    int lines = 1, chars = 0, widest = 0;
+    for (unsigned char ch : utf8) {
+        if (ch == '\n') {
+            ++lines;
+            chars = 0;
+            continue;
+        }
+        if ((ch & 0xC0) != 0x80) widest = std::max(widest, ++chars);  // count code points
+    }
+    w = 0.55 * size * widest;
+    h = 1.2 * size * lines;
+}
+}  // namespace
+
+void set_text_metrics(TextMetrics* m) { g_metrics = m; }
+
+Text::Text(std::string utf8, std::string font_file, double size, bool embossed)
+    : DisplayObject(Kind::Text),
+      text_(std::move(utf8)),
+      font_(std::move(font_file)),
+      size_(size),
+      embossed_(embossed) {
+    measure();
+}
+
+void Text::set_text(const std::string& utf8) {
+    if (utf8 == text_) return;
+    text_ = utf8;
+    measure();
+}
+
+void Text::measure() {
+    if (g_metrics)
+        g_metrics->measure(font_, size_, text_, w_, h_);
+    else
+        estimate(text_, size_, w_, h_);
+}
+
+// ---- the stage and creation ---------------------------------------------------------------
+
+Group& stage() {
+    static const GroupRef root = [] {
+        GroupRef g = std::make_shared<Group>();
+        g->name = "stage";
+        return g;
+    }();
+    return *root;
+}
+
+void put_on_stage(const Ref& obj) { stage().add(obj); }
+
+GroupRef new_group() {
+    GroupRef g = std::make_shared<Group>();
+    put_on_stage(g);
+    return g;
+}
+
+std::shared_ptr<Image> new_image(const std::string& file, double w, double h) {
+    auto o = std::make_shared<Image>(file, w, h);
+    put_on_stage(o);
+    return o;
+}
+
+std::shared_ptr<Sprite> new_sprite(const SheetRef& sheet, int first, int count, double loop_ms) {
+    auto o = std::make_shared<Sprite>(sheet, first, count, loop_ms);
+    put_on_stage(o);
+    return o;
+}
+
+std::shared_ptr<Circle> new_circle(double x, double y, double radius) {
+    auto o = std::make_shared<Circle>(radius);
+    o->x = x;
+    o->y = y;
+    put_on_stage(o);
+    return o;
+}
+
+std::shared_ptr<Text> new_text(const std::string& utf8, const std::string& font_file, double size,
+                               bool embossed) {
+    auto o = std::make_shared<Text>(utf8, font_file, size, embossed);
+    put_on_stage(o);
+    return o;
+}
+
+void reset_stage() {
+    const std::vector<Ref> kids = stage().children();
+    for (const Ref& c : kids) c->remove_self();
+}
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+#include "input.h"
+
+namespace eng {
+
+// ---- names --------------------------------------------------------------------------------
+
+const char* phase_name(Phase p) {
+    switch (p) {
+        case Phase::Began: return "began";
+        case Phase::Moved: return "moved";
+        case Phase::Ended: return "ended";
+        case Phase::Cancelled: return "cancelled";
+    }
+    return "?";
+}
+
+bool parse_phase(const std::string& s, Phase& out) {
+    for (Phase p : {Phase::Began, Phase::Moved, Phase::Ended, Phase::Cancelled}) {
+        if (s == phase_name(p)) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* key_phase_name(KeyPhase p) { return p == KeyPhase::Down ? "down" : "up"; }
+
+// ---- hit testing --------------------------------------------------------------------------
+
+namespace {
+
+bool takes_part(const DisplayObject* o) { return o->visible && !o->removed(); }
+
+// Whether the point falls on something shown of `o`: its box, or for a group the box of
+// a shown descendant (a group's empty space and its hidden children take no touches).
+bool covers(const DisplayObject* o, double x, double y) {
+    if (!takes_part(o)) return false;
+    if (o->kind() != Kind::Group) return o->bounds().contains(x, y);
+    for (const Ref& c : static_cast<const Group*>(o)->children())
+        if (covers(c.get(), x, y)) return true;
+    return false;
+}
+
+// Walks the tree under `o` top-down and offers every object with a listener under the
+// point to `take`, until `take` accepts one. A group's children come before the group
+// itself: they lie on top of it. `take` may change the tree.
+template <class Take>
+bool walk(DisplayObject* o, double x, double y, Take& take) {
+    if (!takes_part(o)) return false;
+    if (o->kind() == Kind::Group) {
+        const Group* g = static_cast<const Group*>(o);
+        for (int i = g->num_children() - 1; i >= 0; --i) {
+            if (i >= g->num_children()) {  // a declining listener shortened the list
+                i = g->num_children();
+                continue;
+            }
+            const Ref child = g->children()[static_cast<std::size_t>(i)];
+            if (walk(child.get(), x, y, take)) return true;
+        }
+        return o->on_touch && covers(o, x, y) && take(o);
+    }
+    return o->on_touch && o->bounds().contains(x, y) && take(o);
+}
+
+}  // namespace
+
+DisplayObject* Input::hit(double x, double y) const {
+    DisplayObject* found = nullptr;
+    auto take = [&found](DisplayObject* o) {
+        found = o;
+        return true;
+    };
+    walk(&stage(), x, y, take);
+    return found;
+}
+
+// ---- touches ------------------------------------------------------------------------------
+
+bool Input::deliver(DisplayObject* obj, const TouchEvent& ev) {
+    if (!obj->on_touch) return false;
+    // The listener may replace itself or drop the last handle of its object.
+    const TouchListener listener = obj->on_touch;
+    const Ref keep = obj->weak_from_this().lock();
+    TouchEvent e = ev;
+    e.target = obj;
+    return listener(e);
+}
+
+bool Input::dispatch_tree(DisplayObject* obj, TouchEvent& ev) {
+    auto take = [this, &ev](DisplayObject* o) { return deliver(o, ev); };
+    return walk(obj, ev.x, ev.y, take);
+}
+
+bool Input::touch(Phase phase, double x, double y) {
+    if (phase == Phase::Began) {
+        start_x_ = x;
+        start_y_ = y;
+    }
+    TouchEvent ev;
+    ev.phase = phase;
+    ev.x = x;
+    ev.y = y;
+    ev.xStart = start_x_;
+    ev.yStart = start_y_;
+    if (const Ref f = focus()) return deliver(f.get(), ev);
+    return dispatch_tree(&stage(), ev);
+}
+
+void Input::set_focus(const Ref& obj) {
+    if (obj && !obj->removed())
+        focus_ = obj;
+    else
+        focus_.reset();
+}
+
+Ref Input::focus() const {
+    Ref f = focus_.lock();
+    if (f && f->removed()) f.reset();
+    return f;
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+bool Input::key(const std::string& name, KeyPhase phase) {
+    KeyEvent ev;
+    ev.name = name;
+    ev.phase = phase;
+    bool handled = false;
+    // Handlers installed while a key is delivered see the next key, not this one.
+    const std::size_t n = keys_.size();
+    for (std::size_t i = 0; i < n && i < keys_.size(); ++i) {
+        const KeyHandler h = keys_[i];
+        if (h && h(ev)) handled = true;
+    }
+    return handled;
+}
+
+void Input::reset() {
+    focus_.reset();
+    keys_.clear();
+    start_x_ = start_y_ = 0;
+}
+
+}  // namespace eng
