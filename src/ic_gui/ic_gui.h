@@ -3,7 +3,8 @@
 
 #include "depot/game_state.h"
 
-// Brought up at start-up (step 16): builds the whole HUD into icguigrup.
+// Brought up at start-up (step 16): builds the whole HUD into icguigrup, the hand picture
+// into game_state.hand_icon (on the stage, in no layer) and the empty weapon list.
 void ic_gui_load();
 
 // ---- counters ---------------------------------------------------------------------------------
@@ -17,6 +18,11 @@ bool SilahYerlestir(const eng::TouchEvent& e);
 void silah_kur_ara(const WeaponRef& w, int tur);
 void silah_dokun_global(const WeaponRef& w);
 void silahlari_sil();
+// The four shop buttons with their name and price texts (part of ic_gui_load).
+void shop_buttons_create();
+// Creates a weapon of kind `tur` dropped with the shop button's top-left corner at
+// (button_x, button_y) and charges its price; the drop test is the caller's.
+WeaponRef silah_yarat(int tur, double button_x, double button_y);
 
 // ---- upgrade panel ----------------------------------------------------------------------------
 bool silah_dokun_fnc(const eng::TouchEvent& e);
@@ -29,3 +35,5 @@ bool addmoney_fnc(const eng::TouchEvent& e);
 bool strike_fnc(const eng::TouchEvent& e);
 void tirednes_fnc();
 bool start_fnc(const eng::TouchEvent& e);
+// Reads the exchange burst's emitter definition (part of ic_gui_load).
+void exchange_burst_load();

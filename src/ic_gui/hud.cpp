@@ -1,0 +1,187 @@
+// The HUD: its layout, built once at start-up into icguigrup, and the four counters.
+//
+// Every element is created in the order of the layout below, so a later element draws
+// over an earlier one; only the three tiredness elements are pushed to the bottom of the
+// layer, beneath the pause, speed and back buttons that depot_create put there first.
+#include "ic_gui/ic_gui.h"
+
+#include <string>
+
+#include "depot/depot.h"
+#include "stringler/stringler.h"
+
+namespace {
+
+// ============================================================================================
+// Colours and placement helpers
+// ============================================================================================
+
+struct Rgb {
+    float r, g, b;
+};
+constexpr Rgb kWhite{GameState::textred, GameState::textgreen, GameState::textblue};
+constexpr Rgb kOrange{1, 0.5f, 0};
+constexpr Rgb kGreen{0, 1, 0};
+
+enum class At { TL, C };  // placed by the top-left corner or by the centre
+
+void place(eng::DisplayObject& o, At at, double x, double y) {
+    if (at == At::TL)
+        place_tl(o, x, y);
+    else
+        place_c(o, x, y);
+}
+
+// A picture of the HUD, on top of the HUD layer.
+ImageRef hud_picture(const char* file, double w, double h, At at, double x, double y) {
+    ImageRef p = pan_create(file, w, h);
+    place(*p, at, x, y);
+    game_state.icguigrup->add(p);
+    return p;
+}
+
+// An embossed text of the HUD in the display font, on top of the HUD layer.
+TextRef hud_text(const std::string& text, double size, Rgb c, At at, double x, double y) {
+    TextRef t = text_create(text, GameState::myfont, size, true, c.r, c.g, c.b);
+    place(*t, at, x, y);
+    game_state.icguigrup->add(t);
+    return t;
+}
+
+// ============================================================================================
+// Layout, in creation order
+// ============================================================================================
+
+void shop_panel_create() {
+    GameState& g = game_state;
+    g.kont_anapan = hud_picture("kont_pan.png", 600, 100, At::TL, g.screen_centerx - 300, 0);
+}
+
+void corner_panels_create() {
+    GameState& g = game_state;
+    g.icayar_anapan = hud_picture("kont_pankucuk.png", 300, 100, At::TL, 1, 0);
+    g.icayar_anapan2 = hud_picture("kont_pankucuk.png", 300, 100, At::TL, g.screen_sizex - 300, 0);
+}
+
+void lives_box_create() {
+    GameState& g = game_state;
+    g.icayar_anapan3 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 340, 100);
+    g.lifetext1 = hud_text(strler[15], 15, kWhite, At::TL, 380, 110);
+    g.lifetext2 = hud_text("", 15, kOrange, At::TL, 425, 110);
+    g.attack_text = hud_text("", 15, kOrange, At::TL, 360, 130);
+}
+
+void money_box_create() {
+    GameState& g = game_state;
+    g.icayar_anapan4 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 790, 100);
+    g.moneytext1 = hud_text(strler[17], 15, kWhite, At::TL, 798, 118);
+    g.moneytext2 = hud_text("", 18, kOrange, At::TL, 858, 116);
+}
+
+void diamond_panel_create() {
+    GameState& g = game_state;
+    g.elmas = hud_picture("elmas.png", 32, 32, At::TL, 1020, 40);
+    g.elmas->set_tint(kGreen.r, kGreen.g, kGreen.b);
+    g.elmas_text = hud_text("", 22, kOrange, At::TL, 1055, 43);
+    g.add_money_but = hud_picture("bloom.png", 100, 50, At::TL, 1140, 35);
+    g.add_money_but->on_touch = addmoney_fnc;
+    g.add_money_text = hud_text(strler[18], 16, kWhite, At::TL, 1147, 40);
+}
+
+void start_button_create() {
+    GameState& g = game_state;
+    g.basla_buton2 = hud_picture("start.png", 100, 48, At::C, 640, 125);
+    g.basla_buton2->on_touch = start_fnc;
+    g.basla_text = hud_text(strler[22], 25, kOrange, At::C, 640, 125);
+}
+
+void air_strike_box_create() {
+    GameState& g = game_state;
+    g.icayar_anapan5 = hud_picture("hava_des.png", 150, 50, At::TL, 981, 100);
+    g.icayar_anapan5->on_touch = strike_fnc;
+    // Every village starts with its strike available, so the label starts green.
+    g.airtext1 = hud_text(strler[20], 20, kGreen, At::TL, 989, 118);
+}
+
+// The tiredness box, label and gauge sit beneath everything else in the layer, the box
+// lowest. All three call the air strike when touched.
+void tiredness_create() {
+    GameState& g = game_state;
+    g.icayar_anapan6 = hud_picture("kont_pankucuk.png", 130, 50, At::TL, 1140, 100);
+    g.icayar_anapan6->on_touch = strike_fnc;
+    g.icguigrup->insert(1, g.icayar_anapan6);
+
+    g.calltext1 = hud_text(strler[21], 15, kGreen, At::TL, 1162, 110);
+    g.icguigrup->insert(2, g.calltext1);
+
+    g.tirednes_pan = hud_picture("tirednes.png", 32, 32, At::TL, 1150, 120);
+    g.tirednes_pan->xScale = tun::tiredness_start;
+    g.tirednes_pan->on_touch = strike_fnc;
+    g.icguigrup->insert(3, g.tirednes_pan);
+}
+
+// The tutorial hand stays on the stage, in no layer, so it draws over the whole
+// in-level screen. It rests at the machine-gun shop button's corner.
+void hand_create() {
+    GameState& g = game_state;
+    g.hand_icon = pan_create("hand.png", 100, 100);
+    place_tl(*g.hand_icon, g.add_tufek->x, g.add_tufek->y);
+    g.hand_icon->visible = false;
+}
+
+void counters_fill() {
+    life_hesapla();
+    attack_yaz();
+    money_hesapla();
+    elmas_yaz();
+}
+
+}  // namespace
+
+// ============================================================================================
+// Bring-up
+// ============================================================================================
+
+void ic_gui_load() {
+    GameState& g = game_state;
+    g.silahlar.clear();
+    g.toplam_silah = 0;
+    g.temp_gun = UpgradePanel{};
+    g.temp_gun_exist = 0;
+    g.last_gun.reset();
+
+    shop_panel_create();
+    shop_buttons_create();
+    corner_panels_create();
+    lives_box_create();
+    money_box_create();
+    diamond_panel_create();
+    start_button_create();
+    air_strike_box_create();
+    tiredness_create();
+    hand_create();
+    counters_fill();
+    exchange_burst_load();
+}
+
+// ============================================================================================
+// Counters: each is rewritten whole right after its field changes
+// ============================================================================================
+
+void money_hesapla() {
+    if (game_state.moneytext2) game_state.moneytext2->set_text(std::to_string(game_state.total_money) + "$");
+}
+
+void life_hesapla() {
+    if (game_state.lifetext2) game_state.lifetext2->set_text(std::to_string(game_state.total_life));
+}
+
+void elmas_yaz() {
+    if (game_state.elmas_text) game_state.elmas_text->set_text("= " + std::to_string(game_state.toplam_elmas));
+}
+
+void attack_yaz() {
+    if (game_state.attack_text)
+        game_state.attack_text->set_text(strler[16] + std::to_string(game_state.attack_no) + "/" +
+                                         std::to_string(tun::attacks_per_village));
+}

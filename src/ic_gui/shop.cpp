@@ -1,0 +1,288 @@
+// The weapon shop: its four buttons, dragging a weapon onto a placement area, the
+// weapon record's creation and its scan timer, and removing every weapon at a level's end.
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "enemy/enemy.h"
+#include "ic_gui/ic_gui.h"
+#include "sesler/sesler.h"
+#include "stringler/stringler.h"
+
+namespace {
+
+// ============================================================================================
+// Weapon kinds: shop button, placed picture and starting values
+// ============================================================================================
+
+struct KindDefaults {
+    int price;
+    const char* picture;
+    double w, h;
+    double dx, dy;  // placed at the dropped button's top-left corner plus this
+    int power, max_power, artirma, menzil, menzil_price, power_price;
+    void (*fire)(const WeaponRef&);
+};
+
+const KindDefaults& defaults_of(int tur) {
+    static const KindDefaults gun{300, "machine1.png", 84, 96, 40, 0, 1, 50, 5, 130, 400, 600, tufek_kur};
+    static const KindDefaults rpg{800, "top.png", 84, 96, 40, 0, 20, 100, 5, 130, 800, 800, rpg_kur};
+    static const KindDefaults grenade{1200, "elbombasi.png", 84, 96, 40, 0, 20, 100, 5, 130, 1200, 1200, bomba_kur};
+    static const KindDefaults mine{GameState::mayin_fiyati, "mayin.png", 36, 36, 18, 18, 100, 100, 5, 25, 1200, 1200, mayin_kur};
+    switch (tur) {
+        case GameState::tufek: return gun;
+        case GameState::rpg: return rpg;
+        case GameState::bomba: return grenade;
+        case GameState::mayin: return mine;
+    }
+    assert(false && "shop: unknown weapon kind");
+    return gun;
+}
+
+// The drop is decided by this point of the dragged button, not by the finger.
+constexpr double kTestDx = 40, kTestDy = 24;
+constexpr double kCircleMs = 3000;      // the range circle's fade and turn at placement
+constexpr double kCircleTurn = 80;      // degrees
+constexpr double kCircleAlpha = 0.5;
+constexpr double kAreaHalf = 50;        // an area is a 100 x 100 picture, scaled
+
+// ============================================================================================
+// Shop buttons
+// ============================================================================================
+
+struct ShopRow {
+    int tur;
+    const char* picture;
+    double w, h, x;
+    int name_row;
+    double name_x, name_y;
+    double price_x, price_y;
+};
+
+ShopButtonRef shop_button(const ShopRow& r, TextRef& name, TextRef& price, const std::string& price_text) {
+    GameState& g = game_state;
+    ShopButtonRef b = make_object<ShopButton>(r.picture, r.w, r.h);
+    b->tur = r.tur;
+    place_tl(*b, r.x, 45);
+    b->on_touch = SilahYerlestir;
+    g.icguigrup->add(b);
+
+    const float wr = GameState::textred, wg = GameState::textgreen, wb = GameState::textblue;
+    name = text_create(strler[r.name_row], GameState::myfont, 20, true, wr, wg, wb);
+    place_tl(*name, r.name_x, r.name_y);
+    g.icguigrup->add(name);
+    price = text_create(price_text, GameState::myfont, 15, true, wr, wg, wb);
+    place_tl(*price, r.price_x, r.price_y);
+    g.icguigrup->add(price);
+    return b;
+}
+
+// ============================================================================================
+// Dragging
+// ============================================================================================
+
+void areas_show(bool on) {
+    GameState& g = game_state;
+    for (int i = 1; i <= g.total_place_green; ++i)
+        if (ImageRef a = g.place_green.get(i)) a->visible = on;
+    for (int i = 1; i <= g.total_place_red; ++i)
+        if (ImageRef a = g.place_red.get(i)) a->visible = on;
+}
+
+// The button back at its home, shown, the areas and the legend hidden.
+void drag_finish(ShopButton& b) {
+    legend_show(false);
+    areas_show(false);
+    b.x = game_state.shop_homex;
+    b.y = game_state.shop_homey;
+    b.focus = false;
+    b.visible = true;
+}
+
+void drag_abort(ShopButton& b) {
+    eng::engine().input.clear_focus();
+    drag_finish(b);
+}
+
+// Strictly inside: a point on an area's edge is outside it.
+bool inside_area(const ImageRef& a, double x, double y) {
+    return a && std::fabs(x - a->x) < kAreaHalf * a->xScale && std::fabs(y - a->y) < kAreaHalf * a->yScale;
+}
+
+bool any_area_hit(bool mine, double x, double y) {
+    GameState& g = game_state;
+    const int n = mine ? g.total_place_green : g.total_place_red;
+    List1<ImageRef>& areas = mine ? g.place_green : g.place_red;
+    bool hit = false;
+    for (int i = 1; i <= n; ++i)
+        if (inside_area(areas.get(i), x, y)) hit = true;
+    return hit;
+}
+
+void drag_begin(ShopButton& b, const eng::TouchEvent& e) {
+    GameState& g = game_state;
+    if (g.bolum_tamamlandi == 1) return;
+    if (g.mapno == 1 && g.tutorial_tamamlandi == 0 && b.tur != GameState::tufek) return;
+    areas_show(true);
+    legend_show(true);
+    g.shop_homex = b.x;
+    g.shop_homey = b.y;
+    eng::engine().input.set_focus(b.shared_from_this());
+    b.focus = true;
+    b.offx = e.x - b.x;
+    b.offy = e.y - b.y;
+}
+
+void drag_move(ShopButton& b, const eng::TouchEvent& e) {
+    b.x = e.x - b.offx;
+    b.y = e.y - b.offy;
+    if (game_state.bolum_tamamlandi == 1) drag_abort(b);
+}
+
+void drag_drop(ShopButton& b) {
+    GameState& g = game_state;
+    if (g.bolum_tamamlandi == 1) {
+        drag_abort(b);
+        return;
+    }
+    console("Ent Position = (" + format_number(b.x) + "," + format_number(b.y) + ")");
+    eng::engine().input.clear_focus();
+    g.yerlestirebilir = 0;
+    b.visible = false;
+
+    if (any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy)) g.yerlestirebilir = 1;
+    if (g.yerlestirebilir == 1) {
+        if (g.total_money > defaults_of(b.tur).price) silah_yarat(b.tur, b.x, b.y);
+        money_hesapla();
+    }
+    drag_finish(b);
+}
+
+// ============================================================================================
+// Creating a weapon
+// ============================================================================================
+
+void range_circle_create(Weapon& w) {
+    GameState& g = game_state;
+    w.area = pan_create("area.png", 100, 100);
+    place_c(*w.area, w.selfx, w.selfy);
+    w.area->set_scale(w.menzil / 50.0);
+    w.area->alpha = kCircleAlpha;
+    eng::TweenTo to;
+    to.alpha = 0;
+    to.rotation = kCircleTurn;
+    w.transition1 = eng::tweens().to(w.area, to, kCircleMs);
+    // Directly above the village picture, beneath every background object added earlier.
+    g.arkagrup->insert(2, w.area);
+}
+
+void tutorial_gun_placed() {
+    GameState& g = game_state;
+    if (g.tuto_silah_yerlestirildi != 0) return;
+    eng::tweens().cancel_tag("handTrans");
+    tutorial_devam1();
+    g.tuto_silah_yerlestirildi = 1;
+}
+
+}  // namespace
+
+// ============================================================================================
+// Interface
+// ============================================================================================
+
+void shop_buttons_create() {
+    GameState& g = game_state;
+    static const ShopRow rows[] = {
+        {GameState::tufek, "machine.png", 90, 40, 390, 7, 375, 15, 385, 35},
+        {GameState::rpg, "rpg.png", 80, 48, 550, 9, 570, 15, 540, 35},
+        {GameState::bomba, "grenade.png", 48, 48, 690, 11, 670, 15, 665, 33},
+        {GameState::mayin, "mayin_panel.png", 48, 48, 820, 13, 820, 15, 795, 33},
+    };
+    g.add_tufek = shop_button(rows[0], g.add_tufek_name, g.add_tufek_price, strler[8]);
+    g.add_rpg = shop_button(rows[1], g.add_rpg_name, g.add_rpg_price, strler[10]);
+    g.add_bomba = shop_button(rows[2], g.add_bomba_name, g.add_bomba_price, strler[12]);
+    g.add_mayin = shop_button(rows[3], g.add_mayin_name, g.add_mayin_price,
+                              strler[14] + std::to_string(GameState::mayin_fiyati));
+}
+
+bool SilahYerlestir(const eng::TouchEvent& e) {
+    auto* b = dynamic_cast<ShopButton*>(e.target);
+    assert(b && "shop: SilahYerlestir is attached to shop buttons only");
+    switch (e.phase) {
+        case eng::Phase::Began:
+            if (!b->focus) drag_begin(*b, e);
+            break;
+        case eng::Phase::Moved:
+            if (b->focus) drag_move(*b, e);
+            break;
+        case eng::Phase::Ended:
+        case eng::Phase::Cancelled:
+            if (b->focus) drag_drop(*b);
+            break;
+    }
+    return true;
+}
+
+WeaponRef silah_yarat(int tur, double button_x, double button_y) {
+    GameState& g = game_state;
+    const KindDefaults& d = defaults_of(tur);
+
+    g.toplam_silah += 1;
+    WeaponRef w = make_object<Weapon>(d.picture, d.w, d.h);
+    g.silahlar[g.toplam_silah] = w;
+    w->tur = tur;
+    place_c(*w, button_x + d.dx, button_y + d.dy);
+    w->selfx = w->x;
+    w->selfy = w->y;
+    g.ses_kanali += 1;
+    w->kanal = g.ses_kanali;
+    w->power = d.power;
+    w->max_power = d.max_power;
+    w->artirma = d.artirma;
+    w->menzil = d.menzil;
+    w->menzil_price = d.menzil_price;
+    w->power_price = d.power_price;
+
+    silah_kur_ara(w, tur);
+    range_circle_create(*w);
+    w->on_touch = silah_dokun_fnc;
+    if (tur == GameState::mayin) {
+        g.enemygrup->insert(1, w);  // beneath every enemy
+        silah_dokun_global(w);
+    } else {
+        silah_dokun_global(w);
+        g.silahgrup->add(w);
+    }
+    g.total_money -= d.price;
+    if (tur == GameState::tufek) tutorial_gun_placed();
+    return w;
+}
+
+void silah_kur_ara(const WeaponRef& w, int tur) {
+    my_sndplay(game_state.kasa_snd, kanal::kasa);
+    void (*fire)(const WeaponRef&) = defaults_of(tur).fire;
+    // Held weakly: the weapon list owns the weapon, and silahlari_sil cancels this timer.
+    std::weak_ptr<Weapon> weak = w;
+    w->timer1 = eng::clock().after(
+        tun::scan_ms,
+        [weak, fire] {
+            if (WeaponRef s = weak.lock()) fire(s);
+        },
+        0);
+}
+
+void silahlari_sil() {
+    GameState& g = game_state;
+    for (int i = 1; i <= g.toplam_silah; ++i) {
+        WeaponRef w = g.silahlar.get(i);
+        if (!w) continue;
+        timercancel(w->timer1);
+        timercancel(w->timer3);
+        if (w->area) safe_remove(w->area);
+        w->remove_self();
+        g.silahlar[i].reset();
+    }
+    g.toplam_silah = 0;
+}
