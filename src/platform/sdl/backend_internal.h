@@ -1,0 +1,237 @@
+// The SDL backend's private parts, shared by its source files, its tests and the
+// drawing benchmark. Nothing outside src/platform/sdl, tests and bench includes this.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/particles.h"
+
+namespace eng::sdl {
+
+// ---- tunables ------------------------------------------------------------------------------
+
+constexpr int kCanvasW = 1280, kCanvasH = 720;
+constexpr int kWobbleCells = 8;                  // wobble mesh cells per side
+constexpr double kWobblePeriodX = 1500;          // ms per wave of the sideways sway
+constexpr double kWobblePeriodY = 1900;          // ms per wave of the up-and-down sway
+constexpr double kWobbleWaves = 1.0;             // waves across the image
+constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-right
+constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
+constexpr int kProbeFontSize = 24;               // size a font is opened at to check it
+constexpr int kDotTextureSize = 32;              // the soft dot of texture-less particles
+constexpr std::size_t kCacheKeep = 256;          // text/circle textures kept when unused
+constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
+constexpr int kSdlChannels = 64;                 // fixed 1..48 on 0..47, weapons on 48..63
+constexpr int kFixedSdlChannels = 48;
+constexpr int kWeaponSdlChannels = 16;
+
+// ---- pure helpers (tested on their own) ----------------------------------------------------
+
+// Pixels per canvas unit for an output of w x h pixels: the canvas fits uniformly and
+// sits in the top-left corner.
+double canvas_scale(int out_w, int out_h);
+
+// A window point (in window coordinates, which differ from output pixels on high-DPI
+// screens) to canvas units.
+void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h,
+                      double& cx, double& cy);
+
+// The SDL_mixer channel a game channel plays on; -1 for a fixed channel out of range.
+int sdl_channel(Channel ch);
+
+// Length in ms of `bytes` of decoded audio in the given output format.
+double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels);
+
+// Displacement in canvas units of the wobble mesh point at (u, v) (0..1 across the
+// image) at clock time `now` for amplitude `amp`.
+void wobble_offset(double u, double v, double now, double amp, double& dx, double& dy);
+
+// The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
+std::string key_name(SDL_Keycode sym);
+
+// ---- pictures ------------------------------------------------------------------------------
+
+// A decoded picture, kept for the whole run. `id` indexes per-renderer texture tables.
+struct Picture {
+    int id = 0;
+    SDL_Surface* surface = nullptr;  // ARGB8888, owned by the store
+    bool opaque = false;             // every pixel fully opaque
+};
+
+class PictureStore {
+public:
+    ~PictureStore() { clear(); }
+    // The picture named `name`, decoding it from the resource directory on first use.
+    // nullptr when it cannot be loaded (reported once).
+    const Picture* get(const std::string& name);
+    // Decodes `name` now; false with a message when it cannot.
+    bool load(const std::string& name);
+    // Adopts a surface made in memory (the benchmark's textures, the particle dot).
+    const Picture* add(const std::string& name, SDL_Surface* surface);
+    int count() const { return static_cast<int>(by_id_.size()); }
+    void clear();
+
+private:
+    std::unordered_map<std::string, Picture> by_name_;
+    std::unordered_map<std::string, bool> failed_;
+    std::vector<Picture*> by_id_;
+};
+
+PictureStore& pictures();
+
+// ---- fonts and text ------------------------------------------------------------------------
+
+class FontStore {
+public:
+    ~FontStore() { clear(); }
+    // Opens the font file `name` (from the resource directory) once; false with a message.
+    bool load(const std::string& name);
+    // The font at a whole-number size, opened on first use; nullptr when it cannot be.
+    TTF_Font* get(const std::string& name, int size);
+    void clear();
+
+private:
+    struct Face {
+        std::string path;
+        bool ok = false;
+        std::map<int, TTF_Font*> sizes;
+    };
+    Face* face(const std::string& name);
+    std::unordered_map<std::string, Face> faces_;
+};
+
+FontStore& fonts();
+
+// Text layout through SDL_ttf: width = the widest line, height = lines x line skip.
+class TtfMetrics : public TextMetrics {
+public:
+    void measure(const std::string& font_file, double size, const std::string& utf8, double& w,
+                 double& h) override;
+};
+
+// Text rendered into surfaces: `fill` holds the lines in white (tinted when drawn),
+// `shadow` the embossing copies (dark up-left, light down-right) or nullptr. `pad` is the
+// shadow's margin in pixels on every side.
+struct TextSurfaces {
+    SDL_Surface* fill = nullptr;
+    SDL_Surface* shadow = nullptr;
+    int pad = 0;
+};
+// Renders text at `pixel_size`; the caller frees both surfaces. False when nothing shows.
+bool render_text(const std::string& font, int pixel_size, const std::string& utf8, Align align,
+                 bool embossed, int emboss_px, TextSurfaces& out);
+
+// ---- drawing -------------------------------------------------------------------------------
+
+// Everything one SDL_Renderer needs to draw the stage: textures made from the kept
+// pictures, text and circle textures, scratch buffers reused every frame. It never owns
+// the renderer and must go before it.
+class Canvas {
+public:
+    explicit Canvas(SDL_Renderer* r);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    SDL_Renderer* renderer() const { return r_; }
+    // Draws eng::stage() at `scale` pixels per canvas unit, the canvas at the top-left of
+    // the target, clipped to it. Reads the scene and the clock; changes neither.
+    void draw_stage(double scale);
+    // The texture of a picture for this renderer, made on first use.
+    SDL_Texture* texture(const Picture& p);
+
+private:
+    struct Cached {
+        SDL_Texture* tex = nullptr;
+        SDL_Texture* shadow = nullptr;
+        int w = 0, h = 0, pad = 0;
+        uint64_t used = 0;
+        // identity of a text entry (hash collisions are caught by comparing these)
+        std::string font, text;
+        int size = 0;
+        Align align = Align::Left;
+        bool embossed = false;
+    };
+
+    // m: the pixel transform of the parent's space (of the object's content for the rest).
+    void draw_object(const DisplayObject& obj, double parent_alpha, const Affine& parent_m);
+    void draw_image(const Image& img, const Affine& m, double alpha);
+    void draw_sprite(const Sprite& spr, const Affine& m, double alpha);
+    void draw_picture(const DisplayObject& obj, const Affine& m, const Picture& p, const SDL_Rect& src,
+                      double w, double h, double alpha);
+    void draw_circle(const Circle& c, const Affine& m, double alpha);
+    void draw_text(const Text& t, const Affine& m, double alpha);
+    void draw_emitter(const Emitter& e, const Affine& m, double alpha);
+    void draw_rect(const DisplayObject& obj, const Affine& m, double alpha);
+    void draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double w, double h,
+                     SDL_Color mod, double amp);
+    // Draws src of `tex` onto the content box (x0, y0, w, h) mapped by the pixel
+    // transform m, choosing the cheapest SDL call that draws it exactly.
+    void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
+                   double w, double h, SDL_Color mod, bool opaque);
+    bool on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const;
+    SDL_Texture* make_texture(SDL_Surface* s);
+    const Cached* text_entry(const Text& t, int pixel_size);
+    const Cached* circle_entry(int diameter);
+    SDL_Texture* dot_texture();
+    void evict();
+
+    SDL_Renderer* r_;
+    bool smooth_ = false;  // accelerated: scaled textures are filtered
+    double scale_ = 1;
+    double now_ = 0;       // game clock of the frame being drawn
+    int target_w_ = kCanvasW, target_h_ = kCanvasH;
+    uint64_t frame_ = 0;
+    std::vector<SDL_Texture*> pictures_;               // by Picture::id
+    std::vector<bool> tried_;                          // by Picture::id
+    std::unordered_map<uint64_t, Cached> texts_;       // by hash of the text's identity
+    std::unordered_map<int, Cached> circles_;          // by diameter in pixels
+    SDL_Texture* dot_ = nullptr;
+    bool dot_tried_ = false;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    std::vector<int> mesh_indices_;
+    std::vector<Emitter::Drawn> particles_;
+};
+
+// ---- audio ---------------------------------------------------------------------------------
+
+// SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
+// SDL_mixer callback is installed (the mixer keeps its state on the game clock).
+class SdlAudio : public AudioBackend {
+public:
+    bool open();   // Mix_OpenAudio and 64 channels; false (logged) when there is no device
+    void close();  // halts and frees everything; later calls do nothing
+    bool is_open() const { return open_; }
+
+    double load(int index, const std::string& path) override;
+    void play(int index, Channel ch, int loops, double volume) override;
+    void stop(Channel ch) override;
+    void fade_out(Channel ch, double ms) override;
+    void set_volume(Channel ch, double v) override;
+    void unload_all() override;
+
+private:
+    // Several weapon channels share one SDL channel; only the last one played there
+    // may stop it or change its volume.
+    int owned_channel(Channel ch) const;
+    bool open_ = false;
+    int freq_ = kAudioRate, channels_ = kAudioChannels;
+    uint16_t format_ = AUDIO_S16SYS;
+    std::vector<Mix_Chunk*> chunks_;  // by sound index
+    Channel owner_[kSdlChannels];
+    int volume_[kSdlChannels];
+};
+
+}  // namespace eng::sdl

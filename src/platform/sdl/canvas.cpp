@@ -1,0 +1,504 @@
+// Drawing the stage with an SDL_Renderer: one code path for the window, screenshots
+// and the drawing benchmark. It reads the scene and the game clock and changes neither.
+//
+// SDL's software renderer (what screenshots and machines without a GPU use) pays for
+// every extra: colour or alpha modulation, scaling and rotation each multiply the cost
+// of a copy. So every object takes the cheapest call that draws it exactly: a plain copy
+// when it is unscaled and unrotated, a scaled copy when only scaled, a rotated copy when
+// rotated, a textured quad only for mirrored or skewed transforms; invisible and
+// off-canvas objects cost nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/sdl/backend_internal.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMinAlpha = 0.5 / 255;   // below this nothing would show
+constexpr double kAxisEps = 1e-9;         // |b|, |c| of an unrotated transform
+
+uint8_t to_byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+SDL_Color modulation(const Color& c, double alpha) {
+    return SDL_Color{to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(alpha)};
+}
+
+Color times(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b}; }
+
+uint64_t fnv(const std::string& s, uint64_t h = 1469598103934665603ULL) {
+    for (unsigned char ch : s) h = (h ^ ch) * 1099511628211ULL;
+    return h;
+}
+
+uint64_t text_hash(const Text& t, int pixel_size) {
+    uint64_t h = fnv(t.text(), fnv(t.font()));
+    h = (h ^ static_cast<uint64_t>(pixel_size)) * 1099511628211ULL;
+    h = (h ^ static_cast<uint64_t>(t.align)) * 1099511628211ULL;
+    return (h ^ (t.embossed() ? 1u : 0u)) * 1099511628211ULL;
+}
+
+// A white disc with a one-pixel soft edge, for circles of diameter d pixels.
+SDL_Surface* disc_surface(int d) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const double r = d / 2.0;
+    for (int y = 0; y < d; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < d; ++x) {
+            const double dist = std::hypot(x + 0.5 - r, y + 0.5 - r);
+            const double cover = std::clamp(r - dist + 0.5, 0.0, 1.0);
+            row[x] = (static_cast<uint32_t>(std::lround(cover * 255)) << 24) | 0xffffffu;
+        }
+    }
+    return s;
+}
+
+// The soft round dot of particles whose definition names no texture.
+SDL_Surface* dot_surface() {
+    const int n = kDotTextureSize;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const double r = n / 2.0;
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            const double t = std::clamp(1 - std::hypot(x + 0.5 - r, y + 0.5 - r) / r, 0.0, 1.0);
+            row[x] = (static_cast<uint32_t>(std::lround(t * t * 255)) << 24) | 0xffffffu;
+        }
+    }
+    return s;
+}
+
+SDL_Vertex vertex(double x, double y, SDL_Color c, double u, double v) {
+    return SDL_Vertex{SDL_FPoint{static_cast<float>(x), static_cast<float>(y)}, c,
+                      SDL_FPoint{static_cast<float>(u), static_cast<float>(v)}};
+}
+
+void push_quad(std::vector<SDL_Vertex>& verts, std::vector<int>& idx, const SDL_Vertex (&q)[4]) {
+    const int base = static_cast<int>(verts.size());
+    verts.insert(verts.end(), q, q + 4);
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+}
+
+void destroy(SDL_Texture*& t) {
+    if (t) SDL_DestroyTexture(t);
+    t = nullptr;
+}
+
+}  // namespace
+
+// ---- pure helpers --------------------------------------------------------------------------
+
+double canvas_scale(int out_w, int out_h) {
+    if (out_w <= 0 || out_h <= 0) return 1;
+    return std::min(out_w / static_cast<double>(kCanvasW), out_h / static_cast<double>(kCanvasH));
+}
+
+void wobble_offset(double u, double v, double now, double amp, double& dx, double& dy) {
+    dx = amp * std::sin(2 * kPi * (kWobbleWaves * v + now / kWobblePeriodX));
+    dy = amp * std::sin(2 * kPi * (kWobbleWaves * u + now / kWobblePeriodY));
+}
+
+// ---- canvas --------------------------------------------------------------------------------
+
+Canvas::Canvas(SDL_Renderer* r) : r_(r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r_, &info) == 0) smooth_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    const int n = kWobbleCells, row = n + 1;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+            for (int k : {a, b, c, b, d, c}) mesh_indices_.push_back(k);
+        }
+    }
+}
+
+Canvas::~Canvas() {
+    for (SDL_Texture*& t : pictures_) destroy(t);
+    for (auto& [key, e] : texts_) {
+        destroy(e.tex);
+        destroy(e.shadow);
+    }
+    for (auto& [key, e] : circles_) destroy(e.tex);
+    destroy(dot_);
+}
+
+SDL_Texture* Canvas::texture(const Picture& p) {
+    const auto id = static_cast<std::size_t>(p.id);
+    if (id >= pictures_.size()) {
+        pictures_.resize(id + 1, nullptr);
+        tried_.resize(id + 1, false);
+    }
+    if (!pictures_[id] && !tried_[id]) {
+        tried_[id] = true;
+        pictures_[id] = make_texture(p.surface);
+    }
+    return pictures_[id];
+}
+
+SDL_Texture* Canvas::make_texture(SDL_Surface* s) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    if (!t) {
+        eng::log_error("render", std::string("cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return t;
+}
+
+void Canvas::draw_stage(double scale) {
+    scale_ = scale;
+    ++frame_;
+    now_ = eng::clock().now();
+    int out_w = kCanvasW, out_h = kCanvasH;
+    SDL_GetRendererOutputSize(r_, &out_w, &out_h);
+    target_w_ = std::min(out_w, static_cast<int>(std::ceil(kCanvasW * scale - 1e-9)));
+    target_h_ = std::min(out_h, static_cast<int>(std::ceil(kCanvasH * scale - 1e-9)));
+    // Clipping costs the software renderer nothing it would not pay anyway, but only a
+    // letterboxed window needs it.
+    const bool clip = target_w_ < out_w || target_h_ < out_h;
+    if (clip) {
+        const SDL_Rect area{0, 0, target_w_, target_h_};
+        SDL_RenderSetClipRect(r_, &area);
+    }
+    const Group& root = eng::stage();
+    const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
+    const Affine root_m = root.local_transform().then(to_pixels);
+    for (const Ref& child : root.children()) draw_object(*child, 1.0, root_m);
+    if (clip) SDL_RenderSetClipRect(r_, nullptr);
+    evict();
+}
+
+void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Affine& parent_m) {
+    if (!obj.visible || obj.removed()) return;
+    const double alpha = parent_alpha * std::clamp(obj.alpha, 0.0, 1.0);
+    if (alpha < kMinAlpha) return;
+    const Affine m = obj.local_transform().then(parent_m);
+    switch (obj.kind()) {
+        case Kind::Group:
+            for (const Ref& child : static_cast<const Group&>(obj).children()) draw_object(*child, alpha, m);
+            return;
+        case Kind::Image: return draw_image(static_cast<const Image&>(obj), m, alpha);
+        case Kind::Sprite: return draw_sprite(static_cast<const Sprite&>(obj), m, alpha);
+        case Kind::Circle: return draw_circle(static_cast<const Circle&>(obj), m, alpha);
+        case Kind::Text: return draw_text(static_cast<const Text&>(obj), m, alpha);
+        case Kind::Emitter:
+        case Kind::Custom:
+            if (auto* e = dynamic_cast<const Emitter*>(&obj)) return draw_emitter(*e, m, alpha);
+            return draw_rect(obj, m, alpha);
+    }
+}
+
+// ---- pictures and sprites ------------------------------------------------------------------
+
+void Canvas::draw_image(const Image& img, const Affine& m, double alpha) {
+    const Picture* p = pictures().get(img.file);
+    if (!p) return;
+    const SDL_Rect src{0, 0, p->surface->w, p->surface->h};
+    draw_picture(img, m, *p, src, img.w, img.h, alpha);
+}
+
+void Canvas::draw_sprite(const Sprite& spr, const Affine& m, double alpha) {
+    if (!spr.sheet) return;
+    const SpriteSheet& sheet = *spr.sheet;
+    const Picture* p = pictures().get(sheet.file);
+    if (!p) return;
+    const int index = std::max(0, spr.frame() - 1);
+    const int col = sheet.columns > 0 ? index % sheet.columns : index;
+    const int row = sheet.columns > 0 ? index / sheet.columns : 0;
+    const SDL_Rect src{col * sheet.frame_w, row * sheet.frame_h, sheet.frame_w, sheet.frame_h};
+    draw_picture(spr, m, *p, src, sheet.frame_w, sheet.frame_h, alpha);
+}
+
+void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Picture& p, const SDL_Rect& src,
+                          double w, double h, double alpha) {
+    const double margin = obj.wobble > 0 ? obj.wobble * scale_ : 0;
+    if (!on_target(m, 0, 0, w, h, margin)) return;
+    SDL_Texture* tex = texture(p);
+    if (!tex) return;
+    const SDL_Color mod = modulation(obj.tint, alpha);
+    if (obj.wobble > 0) return draw_wobble(tex, src, m, w, h, mod, obj.wobble);
+    draw_quad(tex, src, m, 0, 0, w, h, mod, p.opaque);
+}
+
+void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double w, double h,
+                         SDL_Color mod, double amp) {
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const int n = kWobbleCells;
+    verts_.clear();
+    for (int j = 0; j <= n; ++j) {
+        const double v = j / static_cast<double>(n);
+        for (int i = 0; i <= n; ++i) {
+            const double u = i / static_cast<double>(n);
+            double x = 0, y = 0, dx = 0, dy = 0;
+            m.apply(u * w, v * h, x, y);
+            wobble_offset(u, v, now_, amp, dx, dy);
+            verts_.push_back(vertex(x + dx * scale_, y + dy * scale_, mod, (src.x + u * src.w) / tw,
+                                    (src.y + v * src.h) / th));
+        }
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), mesh_indices_.data(),
+                       static_cast<int>(mesh_indices_.size()));
+}
+
+void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
+                       double w, double h, SDL_Color mod, bool opaque) {
+    double ox = 0, oy = 0;
+    m.apply(x0, y0, ox, oy);
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
+    SDL_SetTextureBlendMode(tex, opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
+    if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
+        // Unrotated: whole pixels, so an unscaled object is a plain copy and neighbours
+        // share their edges exactly.
+        const long x1 = std::lround(ox), y1 = std::lround(oy);
+        const long x2 = std::lround(ox + m.a * w), y2 = std::lround(oy + m.d * h);
+        const SDL_Rect dst{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
+                           static_cast<int>(y2 - y1)};
+        SDL_RenderCopy(r_, tex, &src, &dst);
+        return;
+    }
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    const double det = m.a * m.d - m.b * m.c;
+    if (det > 0 && std::fabs(m.a * m.c + m.b * m.d) <= 1e-6 * sx * sy) {
+        // Rotated (and scaled): turn about the box corner, where the transform puts it.
+        const SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(sx * w),
+                            static_cast<float>(sy * h)};
+        const SDL_FPoint corner{0, 0};
+        SDL_RenderCopyExF(r_, tex, &src, &dst, std::atan2(m.b, m.a) * 180 / kPi, &corner, SDL_FLIP_NONE);
+        return;
+    }
+    // Mirrored or skewed: a textured quad draws any affine transform.
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const double u0 = src.x / static_cast<double>(tw), v0 = src.y / static_cast<double>(th);
+    const double u1 = (src.x + src.w) / static_cast<double>(tw), v1 = (src.y + src.h) / static_cast<double>(th);
+    double p[4][2];
+    m.apply(x0, y0, p[0][0], p[0][1]);
+    m.apply(x0 + w, y0, p[1][0], p[1][1]);
+    m.apply(x0 + w, y0 + h, p[2][0], p[2][1]);
+    m.apply(x0, y0 + h, p[3][0], p[3][1]);
+    verts_.clear();
+    indices_.clear();
+    push_quad(verts_, indices_,
+              {vertex(p[0][0], p[0][1], mod, u0, v0), vertex(p[1][0], p[1][1], mod, u1, v0),
+               vertex(p[2][0], p[2][1], mod, u1, v1), vertex(p[3][0], p[3][1], mod, u0, v1)});
+    SDL_RenderGeometry(r_, tex, verts_.data(), 4, indices_.data(), 6);
+}
+
+// ---- circles, texts, particles, plain rectangles ------------------------------------------
+
+void Canvas::draw_circle(const Circle& c, const Affine& m, double alpha) {
+    const double r = c.radius;
+    if (r <= 0) return;
+    if (!on_target(m, 0, 0, 2 * r, 2 * r, 0)) return;
+    const double rx = std::hypot(m.a, m.b) * r, ry = std::hypot(m.c, m.d) * r;
+    const int d = std::max(1, static_cast<int>(std::lround(2 * std::max(rx, ry))));
+    const Cached* e = circle_entry(d);
+    if (!e || !e->tex) return;
+    const SDL_Color mod = modulation(times(c.fill, c.tint), alpha);
+    const SDL_Rect src{0, 0, d, d};
+    if (std::fabs(rx - ry) < 0.5) {
+        // A round circle looks the same however it is turned: draw it unrotated.
+        double cx = 0, cy = 0;
+        m.apply(r, r, cx, cy);
+        const Affine centred{1, 0, 0, 1, cx - d / 2.0, cy - d / 2.0};
+        draw_quad(e->tex, src, centred, 0, 0, d, d, mod, false);
+        return;
+    }
+    draw_quad(e->tex, src, m, 0, 0, 2 * r, 2 * r, mod, false);
+}
+
+void Canvas::draw_text(const Text& t, const Affine& m, double alpha) {
+    if (t.text().empty()) return;
+    if (!on_target(m, -1, -1, t.width() + 2, t.height() + 2, 0)) return;
+    // Rendered at the size it shows on the target, so the window stays sharp at any
+    // scale; at scale 1 the texture is the text box exactly.
+    const int base = std::max(1, static_cast<int>(std::lround(t.size())));
+    const int pixel_size = std::max(1, static_cast<int>(std::lround(base * scale_)));
+    const Cached* e = text_entry(t, pixel_size);
+    if (!e || !e->tex) return;
+    const double k = pixel_size / static_cast<double>(base);  // texture pixels per unit
+    if (e->shadow) {
+        const int sw = e->w + 2 * e->pad, sh = e->h + 2 * e->pad;
+        draw_quad(e->shadow, SDL_Rect{0, 0, sw, sh}, m, -e->pad / k, -e->pad / k, sw / k, sh / k,
+                  SDL_Color{255, 255, 255, to_byte(alpha)}, false);
+    }
+    draw_quad(e->tex, SDL_Rect{0, 0, e->w, e->h}, m, 0, 0, e->w / k, e->h / k, modulation(t.tint, alpha),
+              false);
+}
+
+void Canvas::draw_emitter(const Emitter& em, const Affine& m, double alpha) {
+    em.state_at(now_, particles_);
+    if (particles_.empty()) return;
+    SDL_Texture* tex = nullptr;
+    if (em.def.texture.empty()) {
+        tex = dot_texture();
+    } else if (const Picture* p = pictures().get(em.def.texture)) {
+        tex = texture(*p);
+    }
+    if (!tex) return;
+    // Particle positions are relative to the emitter's (x, y), its anchor point.
+    const double ox = em.anchorX * em.width(), oy = em.anchorY * em.height();
+    const double k = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    verts_.clear();
+    indices_.clear();
+    for (const Emitter::Drawn& p : particles_) {
+        const double a = alpha * p.a;
+        if (a < kMinAlpha || p.size <= 0) continue;
+        double x = 0, y = 0;
+        m.apply(ox + p.x, oy + p.y, x, y);
+        const double half = p.size * k / 2;
+        if (x + half < 0 || y + half < 0 || x - half > target_w_ || y - half > target_h_) continue;
+        const SDL_Color c = modulation(times(Color{p.r, p.g, p.b}, em.tint), a);
+        push_quad(verts_, indices_,
+                  {vertex(x - half, y - half, c, 0, 0), vertex(x + half, y - half, c, 1, 0),
+                   vertex(x + half, y + half, c, 1, 1), vertex(x - half, y + half, c, 0, 1)});
+    }
+    if (indices_.empty()) return;
+    SDL_SetTextureBlendMode(tex, em.def.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void Canvas::draw_rect(const DisplayObject& obj, const Affine& m, double alpha) {
+    const double w = obj.width(), h = obj.height();
+    if (w <= 0 || h <= 0) return;
+    if (!on_target(m, 0, 0, w, h, 0)) return;
+    const SDL_Color c = modulation(obj.tint, alpha);
+    SDL_SetRenderDrawBlendMode(r_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
+        const long x1 = std::lround(m.e), y1 = std::lround(m.f);
+        const long x2 = std::lround(m.e + m.a * w), y2 = std::lround(m.f + m.d * h);
+        const SDL_Rect dst{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
+                           static_cast<int>(y2 - y1)};
+        SDL_RenderFillRect(r_, &dst);
+        return;
+    }
+    double p[4][2];
+    m.apply(0, 0, p[0][0], p[0][1]);
+    m.apply(w, 0, p[1][0], p[1][1]);
+    m.apply(w, h, p[2][0], p[2][1]);
+    m.apply(0, h, p[3][0], p[3][1]);
+    verts_.clear();
+    indices_.clear();
+    push_quad(verts_, indices_,
+              {vertex(p[0][0], p[0][1], c, 0, 0), vertex(p[1][0], p[1][1], c, 0, 0),
+               vertex(p[2][0], p[2][1], c, 0, 0), vertex(p[3][0], p[3][1], c, 0, 0)});
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), 4, indices_.data(), 6);
+}
+
+// ---- geometry and caches -------------------------------------------------------------------
+
+bool Canvas::on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const {
+    double xs[4], ys[4];
+    m.apply(x0, y0, xs[0], ys[0]);
+    m.apply(x0 + w, y0, xs[1], ys[1]);
+    m.apply(x0 + w, y0 + h, xs[2], ys[2]);
+    m.apply(x0, y0 + h, xs[3], ys[3]);
+    const auto [minx, maxx] = std::minmax_element(xs, xs + 4);
+    const auto [miny, maxy] = std::minmax_element(ys, ys + 4);
+    return *maxx + margin > 0 && *maxy + margin > 0 && *minx - margin < target_w_ &&
+           *miny - margin < target_h_;
+}
+
+const Canvas::Cached* Canvas::text_entry(const Text& t, int pixel_size) {
+    const uint64_t key = text_hash(t, pixel_size);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        Cached& e = it->second;
+        if (e.size == pixel_size && e.align == t.align && e.embossed == t.embossed() &&
+            e.text == t.text() && e.font == t.font()) {
+            e.used = frame_;
+            return &e;
+        }
+        destroy(e.tex);
+        destroy(e.shadow);
+    }
+    Cached& e = texts_[key];
+    e = Cached{};
+    e.font = t.font();
+    e.text = t.text();
+    e.size = pixel_size;
+    e.align = t.align;
+    e.embossed = t.embossed();
+    e.used = frame_;
+    const int emboss_px = std::max(1, static_cast<int>(std::lround(pixel_size / std::max(1.0, t.size()))));
+    TextSurfaces s;
+    if (render_text(t.font(), pixel_size, t.text(), t.align, t.embossed(), emboss_px, s)) {
+        e.w = s.fill->w;
+        e.h = s.fill->h;
+        e.pad = s.pad;
+        e.tex = make_texture(s.fill);
+        if (s.shadow) e.shadow = make_texture(s.shadow);
+        SDL_FreeSurface(s.fill);
+        SDL_FreeSurface(s.shadow);
+    }
+    return &e;  // an entry without a texture remembers that nothing shows
+}
+
+const Canvas::Cached* Canvas::circle_entry(int diameter) {
+    auto it = circles_.find(diameter);
+    if (it != circles_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    Cached& e = circles_[diameter];
+    e.used = frame_;
+    e.w = e.h = diameter;
+    if (SDL_Surface* s = disc_surface(diameter)) {
+        e.tex = make_texture(s);
+        SDL_FreeSurface(s);
+    }
+    return &e;
+}
+
+SDL_Texture* Canvas::dot_texture() {
+    if (!dot_ && !dot_tried_) {
+        dot_tried_ = true;
+        if (SDL_Surface* s = dot_surface()) {
+            dot_ = make_texture(s);
+            SDL_FreeSurface(s);
+        }
+    }
+    return dot_;
+}
+
+// Texts and circles come and go (counters, growing rings); when more are kept than the
+// limit, those this frame did not use are freed.
+void Canvas::evict() {
+    if (texts_.size() > kCacheKeep) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (it->second.used == frame_) {
+                ++it;
+                continue;
+            }
+            destroy(it->second.tex);
+            destroy(it->second.shadow);
+            it = texts_.erase(it);
+        }
+    }
+    if (circles_.size() > kCacheKeep) {
+        for (auto it = circles_.begin(); it != circles_.end();) {
+            if (it->second.used == frame_) {
+                ++it;
+                continue;
+            }
+            destroy(it->second.tex);
+            it = circles_.erase(it);
+        }
+    }
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,306 @@
+// Start-up and shut-down of SDL, the window and its events, presenting frames, and
+// screenshots drawn offscreen by the software renderer (headless or not).
+#include <SDL_image.h>
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/sdl/backend_internal.h"
+
+namespace eng::sdl {
+
+namespace {
+
+struct State {
+    bool started = false;
+    bool headless = true;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Canvas> canvas;  // the window's; before the renderer goes
+    // Screenshot target: a 1280 x 720 surface with its own software renderer, made on
+    // first use and kept, so its textures are made once.
+    SDL_Surface* shot_surface = nullptr;
+    SDL_Renderer* shot_renderer = nullptr;
+    std::unique_ptr<Canvas> shot_canvas;
+    bool touching = false;  // left button held since a touch began
+    double touch_x = 0, touch_y = 0;
+};
+
+// These live for the whole process (never destroyed), so the engine may hold pointers
+// to them through its own shut-down.
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+TtfMetrics& metrics() {
+    static TtfMetrics* m = new TtfMetrics;
+    return *m;
+}
+SdlAudio& audio() {
+    static SdlAudio* a = new SdlAudio;
+    return *a;
+}
+
+bool start_sdl(bool headless) {
+    if (headless) {
+        const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+        if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    }
+    const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (headless ? 0 : SDL_INIT_AUDIO);
+    if (SDL_Init(systems) != 0) {
+        eng::log_error("video", std::string("cannot start SDL: ") + SDL_GetError());
+        return false;
+    }
+    const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(wanted) & wanted) != wanted) {
+        eng::log_error("render", std::string("cannot start PNG and JPEG decoding: ") + IMG_GetError());
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        eng::log_error("text", std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool open_window(const BackendOptions& opt) {
+    State& s = state();
+    s.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                opt.window_w, opt.window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) {
+        eng::log_error("video", std::string("cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        eng::log_error("video", std::string("cannot make a renderer: ") + SDL_GetError());
+        return false;
+    }
+    s.canvas = std::make_unique<Canvas>(s.renderer);
+    SDL_DisableScreenSaver();
+    eng::device().keep_awake_hook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    return true;
+}
+
+// Sound is a comfort, not a requirement: without a device the game plays silently.
+void open_audio() {
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        eng::log_error("audio", std::string("no Ogg Vorbis support: ") + Mix_GetError());
+    if (audio().open()) eng::mixer().set_backend(&audio());
+}
+
+bool make_shot_target() {
+    State& s = state();
+    if (s.shot_canvas) return true;
+    s.shot_surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s.shot_surface) s.shot_renderer = SDL_CreateSoftwareRenderer(s.shot_surface);
+    if (!s.shot_renderer) {
+        eng::log_error("render", std::string("cannot make the screenshot target: ") + SDL_GetError());
+        SDL_FreeSurface(s.shot_surface);
+        s.shot_surface = nullptr;
+        return false;
+    }
+    s.shot_canvas = std::make_unique<Canvas>(s.shot_renderer);
+    return true;
+}
+
+void toggle_fullscreen() {
+    SDL_Window* w = state().window;
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void to_canvas(int wx, int wy, double& cx, double& cy) {
+    State& s = state();
+    int win_w = kCanvasW, win_h = kCanvasH, out_w = kCanvasW, out_h = kCanvasH;
+    SDL_GetWindowSize(s.window, &win_w, &win_h);
+    SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h);
+    window_to_canvas(wx, wy, win_w, win_h, out_w, out_h, cx, cy);
+}
+
+void touch(Phase phase, double x, double y) {
+    State& s = state();
+    s.touch_x = x;
+    s.touch_y = y;
+    eng::engine().input.touch(phase, x, y);
+}
+
+void handle(const SDL_Event& ev, FrameInput& out) {
+    State& s = state();
+    double x = 0, y = 0;
+    switch (ev.type) {
+        case SDL_QUIT: out.quit = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button != SDL_BUTTON_LEFT) break;
+            to_canvas(ev.button.x, ev.button.y, x, y);
+            s.touching = true;
+            touch(Phase::Began, x, y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!s.touching) break;
+            to_canvas(ev.motion.x, ev.motion.y, x, y);
+            touch(Phase::Moved, x, y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button != SDL_BUTTON_LEFT || !s.touching) break;
+            to_canvas(ev.button.x, ev.button.y, x, y);
+            s.touching = false;
+            touch(Phase::Ended, x, y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s.touching) {
+                s.touching = false;
+                touch(Phase::Cancelled, s.touch_x, s.touch_y);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (ev.key.repeat) break;
+            const bool down = ev.type == SDL_KEYDOWN;
+            if (ev.key.keysym.sym == SDLK_F11) {
+                if (down) toggle_fullscreen();
+                break;
+            }
+            const std::string name = key_name(ev.key.keysym.sym);
+            if (!name.empty()) eng::engine().input.key(name, down ? KeyPhase::Down : KeyPhase::Up);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+Canvas* window_canvas() { return state().canvas.get(); }
+
+// ---- pure helpers --------------------------------------------------------------------------
+
+void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h, double& cx,
+                      double& cy) {
+    const double px = win_w > 0 ? wx * out_w / win_w : wx;
+    const double py = win_h > 0 ? wy * out_h / win_h : wy;
+    const double scale = canvas_scale(out_w, out_h);
+    cx = px / scale;
+    cy = py / scale;
+}
+
+std::string key_name(SDL_Keycode sym) {
+    if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return "back";
+    std::string name = SDL_GetKeyName(sym);
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+}
+
+}  // namespace eng::sdl
+
+// ---- the backend's interface ---------------------------------------------------------------
+
+namespace eng {
+
+bool backend_init(const BackendOptions& opt) {
+    using namespace sdl;
+    if (state().started) backend_shutdown();
+    State& s = state();
+    s.headless = opt.headless;
+    s.started = true;  // from here backend_shutdown undoes whatever got started
+    if (!start_sdl(opt.headless)) {
+        backend_shutdown();
+        return false;
+    }
+    eng::set_text_metrics(&metrics());
+    if (!opt.headless) {
+        if (!open_window(opt)) {
+            backend_shutdown();
+            return false;
+        }
+        open_audio();
+    }
+    return true;
+}
+
+void backend_shutdown() {
+    using namespace sdl;
+    State& s = state();
+    if (!s.started) return;
+    s.shot_canvas.reset();
+    if (s.shot_renderer) SDL_DestroyRenderer(s.shot_renderer);
+    SDL_FreeSurface(s.shot_surface);
+    s.shot_renderer = nullptr;
+    s.shot_surface = nullptr;
+    s.canvas.reset();
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.touching = false;
+    audio().close();  // stays installed in the mixer, silent from now on
+    Mix_Quit();
+    eng::set_text_metrics(nullptr);
+    fonts().clear();
+    pictures().clear();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    s.started = false;
+}
+
+void backend_present() {
+    sdl::State& s = sdl::state();
+    if (!s.renderer) return;
+    int out_w = sdl::kCanvasW, out_h = sdl::kCanvasH;
+    SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    s.canvas->draw_stage(sdl::canvas_scale(out_w, out_h));
+    SDL_RenderPresent(s.renderer);
+}
+
+bool backend_screenshot(const std::string& png_path) {
+    sdl::State& s = sdl::state();
+    if (!s.started) {
+        eng::log_error("render", "cannot write " + png_path + ": the backend is not started");
+        return false;
+    }
+    if (!sdl::make_shot_target()) return false;
+    SDL_SetRenderDrawColor(s.shot_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.shot_renderer);
+    s.shot_canvas->draw_stage(1.0);
+    SDL_RenderFlush(s.shot_renderer);
+
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s.shot_surface, SDL_PIXELFORMAT_RGB24, 0);
+    if (!rgb) {
+        eng::log_error("render", "cannot write " + png_path + ": " + SDL_GetError());
+        return false;
+    }
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    const std::string tmp = png_path + ".tmp";
+    const bool saved = IMG_SavePNG(rgb, tmp.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    if (!saved || std::rename(tmp.c_str(), png_path.c_str()) != 0) {
+        eng::log_error("render", "cannot write " + png_path + ": " + (saved ? "rename failed" : IMG_GetError()));
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void backend_poll(FrameInput& out) {
+    if (!sdl::state().started) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) sdl::handle(ev, out);
+}
+
+double backend_ticks_ms() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / freq;
+}
+
+void backend_delay(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+}  // namespace eng
