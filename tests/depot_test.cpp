@@ -1,0 +1,151 @@
+// Shared operations, navigation by the back key, pause, the exit panel and the banners.
+#include <nlohmann/json.hpp>
+
+#include "driver/driver.h"
+#include "game_fixture.h"
+#include "saldirilar/saldirilar.h"
+
+using nlohmann::json;
+
+namespace {
+
+json state() { return json::parse(driver_state_json()); }
+
+// Main menu -> village select -> village n (tiles in a 4 x 3 grid).
+std::string enter_village(int n) {
+    const int col = (n - 1) % 4, row = (n - 1) / 4;
+    const int x = 60 + 300 * col + 125;
+    const int y = (row == 0 ? 90 : row == 1 ? 310 : 510) + 100;
+    return "tap 640 260\ntap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+}  // namespace
+
+TEST(AngleBetween, HeadingTable) {
+    struct Case {
+        double x, y, want;
+    } cases[] = {{10, 0, 0}, {0, 10, 90}, {-10, 0, 180}, {0, -10, 270}, {0, 0, 180}, {10, 10, 45}};
+    for (const Case& c : cases) EXPECT_NEAR(angleBetween(c.x, c.y, 0, 0), c.want, 1e-9) << c.x << "," << c.y;
+}
+
+class DepotTest : public GameTest {
+protected:
+    // A profile with every village open, written before start().
+    void open_all() {
+        write_doc("build34txt", "0");
+        std::string p = "5";
+        for (int i = 1; i <= 12; ++i) p += "\n1";
+        for (int i = 1; i <= 12; ++i) p += "\n0";
+        p += "\n1\n1\n1";
+        write_doc("profil.txt", p);
+    }
+};
+
+TEST_F(DepotTest, RemoversIgnoreAbsentArguments) {
+    start();
+    trans_stop(eng::TweenId{});
+    safe_remove(nullptr);
+    timercancel(eng::TimerId{});
+    EXPECT_EQ(console_output().find("error"), std::string::npos);
+}
+
+TEST_F(DepotTest, AfterStartUpOnlyTheMenuAndBannersShow) {
+    start();
+    json s = state();
+    EXPECT_EQ(s["visible"], json::array({"ilkgrup", "textgrup"}));
+    EXPECT_EQ(s["nerdeyim"], 1);
+    EXPECT_EQ(s["areyousurepan_acik"], 0);
+}
+
+TEST_F(DepotTest, BackKeyByScreen) {
+    open_all();
+    start();
+    run("key back");  // main menu: nothing
+    EXPECT_EQ(state()["nerdeyim"], 1);
+
+    run("tap 640 260\nkey back");  // village select -> main menu, one press acts once
+    EXPECT_EQ(state()["nerdeyim"], 1);
+    EXPECT_EQ(state()["visible"], json::array({"ilkgrup", "textgrup"}));
+
+    run("tap 640 500\nkey back");  // credits -> main menu
+    EXPECT_EQ(state()["nerdeyim"], 1);
+    EXPECT_EQ(state()["visible"], json::array({"ilkgrup", "textgrup"}));
+
+    run(enter_village(2));
+    EXPECT_EQ(state()["nerdeyim"], 3);
+    console_output();
+    run("key back\nkey back");  // in a level: one panel, one pause
+    json s = state();
+    EXPECT_EQ(s["areyousurepan_acik"], 1);
+    EXPECT_EQ(s["pause"], 1);
+    EXPECT_EQ(s["visible"], json::array({"icgruplar", "suregrup", "textgrup"}));
+    const std::string out = console_output();
+    EXPECT_EQ(out.find("pause1"), out.rfind("pause1"));
+}
+
+TEST_F(DepotTest, NoClosesThePanelAndResumes) {
+    open_all();
+    start();
+    run(enter_village(2) + "key back\ntap 750 380");
+    json s = state();
+    EXPECT_EQ(s["areyousurepan_acik"], 0);
+    EXPECT_EQ(s["pause"], 0);
+    EXPECT_EQ(s["visible"], json::array({"icgruplar", "textgrup"}));
+}
+
+TEST_F(DepotTest, YesDuringACountdownLeavesForTheVillageSelect) {
+    open_all();
+    start();
+    run(enter_village(2) + "tap 640 125\nwait 1000");  // START: attack 11 announced
+    EXPECT_EQ(state()["saldirino"], 11);
+    run("key back\ntap 540 380\nwait 10000");
+    json s = state();
+    EXPECT_EQ(s["nerdeyim"], 2);
+    EXPECT_EQ(s["pause"], 0);
+    EXPECT_EQ(s["saldirino"], 0);
+    EXPECT_EQ(s["total_enemy_for_count"], 0);  // the countdown never ran
+    EXPECT_EQ(s["visible"], json::array({"aragrup", "textgrup"}));
+    EXPECT_EQ(s["music"]["playing"], json::array({25}));
+}
+
+TEST_F(DepotTest, PauseKeepsTheCountdownsRemainingTime) {
+    open_all();
+    start();
+    run(enter_village(2) + "tap 640 125\nwait 3000\ntap 30 690\nwait 20000");
+    EXPECT_EQ(state()["total_enemy_for_count"], 0);  // paused with 2000 ms left
+    run("tap 30 690\nwait 1999");
+    EXPECT_EQ(state()["total_enemy_for_count"], 0);
+    run("wait 2");
+    EXPECT_GT(state()["total_enemy_for_count"].get<int>(), 0);
+}
+
+TEST_F(DepotTest, FastModeActsFromTheNextLegOn) {
+    start();
+    run("tap 100 690");
+    EXPECT_EQ(state()["global_speed"], 0.5);
+    run("tap 100 690");
+    EXPECT_EQ(state()["global_speed"], 1);
+}
+
+TEST_F(DepotTest, BannerFadesInHoldsAndFadesOut) {
+    start();
+    ataktext_goster();
+    struct Point {
+        double t, alpha;
+    } points[] = {{0, 0}, {1000, 0.5}, {2000, 1}, {5000, 1}, {5500, 0.5}, {6000, 0}, {9000, 0}};
+    double now = 0;
+    for (const Point& p : points) {
+        wait(p.t - now);
+        now = p.t;
+        EXPECT_NEAR(game_state.ataktext->alpha, p.alpha, 1e-6) << "at " << p.t << " ms";
+    }
+    EXPECT_EQ(game_state.ataktext->text(), "GET READY TO\n NEW ATTACK");
+}
+
+TEST_F(DepotTest, NoCaptionSitsFurtherLeftInTurkish) {
+    start("en");
+    const double english = game_state.no_text->x;
+    start("tr");
+    EXPECT_EQ(english - game_state.no_text->x, 15);
+    EXPECT_EQ(game_state.no_text->text(), "HAYIR");
+}

@@ -1,0 +1,122 @@
+#include <filesystem>
+#include <fstream>
+
+#include "game_fixture.h"
+
+namespace {
+
+const std::string kFresh = "5\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n1\n0";
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+using ProfileTest = GameTest;
+
+TEST_F(ProfileTest, FreshStartWritesTheDefaultsAndTheMarker) {
+    start();
+    EXPECT_EQ(read_doc("profil.txt"), kFresh);
+    EXPECT_EQ(read_doc("build34txt"), "0");
+    const std::string out = console_output();
+    EXPECT_EQ(out.find("Build exist"), std::string::npos);
+    EXPECT_EQ(game_state.toplam_elmas, 5);
+    EXPECT_EQ(game_state.acilanbolumler.get(1), 1);
+    EXPECT_EQ(game_state.acilanbolumler.get(2), 0);
+}
+
+TEST_F(ProfileTest, SecondStartKeepsTheSavedValues) {
+    start();
+    game_state.toplam_elmas = 9;
+    game_state.acilanbolumler[3] = 1;
+    game_state.map_score[2] = 6200;
+    dosyaya_yaz();
+    console_output();
+    start();
+    const std::string out = console_output();
+    EXPECT_NE(out.find("Build exist\nFile exists\n"), std::string::npos) << out;
+    EXPECT_EQ(game_state.toplam_elmas, 9);
+    EXPECT_EQ(game_state.acilanbolumler.get(3), 1);
+    EXPECT_EQ(game_state.map_score.get(2), 6200);
+}
+
+TEST_F(ProfileTest, WriteSaysSoAndLeavesNoTemporaryFile) {
+    start();
+    console_output();
+    game_state.toplam_elmas = 0;
+    dosyaya_yaz();
+    EXPECT_EQ(console_output(), "dosya yazildi\n");
+    EXPECT_EQ(read_doc("profil.txt").substr(0, 2), "0\n");
+    for (const auto& entry : std::filesystem::directory_iterator(docs)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "profil.txt" || name == "build34txt") << "stray file " << name;
+    }
+}
+
+TEST_F(ProfileTest, AnEarlierBuildsProfileIsTakenOver) {
+    // 27 values: the install flag is absent and becomes 0; not a damaged file.
+    std::string old = kFresh.substr(0, kFresh.size() - 2);
+    old[0] = '7';
+    write_doc("profil.txt", old);
+    start();
+    EXPECT_EQ(game_state.toplam_elmas, 7);
+    EXPECT_EQ(game_state.face_publish_edildi, 0);
+    std::string want = kFresh;
+    want[0] = '7';
+    EXPECT_EQ(read_doc("profil.txt"), want);
+    EXPECT_EQ(console_output().find("damaged"), std::string::npos);
+}
+
+TEST_F(ProfileTest, DamagedProfilesKeepUnreadableFieldsAndStartNormally) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int diamonds;   // expected toplam_elmas
+        int village2;   // expected acilanbolumler[2]
+        int sound;      // expected sesler_acik
+    } cases[] = {
+        {"short", "3\n1\n1", 3, 1, 1},
+        {"text first", "lots\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0", 5, 1, 0},
+        {"signed", "-4\n1\n1", 5, 1, 1},
+        {"fraction", "2.5\n1\n1", 5, 1, 1},
+        {"too large", "99999999999999\n1\n1", 5, 1, 1},
+        {"flag of 2", "4\n1\n2", 4, 0, 1},
+        {"binary junk", std::string("\x00\xff\x13\x7f garbage", 13), 5, 0, 1},
+        {"village 1 closed", "4\n0\n1", 4, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(docs);
+        write_doc("build34txt", "0");
+        write_doc("profil.txt", c.text);
+        start();
+        EXPECT_EQ(game_state.toplam_elmas, c.diamonds);
+        EXPECT_EQ(game_state.acilanbolumler.get(1), 1);
+        EXPECT_EQ(game_state.acilanbolumler.get(2), c.village2);
+        EXPECT_EQ(game_state.sesler_acik, c.sound);
+        EXPECT_EQ(game_state.nerdeyim, 1);
+        EXPECT_EQ(count_of(console_output(), "profil.txt is damaged"), 1);
+        dosyaya_yaz();
+        const std::string written = read_doc("profil.txt");
+        EXPECT_EQ(count_of(written, "\n"), 27);
+        EXPECT_NE(written.back(), '\n');
+    }
+}
+
+TEST_F(ProfileTest, UnwritableDocumentsDirectoryIsSaidOnceAndPlayGoesOn) {
+    const std::string parent = docs + "-file";
+    std::ofstream(parent) << "not a directory";
+    options.docs = parent + "/docs";
+    start();
+    game_state.toplam_elmas = 3;
+    dosyaya_yaz();
+    dosyaya_yaz();
+    const std::string out = console_output();
+    EXPECT_EQ(count_of(out, "cannot be written"), 1) << out;
+    EXPECT_EQ(count_of(out, "dosya yazildi"), 0);
+    EXPECT_EQ(game_state.toplam_elmas, 3);
+    EXPECT_EQ(game_state.nerdeyim, 1);
+}
