@@ -2,8 +2,6 @@
 // the air strike and the level outcome.
 #pragma once
 
-#include <string>
-
 #include "depot/game_state.h"
 
 // ---- the unit's numbers (beside those of depot/tunables.h), one line each --------------------
@@ -85,11 +83,6 @@ void hava_saldirisi2();
 void hava_saldirisi3(double x, double y);
 
 // ---- level outcome ----------------------------------------------------------------------------
-// A console line of a name followed by a number: the name as it stands, then the number
-// directly when the name ends in a space, else after one space ("kalan düsman 3",
-// "toplam_enemy.. 10").
-std::string sayili_satir(const std::string& ad, long long n);
-void console_sayi(const std::string& ad, long long n);
 void bolum_bitti();
 void game_over_fnc();
 void diger_mapa_gec();

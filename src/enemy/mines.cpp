@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <memory>
 
 #include "depot/depot.h"
 #include "enemy/enemy.h"
@@ -24,8 +25,11 @@ bool triggers(const Weapon& m, const Enemy& e) {
 void arm(const WeaponRef& m) {
     m->set_tint(1, 0, 0);
     m->armed = true;
-    m->timer3 = eng::clock().after(tun::mine_fuse_ms * game_state.global_speed,
-                                   [m] { mayin_patla(m); });
+    // Held weakly: the weapon list owns the mine, and silahlari_sil cancels this fuse.
+    std::weak_ptr<Weapon> weak = m;
+    m->timer3 = eng::clock().after(tun::mine_fuse_ms * game_state.global_speed, [weak] {
+        if (WeaponRef s = weak.lock()) mayin_patla(s);
+    });
     timercancel(m->timer1);
 }
 

@@ -21,9 +21,9 @@ int current_tamam(const SaldiriKaydi* rec) { return rec ? rec->tamam : 0; }
 
 void write_counters(const SaldiriKaydi* rec) {
     const GameState& g = game_state;
-    console_sayi("kalan düsman", g.toplam_enemy);
-    console_sayi("total_enemy_for_count", g.total_enemy_for_count);
-    console_sayi("saldirilar[saldirino].tamam", current_tamam(rec));
+    console_value("kalan düsman", g.toplam_enemy);
+    console_value("total_enemy_for_count", g.total_enemy_for_count);
+    console_value("saldirilar[saldirino].tamam", current_tamam(rec));
 }
 
 void attack_cleared(const SaldiriKaydi& rec) {
@@ -68,13 +68,6 @@ void forget_weapons() {
 
 // ---- operations -------------------------------------------------------------------------------
 
-std::string sayili_satir(const std::string& ad, long long n) {
-    const bool spaced = !ad.empty() && ad.back() == ' ';
-    return ad + (spaced ? "" : " ") + std::to_string(n);
-}
-
-void console_sayi(const std::string& ad, long long n) { console(sayili_satir(ad, n)); }
-
 void bolum_bitti() {
     GameState& g = game_state;
     const SaldiriKaydi* rec = saldiri_kaydi(g.saldirino);
@@ -118,7 +111,9 @@ void diger_mapa_gec() {
     }
     open_village(g.mapno);
     forget_weapons();
-    map_yukle(g.mapno);
+    // A village whose files are damaged is not loaded (the player is back on the village
+    // select screen): there is then no new village to announce.
+    if (!map_yukle(g.mapno)) return;
     g.saldirino = tun::attacks_per_village * (g.mapno - 1) + 1;
     mapbittitext_goster();
     g.saldiri_basladi = 0;

@@ -142,7 +142,7 @@ void saldiri_yap(int hizli, int count, int tur, int yol, int health) {
     for (int i = 0; i < count; ++i) spawn_one(hizli, tur, yol, health);
     g.toplam_enemy += count;
     tirednes_fnc();
-    console_sayi("toplam_enemy.. ", g.toplam_enemy);
+    console_value("toplam_enemy.. ", g.toplam_enemy);
 }
 
 void go_to_node_red(const EnemyRef& e) {
