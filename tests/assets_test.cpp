@@ -1,0 +1,115 @@
+// Every asset the game names exists in the built assets and loads; a missing one stops
+// start-up with a message naming it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "editor/editor.h"
+#include "main/assets.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool backend_up() {
+    static bool ok = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        eng::engine_init();
+        eng::BackendOptions bo;
+        bo.headless = true;
+        return eng::backend_init(bo);
+    }();
+    return ok;
+}
+
+// Runs the game binary; returns its exit status and what it wrote on both streams.
+int run_game(const std::string& args, std::string& output) {
+    const std::string cmd = std::string(BRIMHOLT_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(Assets, EveryNamedFileExistsAndLoads) {
+    ASSERT_TRUE(backend_up());
+    eng::device().resource_dir = BRIMHOLT_ASSET_DIR;
+    for (const AssetFile& f : asset_files()) {
+        const std::string path = eng::device().resource_path(f.name);
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    }
+    EXPECT_TRUE(assets_check());
+}
+
+TEST(Assets, EveryVillageHasReadableFiles) {
+    for (int n = 1; n <= 12; ++n) {
+        std::string text, error;
+        const std::string base = std::string(BRIMHOLT_ASSET_DIR) + "/map" + std::to_string(n);
+        PathFile path;
+        PlaceFile place;
+        ASSERT_TRUE(eng::Device::read_file(base + ".txt", text)) << base;
+        EXPECT_TRUE(parse_path_file(text, path, error)) << base << ": " << error;
+        ASSERT_TRUE(eng::Device::read_file(base + "_place.txt", text)) << base;
+        EXPECT_TRUE(parse_place_file(text, place, error)) << base << ": " << error;
+        EXPECT_GE(path.red.size(), 6u);
+        EXPECT_GE(path.green.size(), 6u);
+        EXPECT_GE(place.weapon.size(), 6u);
+        EXPECT_GE(place.mine.size(), 3u);
+    }
+}
+
+TEST(Assets, AMissingOrDamagedFileStopsStartUpNamingIt) {
+    const char* victims[] = {"hand.png", "jet.ogg", "font_bold.otf", "money_elmas.json", "map7kuc.jpg"};
+    for (const char* victim : victims) {
+        SCOPED_TRACE(victim);
+        char tmpl[] = "/tmp/brimholt-assets-XXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
+            if (e.path().filename() != victim)
+                fs::create_symlink(e.path(), dir + "/" + e.path().filename().string());
+        for (int damaged = 0; damaged < 2; ++damaged) {
+            if (damaged) {
+                FILE* f = std::fopen((dir + "/" + victim).c_str(), "wb");
+                std::fputs("this is not what it claims to be", f);
+                std::fclose(f);
+            }
+            std::string out;
+            const int rc = run_game("--headless --docs " + dir + "/docs --assets " + dir, out);
+            EXPECT_EQ(rc, 1) << out;
+            EXPECT_NE(out.find(victim), std::string::npos) << out;
+        }
+        fs::remove_all(dir);
+    }
+}
+
+TEST(Driver, ScriptAnswersWithState) {
+    char tmpl[] = "/tmp/brimholt-driver-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string script = dir + "/s.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("# a comment\nstate\nwait 10\nquit\nstate\n", f);
+    std::fclose(f);
+    std::string out;
+    EXPECT_EQ(run_game("--headless --seed 3 --docs " + dir + "/docs --script " + script, out), 0);
+    const std::size_t at = out.find("@state ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find("\"visible\":[\"ilkgrup\",\"textgrup\"]", at), std::string::npos) << out;
+    EXPECT_EQ(out.find("@state ", at + 1), std::string::npos) << "quit ends the script";
+
+    f = std::fopen(script.c_str(), "w");
+    std::fputs("wait 10\nfly away\n", f);
+    std::fclose(f);
+    out.clear();
+    EXPECT_EQ(run_game("--headless --docs " + dir + "/docs --script " + script, out), 2);
+    EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
