@@ -1,0 +1,340 @@
+// The mixer's channel state on the game clock: ends, loops, endless plays, fades,
+// replacement, the choice for channel 0, the weapon bank, the log and the backend calls.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace {
+
+using eng::fixed_channel;
+using eng::Mixer;
+using eng::SoundId;
+using eng::weapon_channel;
+
+std::string name(eng::Channel ch) {
+    return (ch.bank == eng::Bank::Weapon ? "w" : "f") + std::to_string(ch.n);
+}
+
+// A backend that knows the lengths of a few files and writes down every call.
+struct FakeBackend : eng::AudioBackend {
+    std::map<std::string, double> lengths;
+    std::vector<std::string> calls;
+    double load(int index, const std::string& path) override {
+        calls.push_back("load " + std::to_string(index) + " " + path);
+        auto it = lengths.find(path);
+        return it == lengths.end() ? -1 : it->second;
+    }
+    void play(int index, eng::Channel ch, int loops, double volume) override {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "play %d %s %d %.2f", index, name(ch).c_str(), loops, volume);
+        calls.push_back(buf);
+    }
+    void stop(eng::Channel ch) override { calls.push_back("stop " + name(ch)); }
+    void fade_out(eng::Channel ch, double ms) override {
+        calls.push_back("fade " + name(ch) + " " + std::to_string(int(ms)));
+    }
+    void set_volume(eng::Channel ch, double v) override {
+        calls.push_back("volume " + name(ch) + " " + std::to_string(int(v * 100)));
+    }
+    void unload_all() override { calls.push_back("unload"); }
+};
+
+class MixerTest : public ::testing::Test {
+protected:
+    MixerTest() {
+        backend.lengths = {{"short.ogg", 300}, {"long.ogg", 5000}, {"jet.ogg", 2500}};
+        mixer.set_backend(&backend);
+        shot = mixer.load("short.ogg", "short.ogg");
+        song = mixer.load("long.ogg", "long.ogg");
+        jet = mixer.load("jet.ogg", "jet.ogg");
+        backend.calls.clear();
+    }
+    std::function<void()> note(const std::string& what) {
+        return [this, what] { log.push_back(what + "@" + std::to_string(int(clock.now()))); };
+    }
+
+    eng::Scheduler clock;
+    FakeBackend backend;
+    Mixer mixer{clock};
+    SoundId shot, song, jet;
+    std::vector<std::string> log;
+};
+
+// Writes `samples` of silence at 22050 Hz, mono, as an Ogg Vorbis file.
+bool write_ogg(const std::string& path, long samples) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, 22050, 0.1f) != 0) return false;
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 1);
+    ogg_packet h1, h2, h3;
+    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
+    ogg_stream_packetin(&os, &h1);
+    ogg_stream_packetin(&os, &h2);
+    ogg_stream_packetin(&os, &h3);
+    ogg_page og;
+    auto put = [&] {
+        std::fwrite(og.header, 1, static_cast<size_t>(og.header_len), f);
+        std::fwrite(og.body, 1, static_cast<size_t>(og.body_len), f);
+    };
+    while (ogg_stream_flush(&os, &og)) put();
+    float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(samples));
+    for (long i = 0; i < samples; ++i) buf[0][i] = 0;
+    vorbis_analysis_wrote(&vd, static_cast<int>(samples));
+    vorbis_analysis_wrote(&vd, 0);
+    ogg_packet op;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        while (vorbis_bitrate_flushpacket(&vd, &op)) {
+            ogg_stream_packetin(&os, &op);
+            while (ogg_stream_pageout(&os, &og)) put();
+        }
+    }
+    while (ogg_stream_flush(&os, &og)) put();
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return std::fclose(f) == 0;
+}
+
+TEST_F(MixerTest, APlayEndsOnTheGameClockAfterItsLengthTimesItsPlays) {
+    struct Case {
+        int loops;
+        double end;
+    };
+    for (const Case& c : {Case{0, 300}, Case{2, 900}}) {
+        clock.reset();
+        log.clear();
+        EXPECT_EQ(mixer.play(shot, fixed_channel(30), c.loops, note("done")), 30);
+        clock.advance(c.end - 1);
+        EXPECT_TRUE(mixer.playing(fixed_channel(30))) << "loops " << c.loops;
+        clock.advance(1);
+        EXPECT_FALSE(mixer.playing(fixed_channel(30))) << "loops " << c.loops;
+        EXPECT_EQ(log, (std::vector<std::string>{"done@" + std::to_string(int(c.end))}));
+    }
+}
+
+TEST_F(MixerTest, TheCompletionCallbackMayPlayAgainOnTheSameChannel) {
+    // The jet's end starts what follows it; here, another play on the same channel.
+    mixer.play(jet, fixed_channel(12), 0, [this] { mixer.play(shot, fixed_channel(12)); });
+    clock.advance(2500);
+    EXPECT_TRUE(mixer.playing(fixed_channel(12)));
+    clock.advance(300);
+    EXPECT_FALSE(mixer.playing(fixed_channel(12)));
+}
+
+TEST_F(MixerTest, AnEndlessPlayNeverEndsAndStopRunsNoCallback) {
+    mixer.play(song, fixed_channel(25), -1, note("music"));
+    clock.advance(1e7);
+    EXPECT_TRUE(mixer.playing(fixed_channel(25)));
+    mixer.stop(fixed_channel(25));
+    clock.advance(1e7);
+    EXPECT_FALSE(mixer.playing(fixed_channel(25)));
+    EXPECT_TRUE(log.empty());
+    mixer.stop(fixed_channel(25));  // silent already: harmless
+    mixer.stop(fixed_channel(0));   // none: nothing, not even the backend
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"play 2 f25 -1 1.00", "stop f25",
+                                                       "stop f25"}));
+}
+
+TEST_F(MixerTest, APlayOnABusyChannelReplacesItWithoutTheOldCallback) {
+    mixer.play(song, fixed_channel(24), 0, note("old"));
+    clock.advance(100);
+    mixer.play(shot, fixed_channel(24), 0, note("new"));
+    clock.advance(10000);
+    EXPECT_EQ(log, (std::vector<std::string>{"new@400"}));
+}
+
+TEST_F(MixerTest, AFadeEndsThePlayAfterItsTimeUnlessItEndsSooner) {
+    struct Case {
+        SoundId* sound;
+        int loops;
+        double fade, end;
+    };
+    // Each starts at 0 and fades from 100.
+    const Case cases[] = {
+        {&song, -1, 1000, 1100},  // endless: the fade ends it
+        {&song, 0, 1000, 1100},   // 4900 left: the fade ends it first
+        {&shot, 0, 1000, 300},    // 200 left: its own end comes first
+        {&song, -1, 0, 100},      // a zero fade ends it at once
+    };
+    for (const Case& c : cases) {
+        clock.reset();
+        log.clear();
+        mixer.play(*c.sound, fixed_channel(25), c.loops, note("end"));
+        clock.advance(100);
+        mixer.fade_out(fixed_channel(25), c.fade);
+        clock.advance(c.end - 100 - 1 < 0 ? 0 : c.end - 100 - 1);
+        if (c.end > 100) {
+            EXPECT_TRUE(mixer.playing(fixed_channel(25))) << "fade " << c.fade;
+        }
+        clock.advance(1);
+        EXPECT_FALSE(mixer.playing(fixed_channel(25))) << "fade " << c.fade;
+        EXPECT_EQ(log, (std::vector<std::string>{"end@" + std::to_string(int(c.end))}));
+    }
+    backend.calls.clear();
+    mixer.fade_out(fixed_channel(25), 500);  // silent: harmless
+    EXPECT_FALSE(mixer.playing(fixed_channel(25)));
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"fade f25 500"}));
+}
+
+TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelOrReplacesTheOldest) {
+    // The catalogue's reservations: the last one wins, and channel 0 never takes a fixed
+    // number whatever it says.
+    mixer.reserve(25);
+    mixer.reserve(24);
+    mixer.reserve(12);
+    EXPECT_EQ(mixer.reserved(), 12);
+    mixer.play(song, fixed_channel(20), -1);
+    std::vector<int> chosen;
+    for (int i = 0; i < Mixer::kFreeChannels; ++i) {
+        chosen.push_back(mixer.play(song, fixed_channel(0), 0, note("p" + std::to_string(i))));
+        clock.advance(10);
+    }
+    std::vector<int> expected;
+    for (int n = 33; n <= 48; ++n) expected.push_back(n);
+    EXPECT_EQ(chosen, expected);
+
+    // All busy: the one started longest ago (33) is replaced, without its callback.
+    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 33);
+    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 34);
+    mixer.stop(fixed_channel(40));
+    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 40);
+    clock.advance(300);  // the three short ones end; 33 is the lowest silent one again
+    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 33);
+    clock.advance(10000);
+    for (const std::string& entry : log) {
+        EXPECT_NE(entry.rfind("p0@", 0), 0u) << "the replaced play's callback ran";
+        EXPECT_NE(entry.rfind("p1@", 0), 0u) << "the replaced play's callback ran";
+        EXPECT_NE(entry.rfind("p7@", 0), 0u) << "the stopped play's callback ran";
+    }
+    EXPECT_EQ(log.size(), 13u);
+}
+
+TEST_F(MixerTest, WeaponChannelsLiveApartFromTheFixedBank) {
+    mixer.play(jet, fixed_channel(12), 0, note("jet"));
+    mixer.set_volume(weapon_channel(12), 0.5);
+    EXPECT_EQ(mixer.play(shot, weapon_channel(12)), 12);
+    EXPECT_EQ(mixer.play(shot, weapon_channel(40)), 40);  // weapon numbers have no ceiling
+    EXPECT_TRUE(mixer.playing(fixed_channel(12)));
+    EXPECT_TRUE(mixer.playing(weapon_channel(12)));
+    EXPECT_EQ(mixer.playing_fixed(), (std::vector<int>{12}));
+    EXPECT_DOUBLE_EQ(mixer.volume(fixed_channel(12)), 1);
+    mixer.stop(weapon_channel(12));
+    EXPECT_TRUE(mixer.playing(fixed_channel(12)));
+    clock.advance(2500);
+    EXPECT_EQ(log, (std::vector<std::string>{"jet@2500"}));
+    EXPECT_EQ(mixer.play(shot, weapon_channel(0)), 0);  // no weapon channel: nothing
+    EXPECT_EQ(mixer.play(shot, fixed_channel(49)), 0);  // beyond the mixer's channels
+    EXPECT_EQ(backend.calls,
+              (std::vector<std::string>{"play 3 f12 0 1.00", "volume w12 50",
+                                        "play 1 w12 0 0.50", "play 1 w40 0 1.00", "stop w12"}));
+}
+
+TEST_F(MixerTest, ASoundThatCouldNotBeLoadedPlaysNothing) {
+    const SoundId missing = mixer.load("missing.ogg", "missing.ogg");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(mixer.play(missing, fixed_channel(30)), 0);
+    EXPECT_EQ(mixer.play(SoundId{}, fixed_channel(0)), 0);
+    EXPECT_EQ(mixer.play(SoundId{99}, fixed_channel(0)), 0);
+    EXPECT_FALSE(mixer.playing(fixed_channel(30)));
+    EXPECT_TRUE(mixer.take_log().empty());
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"load 4 missing.ogg"}));
+    EXPECT_DOUBLE_EQ(mixer.length(missing), 0);
+    EXPECT_EQ(mixer.file(missing), "");
+}
+
+TEST_F(MixerTest, TheLogListsStartedSoundsAsTheGameAskedForThem) {
+    clock.advance(50);
+    mixer.play(shot, fixed_channel(0));
+    mixer.play(song, fixed_channel(25), -1);
+    clock.advance(25);
+    mixer.play(shot, weapon_channel(3), 1);
+    const auto entries = mixer.take_log();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_DOUBLE_EQ(entries[0].t, 50);
+    EXPECT_EQ(entries[0].file, "short.ogg");
+    EXPECT_EQ(entries[0].channel, 0);  // as asked, not the chosen 33
+    EXPECT_EQ(entries[1].channel, 25);
+    EXPECT_EQ(entries[1].loops, -1);
+    EXPECT_DOUBLE_EQ(entries[2].t, 75);
+    EXPECT_EQ(entries[2].channel, 3);
+    EXPECT_EQ(entries[2].loops, 1);
+    EXPECT_TRUE(mixer.take_log().empty());
+}
+
+TEST_F(MixerTest, VolumeIsClampedKeptPerChannelAndIgnoredForChannelZero) {
+    mixer.set_volume(fixed_channel(24), 0.3);
+    mixer.set_volume(fixed_channel(30), 7);
+    mixer.set_volume(fixed_channel(0), 0.1);
+    EXPECT_DOUBLE_EQ(mixer.volume(fixed_channel(24)), 0.3);
+    EXPECT_DOUBLE_EQ(mixer.volume(fixed_channel(30)), 1);
+    EXPECT_DOUBLE_EQ(mixer.volume(fixed_channel(31)), 1);
+    mixer.play(song, fixed_channel(24), -1);
+    EXPECT_EQ(backend.calls.back(), "play 2 f24 -1 0.30");
+}
+
+TEST_F(MixerTest, ResetStopsEverythingAndForgetsTheSounds) {
+    mixer.play(song, fixed_channel(25), -1, note("music"));
+    mixer.play(shot, weapon_channel(1), 0, note("shot"));
+    backend.calls.clear();
+    mixer.reset();
+    clock.advance(10000);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(mixer.playing_fixed().empty());
+    EXPECT_FALSE(mixer.playing(weapon_channel(1)));
+    EXPECT_EQ(mixer.play(song, fixed_channel(25)), 0);  // the old handle is gone
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"stop f25", "stop w1", "unload"}));
+}
+
+TEST(MixerHeadless, LengthsComeFromTheOggFilesThemselves) {
+    // Names of this process's own, so parallel runs never share a file.
+    const std::string dir = ::testing::TempDir() + "brimholt_" + std::to_string(::getpid()) + "_";
+    const std::string good = dir + "brimholt_half_second.ogg", bad = dir + "brimholt_not.ogg";
+    ASSERT_TRUE(write_ogg(good, 11025));  // half a second at 22050 Hz
+    {
+        FILE* f = std::fopen(bad.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a sound", f);
+        std::fclose(f);
+    }
+    EXPECT_NEAR(eng::ogg_length_ms(good), 500, 1e-6);
+    EXPECT_LT(eng::ogg_length_ms(bad), 0);
+    EXPECT_LT(eng::ogg_length_ms(dir + "brimholt_absent.ogg"), 0);
+
+    eng::Scheduler clock;
+    Mixer mixer{clock};  // no backend
+    const SoundId s = mixer.load(good, "half.ogg");
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(mixer.length(s), 500, 1e-6);
+    EXPECT_EQ(mixer.file(s), "half.ogg");
+    EXPECT_FALSE(mixer.load(bad, "not.ogg"));
+    EXPECT_FALSE(mixer.load(dir + "brimholt_absent.ogg", "absent.ogg"));
+    mixer.play(s, fixed_channel(0), 1);
+    clock.advance(999);
+    EXPECT_TRUE(mixer.playing(fixed_channel(33)));
+    clock.advance(1);
+    EXPECT_FALSE(mixer.playing(fixed_channel(33)));
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
+}
+
+}  // namespace
