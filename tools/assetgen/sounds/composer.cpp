@@ -113,12 +113,15 @@ class MelodyWriter {
 public:
     MelodyWriter(Rng& rng, const Metre& m) : rng_(rng), metre_(m) {}
 
-    // One bar over the chord on `root`. With target set (not INT_MIN) the bar is a cadence and
-    // its last note lands on that degree (in the octave nearest the line).
+    // One bar over the chord on `root`, within the range [centre - 4, centre + 7]. With target
+    // set (not INT_MIN) the bar is a cadence: its last note lands on that degree, in the
+    // octave of the range nearest the line.
     Bar bar(int root, int& prev, int centre, int target) {
         const bool cadence = target != INT_MIN;
         const auto& pool = cadence ? metre_.cadences : metre_.cells;
         const std::vector<int>& cell = pool[rng_.below(static_cast<int>(pool.size()))];
+        lo_ = centre - 4;
+        hi_ = centre + 7;
         Bar out;
         int pos = 0;
         for (size_t k = 0; k < cell.size(); ++k) {
@@ -128,7 +131,6 @@ public:
             if (cadence && last) d = nearest(target, prev);
             else if (strong) d = chord_tone_near(root, prev);
             else d = step_from(prev, centre);
-            d = std::clamp(d, centre - 5, centre + 6);
             out.push_back({pos, cell[k], d, strong ? 0.95 : rng_.range(0.72, 0.86)});
             prev = d;
             pos += cell[k];
@@ -138,36 +140,51 @@ public:
     }
 
 private:
-    static int nearest(int degree_class, int prev) {
-        int best = degree_class, dist = INT_MAX;
-        for (int oct = -2; oct <= 2; ++oct) {
-            const int d = degree_class + 7 * oct;
-            if (std::abs(d - prev) < dist) dist = std::abs(d - prev), best = d;
+    int nearest(int degree, int prev) const {
+        int best = INT_MIN, dist = INT_MAX;
+        for (int oct = -3; oct <= 3; ++oct) {
+            const int d = degree + 7 * oct;
+            if (d >= lo_ && d <= hi_ && std::abs(d - prev) < dist) dist = std::abs(d - prev), best = d;
         }
+        assert(best != INT_MIN && "sound: melody range narrower than an octave");
         return best;
     }
 
+    // A chord tone close to the line: a step or a third away most often, the same note or a
+    // fourth away now and then.
     int chord_tone_near(int root, int prev) {
-        // The two nearest chord tones, the closer one twice as likely.
-        int below = prev, above = prev;
-        while (!is_chord_tone(below, root)) --below;
-        while (!is_chord_tone(above, root)) ++above;
-        if (below == above) return rng_.chance(0.3) ? above + 2 + (is_chord_tone(above + 2, root) ? 0 : 1) : above;
-        const bool up = (above - prev <= prev - below) ? rng_.chance(0.67) : rng_.chance(0.33);
-        return up ? above : below;
+        std::vector<int> options;
+        std::vector<double> weights;
+        for (int d = std::max(lo_, prev - 4); d <= std::min(hi_, prev + 4); ++d) {
+            if (!is_chord_tone(d, root)) continue;
+            const int dist = std::abs(d - prev);
+            options.push_back(d);
+            weights.push_back(dist == 0 ? 0.4 : dist <= 2 ? 3.0 : 1.2);
+        }
+        if (options.empty()) return nearest(root, prev);
+        double total = 0.0;
+        for (double w : weights) total += w;
+        double pick = rng_.range(0.0, total);
+        for (size_t k = 0; k < options.size(); ++k) {
+            if (pick < weights[k]) return options[k];
+            pick -= weights[k];
+        }
+        return options.back();
     }
 
-    // Mostly steps, sometimes a skip, pulled back towards the centre of the range.
+    // Mostly steps, sometimes a skip, pulled back towards the centre and turned at the edges.
     int step_from(int prev, int centre) {
-        static const int moves[] = {-3, -2, -1, -1, -1, 0, 1, 1, 1, 2, 3};
-        int move = moves[rng_.below(11)];
+        static const int moves[] = {-3, -2, -1, -1, -1, -1, 1, 1, 1, 1, 2, 3, 0};
+        int move = moves[rng_.below(13)];
         if (prev > centre + 3 && move > 0 && rng_.chance(0.6)) move = -move;
-        if (prev < centre - 2 && move < 0 && rng_.chance(0.6)) move = -move;
-        return prev + move;
+        if (prev < centre - 1 && move < 0 && rng_.chance(0.6)) move = -move;
+        if (prev + move > hi_ || prev + move < lo_) move = -move;
+        return std::clamp(prev + move, lo_, hi_);
     }
 
     Rng& rng_;
     const Metre& metre_;
+    int lo_ = -4, hi_ = 7;
 };
 
 // The melody of the whole tune, phrase by phrase. Answers (A2, B2, Close) keep the first

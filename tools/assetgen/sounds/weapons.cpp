@@ -40,7 +40,7 @@ static Signal gun_shot(Rng& rng, double pitch) {
         const double thump = std::sin(thump_phase) * std::exp(-t / 0.035);
         clack.next(static_cast<float>(rng.bipolar()));
         const double clack_env = t > 0.028 ? std::exp(-(t - 0.028) / 0.006) : 0.0;
-        s[i] = static_cast<float>(0.9 * crack + 1.4 * body + 0.9 * thump +
+        s[i] = static_cast<float>(1.5 * crack + 1.2 * body + 0.55 * thump +
                                   0.5 * clack.band() * clack_env);
     }
     return s;
@@ -54,7 +54,7 @@ Sound machine_gun_burst() {
         const Signal s = gun_shot(rng, rng.range(0.93, 1.07));
         mix_in(out, s, static_cast<long>(seconds_to_frames(at)), rng.range(0.85, 1.0), 0.0);
     }
-    add_room(out, 0.35, 0.5, 0.5);
+    add_room(out, 0.35, 0.5, 0.35);
     soft_clip(out, 1.6);
     fade_edges(out, 0.0, 0.04);
     return out;
@@ -106,7 +106,7 @@ Sound missile_flight() {
         const double rumble = rumble_lp.next(pink.next(rng) * 4.0f);
         const double flutter = 1.0 + 2.5 * flutter_lp.next(static_cast<float>(rng.bipolar()));
         const double env = smoothstep(t, 0.0, 0.04) * (1.0 - smoothstep(t, 0.45, tune::kMissileLength));
-        out.ch[0][i] = static_cast<float>(env * flutter * (0.8 * hiss.band() + 0.7 * rumble));
+        out.ch[0][i] = static_cast<float>(env * flutter * (1.0 * hiss.band() + 0.25 * rumble));
     }
     add_room(out, 0.3, 0.5, 0.25);
     fade_edges(out, 0.0, 0.03);
@@ -186,7 +186,7 @@ Sound jet_flyby() {
     rumble_r.set(180.0);
     double whine_phase[3] = {0.0, 0.0, 0.0};
     const double whine_ratio[3] = {1.0, 2.03, 3.1};
-    const double whine_gain[3] = {0.05, 0.025, 0.012};
+    const double whine_gain[3] = {0.25, 0.1, 0.04};
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double x = speed * (t - tune::kJetPassAt);
@@ -195,23 +195,26 @@ Sound jet_flyby() {
         const double doppler = sound_speed / (sound_speed - closing);
         const double loud = height / distance;
         const double approach = 0.5 + 0.5 * closing / speed;
-        roar_l.set(600.0 + 5200.0 * approach * loud, 0.6);
-        roar_r.set(600.0 + 5200.0 * approach * loud, 0.6);
-        roar_l.next(pink_l.next(rng) * 2.5f);
-        roar_r.next(pink_r.next(rng) * 2.5f);
+        const double cutoff = 700.0 + 7500.0 * approach * loud;
+        roar_l.set(cutoff, 0.6);
+        roar_r.set(cutoff, 0.6);
+        roar_l.next(static_cast<float>(pink_l.next(rng) * 1.5 + rng.bipolar() * 0.6));
+        roar_r.next(static_cast<float>(pink_r.next(rng) * 1.5 + rng.bipolar() * 0.6));
         double whine = 0.0;
         for (int h = 0; h < 3; ++h) {
             whine_phase[h] += kTwoPi * 1900.0 * whine_ratio[h] * doppler / kRate;
             whine += whine_gain[h] * std::sin(whine_phase[h]);
         }
-        const double rl = rumble_l.next(pink_l.next(rng) * 5.0f);
-        const double rr = rumble_r.next(pink_r.next(rng) * 5.0f);
+        // The low roar trails the plane: strongest once it has passed.
+        const double trail = 0.3 + 0.7 * (1.0 - approach);
+        const double rl = trail * rumble_l.next(pink_l.next(rng) * 3.0f);
+        const double rr = trail * rumble_r.next(pink_r.next(rng) * 3.0f);
         const double pan = x / distance;   // -1 left .. 1 right
         const double gl = std::cos((pan + 1.0) * 0.25 * kPi), gr = std::sin((pan + 1.0) * 0.25 * kPi);
         const double env = smoothstep(t, 0.0, 0.5) * (1.0 - smoothstep(t, tune::kJetLength - 0.6, tune::kJetLength));
-        const double a = env * (0.15 + 0.85 * loud * loud);
-        out.ch[0][i] = static_cast<float>(a * (roar_l.low() + whine * approach + 0.8 * rl) * gl * 1.4);
-        out.ch[1][i] = static_cast<float>(a * (roar_r.low() + whine * approach + 0.8 * rr) * gr * 1.4);
+        const double a = env * (0.06 + 0.94 * loud * loud);
+        out.ch[0][i] = static_cast<float>(a * (roar_l.low() + whine * approach + 0.6 * rl) * gl * 1.4);
+        out.ch[1][i] = static_cast<float>(a * (roar_r.low() + whine * approach + 0.6 * rr) * gr * 1.4);
     }
     add_room(out, 0.6, 0.3, 0.35);
     fade_edges(out, 0.0, 0.05);

@@ -94,13 +94,15 @@ static Signal thunder_channel(const ThunderShape& e, Rng& rng) {
     wobble_lp.set(6.0);
     OnePoleHigh crack_hp;
     crack_hp.set(e.crack_cutoff);
+    PinkNoise pink;
     double brown = 0.0;
     double crack_at[8];
     for (int k = 0; k < e.cracks; ++k) crack_at[k] = 0.01 + k * rng.range(0.02, 0.05);
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
+        // Brownish noise for the weight, pink for the growl small speakers can still play.
         brown = 0.995 * brown + 0.1 * rng.bipolar();
-        rumble.next(static_cast<float>(brown));
+        rumble.next(static_cast<float>(0.7 * brown + 1.2 * pink.next(rng)));
         double swell = 0.35;
         for (double at : e.rolls)
             if (at > 0.0) swell += std::exp(-std::pow((t - at) / 0.35, 2.0));
@@ -127,12 +129,12 @@ static Sound render_thunder(const ThunderShape& e) {
 }
 
 Sound thunder_close() {
-    return render_thunder({tune::kThunderCloseLength, 0x7431, 5, 700.0, 380.0, 0.04, 2.6,
+    return render_thunder({tune::kThunderCloseLength, 0x7431, 5, 700.0, 650.0, 0.04, 2.6,
                            {0.15, 0.7, 1.3, 0.0}, 0.7});
 }
 
 Sound thunder_far() {
-    return render_thunder({tune::kThunderFarLength, 0x7432, 0, 0.0, 190.0, 0.45, 3.8,
+    return render_thunder({tune::kThunderFarLength, 0x7432, 0, 0.0, 320.0, 0.45, 3.8,
                            {0.6, 1.5, 2.3, 2.9}, 0.8});
 }
 
