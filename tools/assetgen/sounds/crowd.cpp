@@ -101,7 +101,7 @@ Sound cash_register() {
     Sound out(1, seconds_to_frames(tune::kCashLength));
     Signal& s = out.ch[0];
     add_tick(s, rng, 0, 2400.0, 0.004, 1.2);                        // the key goes down
-    add_bell(s, seconds_to_frames(0.03), 2093.0, 0.55);             // ding
+    add_bell(s, seconds_to_frames(0.03), 2093.0, 1.0);              // ding
     // The drawer rolls out on its ratchet, the clicks quickening as it gathers speed.
     double at = 0.12;
     while (at < 0.4) {
@@ -111,7 +111,7 @@ Sound cash_register() {
     const size_t stop = seconds_to_frames(0.41);                    // it hits its stop
     for (size_t i = stop; i < s.size(); ++i) {
         const double t = static_cast<double>(i - stop) / kRate;
-        s[i] += static_cast<float>(0.8 * std::sin(kTwoPi * 120.0 * t) * std::exp(-t / 0.03));
+        s[i] += static_cast<float>(0.3 * std::sin(kTwoPi * 120.0 * t) * std::exp(-t / 0.03));
     }
     add_tick(s, rng, stop, 900.0, 0.012, 1.4);
     for (int coin = 0; coin < 5; ++coin)                            // the coins in their trays
