@@ -268,7 +268,8 @@ void arrange_melody(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g,
                 // A quick upper grace note before some long notes, as a piper would play it.
                 if (n.length >= 6 && rng.chance(0.25)) {
                     const double grace = midi_to_hz(def.tonic + semitone(def.mode, n.degree + 1));
-                    bus.add(lead_note(voice, grace, 0.05, 0.6, rng), at - static_cast<long>(seconds_to_frames(0.06)), kLeadPart, 0.7);
+                    const long before = static_cast<long>(seconds_to_frames(0.06));
+                    bus.add(lead_note(voice, grace, 0.05, 0.6, rng), at - before, kLeadPart, 0.7);
                 }
             }
         }
@@ -395,8 +396,10 @@ void arrange_colour(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const
         if (!def.choir || !second_strain) continue;
         for (int b = 0; b < 4; ++b) {
             const int root = chord_root(def.mode, form[p], b);
+            // The chord voiced round the melody's home, high roots taken down an octave.
+            const int base = def.tonic - 5 - (semitone(def.mode, root) > 7 ? 12 : 0);
             std::vector<double> freqs;
-            for (int tone : {0, 2, 4}) freqs.push_back(midi_to_hz(def.tonic - 5 + semitone(def.mode, root + tone) - (semitone(def.mode, root) > 7 ? 12 : 0)));
+            for (int tone : {0, 2, 4}) freqs.push_back(midi_to_hz(base + semitone(def.mode, root + tone)));
             bus.add(choir(freqs, bar_seconds, 1.0, rng), g.at(static_cast<int>(p) * 4 + b, 0), kChoirPart);
         }
     }
