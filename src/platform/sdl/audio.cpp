@@ -161,7 +161,8 @@ bool backend_check_sound(const std::string& path) {
     OggVorbis_File vf;
     const int rc = ov_fopen(full.c_str(), &vf);
     if (rc != 0) {
-        eng::log_error("audio", "cannot decode " + full + ": " + (rc == OV_EREAD ? "cannot read the file" : vorbis_error(rc)));
+        // ov_fopen gives -1 when the file cannot be opened at all.
+        eng::log_error("audio", "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc)));
         return false;
     }
     // Decode a few packets: a file whose headers parse but whose audio is damaged fails here.

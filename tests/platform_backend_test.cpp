@@ -1,0 +1,769 @@
+// The SDL backend, headless: pictures, fonts and sounds load (or fail with false),
+// text is measured by SDL_ttf, and screenshots show what the scene shows, where it
+// shows it, and nothing that is hidden.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/sdl/backend_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+bool near_by(const Rgb& a, const Rgb& b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+bool near(const Rgb& a, const Rgb& b) { return near_by(a, b, 8); }
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// A screenshot read back from its PNG.
+class Shot {
+public:
+    explicit Shot(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (!raw) return;
+        s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+    }
+    ~Shot() { SDL_FreeSurface(s_); }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+
+    bool ok() const { return s_ != nullptr; }
+    int w() const { return s_ ? s_->w : 0; }
+    int h() const { return s_ ? s_->h : 0; }
+    Rgb at(int x, int y) const {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch);
+        const uint32_t p = row[x];
+        return Rgb{static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                   static_cast<int>(p & 0xff)};
+    }
+    // Calls f(x, y, colour) for every pixel of the box [x0, x1) x [y0, y1).
+    void each(int x0, int y0, int x1, int y1, const std::function<void(int, int, const Rgb&)>& f) const {
+        for (int y = std::max(0, y0); y < std::min(h(), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w(), x1); ++x) f(x, y, at(x, y));
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+int brightness(const Rgb& c) { return (c.r + c.g + c.b) / 3; }
+
+class BackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brimholt-backend-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        eng::engine_init();
+        eng::device().resource_dir = dir.string();
+        eng::device().headless = true;
+        eng::BackendOptions opt;
+        opt.headless = true;
+        ASSERT_TRUE(eng::backend_init(opt));
+        fs::copy_file(kSystemFont, dir / "font.ttf");
+        ASSERT_TRUE(eng::backend_load_font("font.ttf"));
+    }
+    void TearDown() override {
+        eng::reset_stage();
+        eng::backend_shutdown();
+        eng::engine_shutdown();
+        fs::remove_all(dir);
+    }
+
+    // Writes a w x h PNG into the resource directory; colour(x, y) gives each pixel.
+    void write_png(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& colour) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = colour(x, y);
+                row[x] = 0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+            }
+        }
+        ASSERT_EQ(IMG_SavePNG(s, (dir / name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    void solid_png(const std::string& name, int w, int h, Rgb c) {
+        write_png(name, w, h, [c](int, int) { return c; });
+    }
+
+    std::string shoot(const std::string& name = "shot.png") {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(eng::backend_screenshot(path));
+        return path;
+    }
+
+    std::shared_ptr<eng::Image> image(const std::string& file, double x, double y, double w, double h) {
+        auto img = eng::new_image(file, w, h);
+        img->x = x;
+        img->y = y;
+        return img;
+    }
+
+    fs::path dir;
+};
+
+// ---- screenshots of a scene ------------------------------------------------------------------
+
+TEST_F(BackendTest, ScreenshotShowsVisibleObjectsWhereTheyAreAndNothingHidden) {
+    solid_png("red.png", 100, 100, kRed);
+    solid_png("blue.png", 100, 100, kBlue);
+    ASSERT_TRUE(eng::backend_load_picture("red.png"));
+
+    image("red.png", 200, 200, 100, 100);
+    auto circle = eng::new_circle(600, 300, 50);
+    circle->fill = eng::Color{0, 1, 0};
+    auto text = eng::new_text("HELLO", "font.ttf", 40);
+    text->x = 900;
+    text->y = 100;
+
+    auto hidden = eng::new_group();
+    hidden->visible = false;
+    hidden->add(image("blue.png", 200, 500, 100, 100));
+    image("blue.png", 600, 500, 100, 100)->alpha = 0;
+    image("blue.png", 900, 500, 100, 100)->visible = false;
+    image("blue.png", 1100, 500, 100, 100)->remove_self();
+    auto faded = eng::new_group();
+    faded->alpha = 0;
+    faded->add(image("blue.png", 400, 650, 60, 60));
+
+    Shot shot(shoot());
+    ASSERT_TRUE(shot.ok());
+    ASSERT_EQ(shot.w(), 1280);
+    ASSERT_EQ(shot.h(), 720);
+
+    // The 100 x 100 picture centred at (200, 200) covers exactly pixels 150..249.
+    EXPECT_PRED2(near, shot.at(200, 200), kRed);
+    EXPECT_PRED2(near, shot.at(150, 150), kRed);
+    EXPECT_PRED2(near, shot.at(249, 249), kRed);
+    EXPECT_PRED2(near, shot.at(149, 200), kBlack);
+    EXPECT_PRED2(near, shot.at(250, 200), kBlack);
+    EXPECT_PRED2(near, shot.at(200, 250), kBlack);
+
+    EXPECT_PRED2(near, shot.at(600, 300), kGreen);
+    EXPECT_PRED2(near, shot.at(600, 256), kGreen);
+    EXPECT_PRED2(near, shot.at(600, 244), kBlack);
+    EXPECT_PRED2(near, shot.at(562, 262), kBlack);  // outside the round edge, inside its box
+
+    int lit = 0;
+    const eng::Rect box = text->bounds();
+    shot.each(int(box.x0), int(box.y0), int(box.x1) + 1, int(box.y1) + 1,
+              [&](int, int, const Rgb& c) { lit += brightness(c) > 200; });
+    EXPECT_GT(lit, 100) << "the text shows in its box";
+    int outside = 0;
+    shot.each(int(box.x1) + 2, int(box.y0), int(box.x1) + 60, int(box.y1),
+              [&](int, int, const Rgb& c) { outside += brightness(c) > 0; });
+    EXPECT_EQ(outside, 0) << "nothing of the text right of its box";
+
+    for (auto [x, y] : {std::pair{200, 500}, {600, 500}, {900, 500}, {1100, 500}, {400, 650}})
+        EXPECT_PRED2(near, shot.at(x, y), kBlack) << "at " << x << ", " << y;
+}
+
+TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
+    solid_png("white.png", 20, 20, kWhite);
+    // Left half red, right half blue: shows which way round a picture is drawn.
+    write_png("halves.png", 100, 100, [](int x, int) { return x < 50 ? kRed : kBlue; });
+
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        std::vector<std::pair<std::pair<int, int>, Rgb>> expect;
+    };
+    const std::vector<Case> cases = {
+        {"scaled 3 times wide",
+         [&] { image("white.png", 300, 300, 20, 20)->xScale = 3; },
+         {{{271, 300}, kWhite}, {{328, 300}, kWhite}, {{300, 312}, kBlack}, {{268, 300}, kBlack}}},
+        {"rotated a quarter turn",
+         [&] {
+             auto bar = image("white.png", 640, 360, 200, 20);
+             bar->rotation = 90;
+         },
+         {{{640, 440}, kWhite}, {{640, 280}, kWhite}, {{720, 360}, kBlack}, {{560, 360}, kBlack}}},
+        {"rotated 45 degrees and scaled",
+         [&] {
+             auto bar = image("white.png", 400, 400, 100, 10);
+             bar->rotation = 45;
+             bar->set_scale(2);
+         },
+         {{{460, 460}, kWhite}, {{340, 340}, kWhite}, {{460, 340}, kBlack}, {{340, 460}, kBlack}}},
+        {"mirrored",
+         [&] { image("halves.png", 400, 400, 100, 100)->xScale = -1; },
+         {{{370, 400}, kBlue}, {{430, 400}, kRed}}},
+        {"unmirrored",
+         [&] { image("halves.png", 400, 400, 100, 100); },
+         {{{370, 400}, kRed}, {{430, 400}, kBlue}}},
+        {"inside a moved, scaled group",
+         [&] {
+             auto g = eng::new_group();
+             g->x = 100;
+             g->y = 100;
+             g->set_scale(2);
+             auto img = image("white.png", 50, 50, 10, 10);
+             img->anchorX = img->anchorY = 0;
+             g->add(img);
+         },
+         {{{201, 201}, kWhite}, {{218, 218}, kWhite}, {{222, 210}, kBlack}, {{198, 210}, kBlack}}},
+        {"inside a rotated group",
+         [&] {
+             auto g = eng::new_group();
+             g->x = 640;
+             g->y = 360;
+             g->rotation = 180;
+             g->add(image("white.png", 100, 0, 20, 20));
+         },
+         {{{540, 360}, kWhite}, {{740, 360}, kBlack}}},
+        {"tinted green",
+         [&] { image("white.png", 100, 100, 20, 20)->set_tint(0, 1, 0); },
+         {{{100, 100}, kGreen}}},
+        {"half transparent",
+         [&] { image("white.png", 100, 100, 20, 20)->alpha = 0.5; },
+         {{{100, 100}, Rgb{128, 128, 128}}}},
+        {"half transparent group of a half transparent picture",
+         [&] {
+             auto g = eng::new_group();
+             g->alpha = 0.5;
+             auto img = image("white.png", 100, 100, 20, 20);
+             img->alpha = 0.5;
+             g->add(img);
+         },
+         {{{100, 100}, Rgb{64, 64, 64}}}},
+        {"partly off the canvas",
+         [&] { image("white.png", 0, 0, 20, 20); },
+         {{{0, 0}, kWhite}, {{9, 9}, kWhite}, {{11, 11}, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::reset_stage();
+        c.build();
+        Shot shot(shoot());
+        ASSERT_TRUE(shot.ok());
+        for (const auto& [at, colour] : c.expect)
+            EXPECT_PRED3(near_by, shot.at(at.first, at.second), colour, 12) << "at " << at.first << ", " << at.second;
+    }
+}
+
+TEST_F(BackendTest, SpriteShowsItsFrameFromRowsAndColumns) {
+    // Four 10 x 10 frames in two columns: red, green / blue, white.
+    write_png("sheet.png", 20, 20, [](int x, int y) {
+        const int frame = (y / 10) * 2 + x / 10;
+        return std::vector<Rgb>{kRed, kGreen, kBlue, kWhite}[frame];
+    });
+    auto sheet = std::make_shared<eng::SpriteSheet>();
+    sheet->file = "sheet.png";
+    sheet->frame_w = sheet->frame_h = 10;
+    sheet->frames = 4;
+    sheet->columns = 2;
+    const Rgb expected[] = {kRed, kGreen, kBlue, kWhite};
+    for (int frame = 1; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        eng::reset_stage();
+        auto spr = eng::new_sprite(sheet, frame, 1, 100);
+        spr->x = 50;
+        spr->y = 50;
+        spr->set_scale(4);  // 40 x 40 on the canvas
+        Shot shot(shoot());
+        EXPECT_PRED2(near, shot.at(50, 50), expected[frame - 1]);
+        EXPECT_PRED2(near, shot.at(33, 33), expected[frame - 1]);
+        EXPECT_PRED2(near, shot.at(67, 67), expected[frame - 1]);
+    }
+
+    // A sheet with every frame in one row.
+    write_png("row.png", 30, 10, [](int x, int) { return std::vector<Rgb>{kRed, kGreen, kBlue}[x / 10]; });
+    auto row = std::make_shared<eng::SpriteSheet>();
+    row->file = "row.png";
+    row->frame_w = row->frame_h = 10;
+    row->frames = 3;
+    eng::reset_stage();
+    auto spr = eng::new_sprite(row, 3, 1, 100);
+    spr->x = spr->y = 50;
+    Shot shot(shoot());
+    EXPECT_PRED2(near, shot.at(50, 50), kBlue);
+}
+
+TEST_F(BackendTest, CustomObjectIsARectangleInItsTint) {
+    auto track = std::make_shared<eng::Custom>();
+    track->w = 200;
+    track->h = 10;
+    track->anchorX = track->anchorY = 0;
+    track->x = 100;
+    track->y = 600;
+    track->set_tint(0, 0, 1);
+    eng::put_on_stage(track);
+    Shot shot(shoot());
+    EXPECT_PRED2(near, shot.at(100, 600), kBlue);
+    EXPECT_PRED2(near, shot.at(299, 609), kBlue);
+    EXPECT_PRED2(near, shot.at(300, 605), kBlack);
+    EXPECT_PRED2(near, shot.at(200, 610), kBlack);
+}
+
+// ---- particles, wobble and the clock ---------------------------------------------------------
+
+TEST_F(BackendTest, EmitterDrawsItsParticlesWithoutTouchingTheGame) {
+    solid_png("spark.png", 8, 8, kWhite);
+    eng::EmitterDef def;
+    def.max_particles = 4;
+    def.duration = 0;
+    def.lifespan = 10000;
+    def.lifespan_var = 0;
+    def.speed = def.speed_var = 0;
+    def.gravity_x = def.gravity_y = 0;
+    def.start_size = def.finish_size = 30;
+    def.start_size_var = 0;
+    const float red[4] = {1, 0, 0, 1};
+    std::copy(red, red + 4, def.start_color);
+    std::copy(red, red + 4, def.finish_color);
+    def.additive = false;
+
+    auto dots = eng::new_emitter(def);  // the soft dot: brightest at its middle
+    dots->x = 300;
+    dots->y = 300;
+    def.texture = "spark.png";
+    def.additive = true;
+    auto sparks = eng::new_emitter(def);
+    sparks->x = 900;
+    sparks->y = 300;
+    eng::clock().advance(100);
+
+    const double now = eng::clock().now();
+    const uint64_t draws = eng::rng().draws();
+    Shot shot(shoot());
+    EXPECT_EQ(eng::clock().now(), now);
+    EXPECT_EQ(eng::rng().draws(), draws);
+
+    const Rgb dot = shot.at(300, 300);
+    EXPECT_GT(dot.r, 100);
+    EXPECT_EQ(dot.g, 0);
+    EXPECT_PRED2(near, shot.at(300, 330), kBlack);
+    EXPECT_PRED2(near, shot.at(900, 300), kRed);
+    EXPECT_PRED2(near, shot.at(912, 312), kRed);
+    EXPECT_PRED2(near, shot.at(920, 300), kBlack);
+}
+
+TEST_F(BackendTest, WobbleMovesWithTheClockAndDrawingIsRepeatable) {
+    write_png("stripes.png", 200, 200, [](int x, int y) { return ((x / 10 + y / 10) % 2) ? kWhite : kRed; });
+    auto img = image("stripes.png", 640, 360, 200, 200);
+    const std::string still = shoot("still.png");
+    img->wobble = 6;
+    const std::string first = shoot("a.png");
+    const std::string again = shoot("b.png");
+    eng::clock().advance(400);
+    const std::string later = shoot("c.png");
+
+    auto bytes = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(first), bytes(again)) << "the same scene at the same time draws the same";
+    EXPECT_NE(bytes(first), bytes(still)) << "wobble distorts";
+    EXPECT_NE(bytes(first), bytes(later)) << "wobble moves with the clock";
+
+    Shot shot(later);
+    EXPECT_GT(shot.at(640, 360).r, 200) << "the picture is still there";
+    EXPECT_PRED2(near, shot.at(640 - 120, 360), kBlack) << "beyond the amplitude nothing shows";
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+TEST_F(BackendTest, TextIsMeasuredBySdlTtfLineByLine) {
+    TTF_Font* font = TTF_OpenFont(kSystemFont, 30);
+    ASSERT_NE(font, nullptr);
+    int hello = 0, wide = 0, h = 0;
+    TTF_SizeUTF8(font, "Hello", &hello, &h);
+    TTF_SizeUTF8(font, "Wide line here", &wide, &h);
+    const int skip = TTF_FontLineSkip(font);
+    TTF_CloseFont(font);
+
+    auto one = eng::new_text("Hello", "font.ttf", 30);
+    EXPECT_EQ(one->width(), hello);
+    EXPECT_EQ(one->height(), skip);
+    auto two = eng::new_text("Hello\nWide line here", "font.ttf", 30);
+    EXPECT_EQ(two->width(), wide);
+    EXPECT_EQ(two->height(), 2 * skip);
+    auto three = eng::new_text("Wide line here\n\nHello", "font.ttf", 30);
+    EXPECT_EQ(three->width(), wide);
+    EXPECT_EQ(three->height(), 3 * skip);
+    // Whole-number sizes: 30.4 lays out as 30.
+    auto near30 = eng::new_text("Hello", "font.ttf", 30.4);
+    EXPECT_EQ(near30->width(), hello);
+}
+
+TEST_F(BackendTest, TextLinesAlignInsideTheBox) {
+    struct Case {
+        eng::Align align;
+        double lo, hi;  // where the short line's middle lies, as a fraction of the box
+    };
+    for (const Case& c : {Case{eng::Align::Left, 0.0, 0.2}, Case{eng::Align::Center, 0.4, 0.6},
+                          Case{eng::Align::Right, 0.8, 1.0}}) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        eng::reset_stage();
+        auto t = eng::new_text("I\nWWWWWWWW", "font.ttf", 40);
+        t->align = c.align;
+        t->anchorX = t->anchorY = 0;
+        t->x = 100;
+        t->y = 100;
+        Shot shot(shoot());
+        const int line = static_cast<int>(t->height() / 2);
+        long sum = 0, n = 0;
+        shot.each(100, 100, 100 + int(t->width()), 100 + line, [&](int x, int, const Rgb& px) {
+            if (brightness(px) > 128) sum += x - 100, ++n;
+        });
+        ASSERT_GT(n, 0);
+        const double middle = double(sum) / n / t->width();
+        EXPECT_GE(middle, c.lo);
+        EXPECT_LE(middle, c.hi);
+    }
+}
+
+TEST_F(BackendTest, ChangedTextDrawsItsNewString) {
+    auto t = eng::new_text("I", "font.ttf", 40);
+    t->anchorX = t->anchorY = 0;
+    t->x = t->y = 100;
+    auto lit_columns = [&](const Shot& shot) {
+        int cols = 0;
+        for (int x = 100; x < 700; ++x) {
+            bool lit = false;
+            for (int y = 100; y < 160 && !lit; ++y) lit = brightness(shot.at(x, y)) > 128;
+            cols += lit;
+        }
+        return cols;
+    };
+    Shot narrow(shoot("narrow.png"));
+    t->set_text("WWWWWWWW");
+    Shot wide(shoot("wide.png"));
+    t->set_text("I");
+    Shot back(shoot("back.png"));
+    EXPECT_GT(lit_columns(wide), 4 * lit_columns(narrow));
+    EXPECT_EQ(lit_columns(back), lit_columns(narrow));
+}
+
+TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
+    solid_png("grey.png", 16, 16, Rgb{128, 128, 128});
+    for (bool embossed : {false, true}) {
+        SCOPED_TRACE(embossed);
+        eng::reset_stage();
+        auto bg = image("grey.png", 0, 0, 1280, 720);
+        bg->anchorX = bg->anchorY = 0;
+        auto t = eng::new_text("BRIM", "font.ttf", 60, embossed);
+        t->set_tint(0.5f, 0.5f, 0.5f);  // the fill matches the background: only the copies show
+        t->x = 640;
+        t->y = 360;
+        Shot shot(shoot());
+        long lx = 0, ly = 0, ln = 0, dx = 0, dy = 0, dn = 0;
+        shot.each(440, 260, 840, 460, [&](int x, int y, const Rgb& c) {
+            if (brightness(c) > 170) lx += x, ly += y, ++ln;
+            if (brightness(c) < 90) dx += x, dy += y, ++dn;
+        });
+        if (!embossed) {
+            EXPECT_EQ(ln + dn, 0);
+            continue;
+        }
+        ASSERT_GT(ln, 20);
+        ASSERT_GT(dn, 20);
+        EXPECT_GT(double(lx) / ln, double(dx) / dn) << "light copy right of the dark one";
+        EXPECT_GT(double(ly) / ln, double(dy) / dn) << "light copy below the dark one";
+    }
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+// A short Ogg Vorbis file: `seconds` of a 440 Hz tone.
+void write_ogg(const fs::path& path, double seconds) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    ASSERT_EQ(vorbis_encode_init_vbr(&vi, 1, 22050, 0.2f), 0);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    std::ofstream out(path, std::ios::binary);
+    auto write_page = [&](const ogg_page& pg) {
+        out.write(reinterpret_cast<const char*>(pg.header), pg.header_len);
+        out.write(reinterpret_cast<const char*>(pg.body), pg.body_len);
+    };
+    ogg_packet head, comm, code;
+    vorbis_analysis_headerout(&vd, &vc, &head, &comm, &code);
+    ogg_stream_packetin(&os, &head);
+    ogg_stream_packetin(&os, &comm);
+    ogg_stream_packetin(&os, &code);
+    ogg_page pg;
+    while (ogg_stream_flush(&os, &pg)) write_page(pg);
+
+    const int frames = static_cast<int>(22050 * seconds);
+    float** buf = vorbis_analysis_buffer(&vd, frames);
+    for (int i = 0; i < frames; ++i) buf[0][i] = 0.3f * std::sin(2 * 3.14159265f * 440 * i / 22050);
+    vorbis_analysis_wrote(&vd, frames);
+    vorbis_analysis_wrote(&vd, 0);
+    ogg_packet op;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        while (vorbis_bitrate_flushpacket(&vd, &op)) {
+            ogg_stream_packetin(&os, &op);
+            while (ogg_stream_pageout(&os, &pg)) write_page(pg);
+        }
+    }
+    while (ogg_stream_flush(&os, &pg)) write_page(pg);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+}
+
+TEST_F(BackendTest, MissingOrDamagedFilesFailWithFalse) {
+    EXPECT_FALSE(eng::backend_load_picture("missing.png"));
+    std::ofstream(dir / "junk.png") << "not a picture at all";
+    EXPECT_FALSE(eng::backend_load_picture("junk.png"));
+    EXPECT_FALSE(eng::backend_load_font("missing.ttf"));
+    std::ofstream(dir / "junk.ttf") << "not a font";
+    EXPECT_FALSE(eng::backend_load_font("junk.ttf"));
+
+    write_ogg(dir / "tone.ogg", 0.5);
+    EXPECT_TRUE(eng::backend_check_sound("tone.ogg"));
+    EXPECT_FALSE(eng::backend_check_sound("missing.ogg"));
+    std::ofstream(dir / "junk.ogg") << "OggS but nothing more";
+    EXPECT_FALSE(eng::backend_check_sound("junk.ogg"));
+
+    // A scene naming a missing picture still draws the rest.
+    solid_png("red.png", 10, 10, kRed);
+    image("missing.png", 100, 100, 50, 50);
+    image("red.png", 300, 300, 10, 10);
+    Shot shot(shoot());
+    EXPECT_PRED2(near, shot.at(100, 100), kBlack);
+    EXPECT_PRED2(near, shot.at(300, 300), kRed);
+
+    EXPECT_FALSE(eng::backend_screenshot((dir / "no-such-dir" / "shot.png").string()));
+}
+
+// ---- the window, on SDL's dummy video and audio drivers ---------------------------------------
+
+class BackendWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Never a real window or a real sound card from a test run.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir = fs::temp_directory_path() / ("brimholt-window-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        eng::engine_init();
+        eng::device().resource_dir = dir.string();
+        eng::BackendOptions opt;
+        opt.window_w = 640;  // half the canvas: every window point is half a canvas point
+        opt.window_h = 360;
+        ASSERT_TRUE(eng::backend_init(opt));
+    }
+    void TearDown() override {
+        eng::reset_stage();
+        eng::backend_shutdown();
+        eng::engine_shutdown();
+        fs::remove_all(dir);
+    }
+
+    static void push_button(Uint32 type, int x, int y) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = x;
+        ev.button.y = y;
+        SDL_PushEvent(&ev);
+    }
+    static void push_motion(int x, int y) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.x = x;
+        ev.motion.y = y;
+        SDL_PushEvent(&ev);
+    }
+    static void push_key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.keysym.sym = sym;
+        SDL_PushEvent(&ev);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(BackendWindowTest, MouseBecomesTouchesInCanvasUnits) {
+    struct Seen {
+        eng::Phase phase;
+        double x, y;
+    };
+    std::vector<Seen> seen;
+    auto pad = eng::new_image("", 1280, 720);
+    pad->anchorX = pad->anchorY = 0;
+    pad->on_touch = [&](const eng::TouchEvent& ev) {
+        seen.push_back({ev.phase, ev.x, ev.y});
+        return true;
+    };
+
+    push_motion(10, 10);  // no button held: no touch
+    push_button(SDL_MOUSEBUTTONDOWN, 100, 50);
+    push_motion(110, 60);
+    push_button(SDL_MOUSEBUTTONUP, 120, 70);
+    push_motion(130, 80);
+    push_button(SDL_MOUSEBUTTONDOWN, 200, 100);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    push_button(SDL_MOUSEBUTTONUP, 210, 110);  // after the cancel: nothing
+    eng::FrameInput in;
+    eng::backend_poll(in);
+    EXPECT_FALSE(in.quit);
+
+    const std::vector<std::tuple<eng::Phase, double, double>> want = {
+        {eng::Phase::Began, 200, 100}, {eng::Phase::Moved, 220, 120}, {eng::Phase::Ended, 240, 140},
+        {eng::Phase::Began, 400, 200}, {eng::Phase::Cancelled, 400, 200},
+    };
+    ASSERT_EQ(seen.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].phase, std::get<0>(want[i]));
+        EXPECT_DOUBLE_EQ(seen[i].x, std::get<1>(want[i]));
+        EXPECT_DOUBLE_EQ(seen[i].y, std::get<2>(want[i]));
+    }
+}
+
+TEST_F(BackendWindowTest, KeysAndQuitReachTheGame) {
+    std::vector<std::string> keys;
+    eng::engine().input.add_key_handler([&](const eng::KeyEvent& ev) {
+        keys.push_back(ev.name + " " + eng::key_phase_name(ev.phase));
+        return true;
+    });
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    push_key(SDL_KEYUP, SDLK_ESCAPE);
+    push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    push_key(SDL_KEYDOWN, SDLK_2);
+    push_key(SDL_KEYDOWN, SDLK_F11);  // the window's own: fullscreen, not the game's
+    push_key(SDL_KEYUP, SDLK_F11);
+    eng::FrameInput in;
+    eng::backend_poll(in);
+    EXPECT_FALSE(in.quit);
+    EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up", "back down", "2 down"}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    eng::backend_poll(in);
+    EXPECT_TRUE(in.quit);
+}
+
+TEST_F(BackendWindowTest, MixerPlaysOnTheMappedSdlChannels) {
+    write_ogg(dir / "tone.ogg", 0.5);
+    const eng::SoundId tone = eng::mixer().load((dir / "tone.ogg").string(), "tone.ogg");
+    ASSERT_TRUE(tone);
+    EXPECT_NEAR(eng::mixer().length(tone), 500, 1);
+
+    eng::mixer().play(tone, eng::fixed_channel(5), -1);
+    eng::mixer().play(tone, eng::weapon_channel(17), -1);
+    EXPECT_TRUE(Mix_Playing(4));
+    EXPECT_TRUE(Mix_Playing(48));
+    EXPECT_FALSE(Mix_Playing(5));
+
+    // Weapon 1 shares weapon 17's SDL channel; stopping the silent one leaves it playing.
+    eng::mixer().stop(eng::weapon_channel(1));
+    EXPECT_TRUE(Mix_Playing(48));
+    eng::mixer().set_volume(eng::fixed_channel(5), 0.5);
+    EXPECT_EQ(Mix_Volume(4, -1), MIX_MAX_VOLUME / 2);
+    eng::mixer().stop(eng::fixed_channel(5));
+    eng::mixer().stop(eng::weapon_channel(17));
+    EXPECT_FALSE(Mix_Playing(4));
+    EXPECT_FALSE(Mix_Playing(48));
+
+    eng::backend_present();  // draws the (empty) stage into the window without trouble
+}
+
+// ---- the window's arithmetic -----------------------------------------------------------------
+
+TEST(BackendWindow, CanvasFitsUniformlyAnchoredTopLeft) {
+    struct Case {
+        int win_w, win_h, out_w, out_h;
+        double wx, wy;  // a window point
+        double scale, cx, cy;
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720, 640, 360, 1.0, 640, 360},
+        {1920, 1080, 1920, 1080, 960, 540, 1.5, 640, 360},
+        {1280, 1024, 1280, 1024, 1280, 720, 1.0, 1280, 720},  // bars below, not above
+        {640, 720, 640, 720, 320, 180, 0.5, 640, 360},       // bars below
+        {2560, 720, 2560, 720, 1280, 720, 1.0, 1280, 720},   // bars right, not both sides
+        {1280, 720, 2560, 1440, 640, 360, 2.0, 640, 360},    // high-DPI output
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.win_w) + "x" + std::to_string(c.win_h));
+        EXPECT_DOUBLE_EQ(eng::sdl::canvas_scale(c.out_w, c.out_h), c.scale);
+        double cx = 0, cy = 0;
+        eng::sdl::window_to_canvas(c.wx, c.wy, c.win_w, c.win_h, c.out_w, c.out_h, cx, cy);
+        EXPECT_DOUBLE_EQ(cx, c.cx);
+        EXPECT_DOUBLE_EQ(cy, c.cy);
+    }
+}
+
+TEST(BackendWindow, KeysAreNamedForTheGame) {
+    const std::pair<SDL_Keycode, const char*> cases[] = {
+        {SDLK_ESCAPE, "back"}, {SDLK_BACKSPACE, "back"}, {SDLK_1, "1"},         {SDLK_a, "a"},
+        {SDLK_F1, "f1"},       {SDLK_RETURN, "return"}, {SDLK_SPACE, "space"},
+    };
+    for (const auto& [sym, name] : cases) EXPECT_EQ(eng::sdl::key_name(sym), name);
+}
+
+TEST(BackendAudio, ChannelsMapOntoSixtyFourSdlChannels) {
+    using eng::fixed_channel;
+    using eng::weapon_channel;
+    const std::pair<eng::Channel, int> cases[] = {
+        {fixed_channel(1), 0},   {fixed_channel(32), 31},  {fixed_channel(48), 47},
+        {fixed_channel(0), -1},  {fixed_channel(49), -1},  {weapon_channel(1), 48},
+        {weapon_channel(16), 63}, {weapon_channel(17), 48}, {weapon_channel(35), 50},
+        {weapon_channel(0), -1},
+    };
+    for (const auto& [ch, sdl] : cases)
+        EXPECT_EQ(eng::sdl::sdl_channel(ch), sdl) << (ch.bank == eng::Bank::Weapon ? "weapon " : "fixed ") << ch.n;
+}
+
+TEST(BackendAudio, LengthOfDecodedAudio) {
+    // One second of 16-bit stereo at 44100 Hz, and half a second of 8-bit mono at 22050 Hz.
+    EXPECT_DOUBLE_EQ(eng::sdl::audio_length_ms(44100 * 4, 44100, AUDIO_S16SYS, 2), 1000);
+    EXPECT_DOUBLE_EQ(eng::sdl::audio_length_ms(11025, 22050, AUDIO_U8, 1), 500);
+    EXPECT_DOUBLE_EQ(eng::sdl::audio_length_ms(100, 0, AUDIO_S16SYS, 2), 0);
+}
+
+}  // namespace
