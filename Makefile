@@ -29,5 +29,15 @@ bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench --benchmark_min_time=0.2 2>/dev/null | grep '^bench ' || \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench
 
+# Not part of `make test`:
+soak: bootstrap
+	scripts/soak
+
+sanitize: bootstrap
+	scripts/sanitize
+
+fuzz: bootstrap
+	scripts/fuzz
+
 clean:
 	rm -rf $(BUILD)

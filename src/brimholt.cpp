@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "autoplay/autoplay.h"
 #include "depot/depot.h"
 #include "driver/driver.h"
 #include "main/main.h"
@@ -25,6 +26,8 @@ struct Args {
     std::string script;
     bool dump_waves = false;
     bool social_silent = false;
+    bool autoplay = false;
+    AutoplayOptions play;
 };
 
 void usage(std::FILE* to) {
@@ -37,6 +40,8 @@ void usage(std::FILE* to) {
                  "  --docs DIR          documents directory (profile; default: ~/.local/share/brimholt)\n"
                  "  --assets DIR        resource directory (default: the build's assets)\n"
                  "  --dump-waves        print the 120 attack records as JSON and exit\n"
+                 "  --autoplay          the built-in player plays; headless with --from V --until N\n"
+                 "  --from V, --until N villages the built-in player plays (default 1 and 12)\n"
                  "  --editor            the developer path editor is present\n"
                  "  --social-silent     the social-network service never answers\n"
                  "  --help, --version\n");
@@ -66,6 +71,15 @@ int parse_args(int argc, char** argv, Args& a) {
         else if (arg == "--docs" && value(a.start.docs)) {}
         else if (arg == "--assets" && value(a.start.assets)) {}
         else if (arg == "--dump-waves") a.dump_waves = true;
+        else if (arg == "--autoplay") a.autoplay = true;
+        else if ((arg == "--from" || arg == "--until") && value(v)) {
+            const int n = std::atoi(v.c_str());
+            if (n < 1 || n > 12) {
+                std::fprintf(stderr, "brimholt: %s takes a village from 1 to 12\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--from" ? a.play.from : a.play.until) = n;
+        }
         else if (arg == "--editor") a.start.editor = true;
         else if (arg == "--social-silent") a.social_silent = true;
         else if (arg == "--help" || arg == "-h") {
@@ -141,7 +155,18 @@ int run_window(std::istream* script) {
     return status;
 }
 
-int run_headless(std::istream* script) { return script ? driver_run(*script, std::cout) : 0; }
+int run_headless(std::istream* script, bool autoplay) {
+    if (autoplay) {
+        // Whole game seconds at a time; the player acts through its own timers. A game
+        // that stops moving (a fault) still ends: no village takes hours.
+        constexpr double kMaxMsPerVillage = 4.0 * 3600 * 1000;
+        while (!autoplay_finished() && eng::clock().now() < kMaxMsPerVillage * 12)
+            eng::clock().advance(1000);
+        std::cout << autoplay_result_line() << '\n';
+        return 0;
+    }
+    return script ? driver_run(*script, std::cout) : 0;
+}
 
 }  // namespace
 
@@ -179,7 +204,8 @@ int main(int argc, char** argv) {
         eng::backend_shutdown();
         return 1;
     }
-    const int status = args.start.headless ? run_headless(script) : run_window(script);
+    if (args.autoplay) autoplay_start(args.play);
+    const int status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script);
     eng::engine_shutdown();
     eng::backend_shutdown();
     return status;
