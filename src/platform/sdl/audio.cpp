@@ -88,7 +88,7 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     owner_[c] = ch;
     volume_[c] = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
     Mix_Volume(c, volume_[c]);
-    if (Mix_PlayChannel(c, chunks_[index], loops) < 0)
+    if (Mix_PlayChannel(c, chunks_[index], loops < 0 ? -1 : loops) < 0)
         eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
 }
 

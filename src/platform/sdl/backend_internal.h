@@ -30,7 +30,7 @@ constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-righ
 constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
 constexpr int kProbeFontSize = 24;               // size a font is opened at to check it
 constexpr int kDotTextureSize = 32;              // the soft dot of texture-less particles
-constexpr std::size_t kCacheKeep = 256;          // text/circle textures kept when unused
+constexpr std::size_t kCacheKeep = 256;          // text/circle textures cached before unused ones go
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
 constexpr int kSdlChannels = 64;                 // fixed 1..48 on 0..47, weapons on 48..63
 constexpr int kFixedSdlChannels = 48;
@@ -80,6 +80,7 @@ public:
     // Adopts a surface made in memory (the benchmark's textures, the particle dot).
     const Picture* add(const std::string& name, SDL_Surface* surface);
     int count() const { return static_cast<int>(by_id_.size()); }
+    // Frees every picture. Only once no Canvas is left: their textures go by picture id.
     void clear();
 
 private:

@@ -271,8 +271,13 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     const double det = m.a * m.d - m.b * m.c;
     if (det > 0 && std::fabs(m.a * m.c + m.b * m.d) <= 1e-6 * sx * sy) {
         // Rotated (and scaled): turn about the box corner, where the transform puts it.
-        const SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(sx * w),
-                            static_cast<float>(sy * h)};
+        SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(sx * w),
+                      static_cast<float>(sy * h)};
+        if (!smooth_) {
+            // The software renderer truncates to whole pixels; rounding keeps the error
+            // to half a pixel either way.
+            dst = SDL_FRect{std::round(dst.x), std::round(dst.y), std::round(dst.w), std::round(dst.h)};
+        }
         const SDL_FPoint corner{0, 0};
         SDL_RenderCopyExF(r_, tex, &src, &dst, std::atan2(m.b, m.a) * 180 / kPi, &corner, SDL_FLIP_NONE);
         return;

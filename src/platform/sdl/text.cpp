@@ -134,7 +134,9 @@ void TtfMetrics::measure(const std::string& font_file, double size, const std::s
         // The font is reported missing at start-up; keep laying out roughly meanwhile.
         for_each_line(utf8, scratch, [&](const std::string& line) {
             ++lines;
-            widest = std::max(widest, static_cast<int>(line.size()));
+            int chars = 0;
+            for (unsigned char ch : line) chars += (ch & 0xc0) != 0x80;  // UTF-8 lead bytes
+            widest = std::max(widest, chars);
         });
         w = widest * size * 0.55;
         h = lines * size * 1.2;
