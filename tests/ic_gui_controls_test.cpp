@@ -1,0 +1,273 @@
+// The HUD's counters and layout, the diamond exchange, the air-strike call, the
+// tiredness gauge and START.
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+
+#include "depot/depot.h"
+#include "enemy/enemy.h"
+#include "game_fixture.h"
+#include "ic_gui/ic_gui.h"
+#include "platform/particles.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string num(double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v;
+    return s.str();
+}
+
+// Taps on the HUD, by points inside each control.
+const char* const kTapExchange = "tap 1190 60";
+const char* const kTapStart = "tap 640 125";
+const char* const kTapStrikeBox = "tap 1050 110";
+
+class ControlsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        start();
+    }
+
+    void enter(int n) {
+        game_state.acilanbolumler[n] = 1;
+        const double left[4] = {60, 360, 660, 960}, top[3] = {90, 310, 510};
+        if (game_state.nerdeyim == 1) run("tap 640 260");
+        run("tap " + num(left[(n - 1) % 4] + 125) + " " + num(top[(n - 1) / 4] + 70));
+        ASSERT_EQ(game_state.nerdeyim, 3);
+        ASSERT_EQ(game_state.mapno, n);
+    }
+
+    // Forgets the sounds started so far.
+    void sounds_flush() { run("sounds"); }
+
+    // How many times `file` started since the last look.
+    int plays_of(const std::string& file) {
+        const std::string out = run("sounds");
+        const json log = json::parse(out.substr(std::string("@sounds ").size()));
+        int n = 0;
+        for (const json& s : log)
+            if (s["file"] == file) ++n;
+        return n;
+    }
+};
+
+// ============================================================================================
+// Counters and layout
+// ============================================================================================
+
+TEST_F(ControlsTest, CountersAreFilledFromTheirFieldsAtStartUp) {
+    const GameState& g = game_state;
+    EXPECT_EQ(g.moneytext2->text(), "5000$");
+    EXPECT_EQ(g.attack_text->text(), "ATTACK: 0/10");
+    EXPECT_EQ(g.elmas_text->text(), "= 5");
+    EXPECT_EQ(g.lifetext2->text(), "10");
+    const json s = json::parse(run("state").substr(std::string("@state ").size()));
+    EXPECT_EQ(s["texts"]["moneytext2"], "5000$");
+    EXPECT_EQ(s["texts"]["attack_text"], "ATTACK: 0/10");
+    EXPECT_EQ(s["texts"]["elmas"], "= 5");
+}
+
+TEST_F(ControlsTest, TheDiamondCounterStartsFromTheSavedProfile) {
+    game_state.toplam_elmas = 17;
+    dosyaya_yaz();
+    start();
+    EXPECT_EQ(game_state.elmas_text->text(), "= 17");
+}
+
+TEST_F(ControlsTest, TheAttackCounterKeepsItsLastValueAcrossVillages) {
+    GameState& g = game_state;
+    enter(3);
+    run(kTapStart);
+    EXPECT_EQ(g.attack_text->text(), "ATTACK: 1/10");
+    run("tap 1250 690\ntap 540 380");
+    enter(1);
+    EXPECT_EQ(g.attack_text->text(), "ATTACK: 1/10") << "no reset on leaving or entering a village";
+}
+
+TEST_F(ControlsTest, TheTirednessElementsLieBeneathTheBottomButtons) {
+    const GameState& g = game_state;
+    EXPECT_EQ(g.icguigrup->index_of(g.icayar_anapan6.get()), 1);
+    EXPECT_EQ(g.icguigrup->index_of(g.calltext1.get()), 2);
+    EXPECT_EQ(g.icguigrup->index_of(g.tirednes_pan.get()), 3);
+    const int speed1 = g.icguigrup->index_of(g.node_speed1.get());
+    EXPECT_EQ(speed1, 4) << "the bottom buttons follow";
+    EXPECT_LT(g.icguigrup->index_of(g.node_play.get()), g.icguigrup->index_of(g.kont_anapan.get()));
+    EXPECT_LT(g.icguigrup->index_of(g.basla_buton2.get()), g.icguigrup->index_of(g.basla_text.get()));
+    // The hand is on the stage, over every layer made before it, hidden at the gun button.
+    EXPECT_EQ(g.hand_icon->parent(), &eng::stage());
+    EXPECT_FALSE(g.hand_icon->visible);
+    EXPECT_DOUBLE_EQ(g.hand_icon->x, 390);
+    EXPECT_DOUBLE_EQ(g.hand_icon->y, 45);
+    EXPECT_DOUBLE_EQ(g.tirednes_pan->xScale, 0.1);
+}
+
+// ============================================================================================
+// Diamond exchange
+// ============================================================================================
+
+TEST_F(ControlsTest, OneDiamondBuys2000AndIsGoneForGood) {
+    enter(2);
+    GameState& g = game_state;
+    g.toplam_elmas = 1;
+    sounds_flush();
+    run(kTapExchange);
+    EXPECT_EQ(g.toplam_elmas, 0);
+    EXPECT_EQ(g.total_money, 7000);
+    EXPECT_EQ(g.elmas_text->text(), "= 0");
+    EXPECT_EQ(g.moneytext2->text(), "7000$");
+    EXPECT_EQ(plays_of("kasa.ogg"), 1);
+
+    run(kTapExchange);
+    EXPECT_EQ(g.toplam_elmas, 0);
+    EXPECT_EQ(g.total_money, 7000) << "no diamond, no money";
+
+    // The profile was written at the exchange: a new run starts with no diamond.
+    start();
+    EXPECT_EQ(game_state.toplam_elmas, 0);
+}
+
+TEST_F(ControlsTest, TheExchangeActsWhenTheTouchEndsOrIsCancelled) {
+    enter(2);
+    GameState& g = game_state;
+    run("touch began 1190 60");
+    EXPECT_EQ(g.total_money, 5000);
+    run("touch cancelled 1190 60");
+    EXPECT_EQ(g.total_money, 7000);
+    EXPECT_EQ(g.toplam_elmas, 4);
+}
+
+TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
+    enter(2);
+    GameState& g = game_state;
+    run(kTapExchange);
+    auto first = std::dynamic_pointer_cast<eng::Emitter>(g.partikul);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parent(), &eng::stage()) << "the burst is in no layer";
+    EXPECT_DOUBLE_EQ(first->x, 888);
+    EXPECT_DOUBLE_EQ(first->y, 136);
+    EXPECT_DOUBLE_EQ(first->xScale, 0.3);
+    EXPECT_DOUBLE_EQ(first->yScale, 0.3);
+
+    wait(1000);
+    run(kTapExchange);
+    EXPECT_TRUE(first->removed()) << "the first burst goes at once";
+    auto second = g.partikul;
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->removed());
+    wait(1999);
+    EXPECT_FALSE(second->removed()) << "the first burst's timer must not remove the second";
+    wait(1);
+    EXPECT_TRUE(second->removed());
+}
+
+// ============================================================================================
+// Air strike and tiredness
+// ============================================================================================
+
+TEST_F(ControlsTest, ACancelledTouchOnTheStrikeBoxCallsNothing) {
+    enter(2);
+    GameState& g = game_state;
+    sounds_flush();
+    run("touch began 1050 110\ntouch cancelled 1050 110");
+    EXPECT_EQ(g.air_call[2], 0);
+    EXPECT_FLOAT_EQ(g.airtext1->tint.r, 0);
+    EXPECT_EQ(plays_of("jet.ogg"), 0);
+
+    run(kTapStrikeBox);
+    EXPECT_EQ(g.air_call[2], 1);
+    EXPECT_FLOAT_EQ(g.airtext1->tint.r, 1);
+    EXPECT_FLOAT_EQ(g.airtext1->tint.g, 0);
+    EXPECT_EQ(plays_of("jet.ogg"), 1);
+
+    run(kTapStrikeBox);
+    EXPECT_EQ(plays_of("jet.ogg"), 0) << "one strike until it is made available again";
+}
+
+TEST_F(ControlsTest, TheTirednessBoxAndGaugeCallTheStrikeToo) {
+    enter(2);
+    GameState& g = game_state;
+    struct Case {
+        const char* name;
+        const char* tap;
+    };
+    const Case cases[] = {
+        {"strike box", kTapStrikeBox}, {"tiredness box", "tap 1250 140"}, {"gauge", "tap 1151 130"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        air_strike_ac();
+        ASSERT_EQ(g.air_call[2], 0);
+        run(c.tap);
+        EXPECT_EQ(g.air_call[2], 1);
+    }
+    EXPECT_EQ(eng::engine().input.hit(1151, 130), g.tirednes_pan.get());
+}
+
+TEST_F(ControlsTest, TheGaugeGrowsWithSpawnedEnemiesUpTo3Point5) {
+    GameState& g = game_state;
+    const struct {
+        int enemies;
+        double scale;
+    } cases[] = {{0, 0}, {40, 0.4}, {349, 3.49}, {350, 3.5}, {400, 3.5}};
+    for (const auto& c : cases) {
+        g.total_enemy_for_count = c.enemies;
+        tirednes_fnc();
+        EXPECT_DOUBLE_EQ(g.tirednes_pan->xScale, c.scale) << c.enemies;
+    }
+}
+
+// ============================================================================================
+// START
+// ============================================================================================
+
+TEST_F(ControlsTest, StartInVillageThreeSchedulesRecord21After5000AtAnySpeed) {
+    enter(3);
+    GameState& g = game_state;
+    run("tap 100 690");  // fast mode
+    ASSERT_DOUBLE_EQ(g.global_speed, 0.5);
+    wait(300);
+    EXPECT_LT(g.basla_text->alpha, 1) << "START blinks until pressed";
+    run(kTapStart);
+    EXPECT_EQ(g.saldiri_basladi, 1);
+    EXPECT_EQ(g.saldirino, 21);
+    EXPECT_TRUE(eng::clock().pending(g.attack_timer));
+    EXPECT_DOUBLE_EQ(eng::clock().remaining(g.attack_timer), 5000);
+    EXPECT_DOUBLE_EQ(g.basla_text->alpha, 1);
+    wait(500);
+    EXPECT_DOUBLE_EQ(g.basla_text->alpha, 1) << "the blinking stopped";
+
+    const eng::TimerId timer = g.attack_timer;
+    run(kTapStart);
+    EXPECT_EQ(g.saldirino, 21);
+    EXPECT_TRUE(g.attack_timer == timer) << "a second START schedules nothing";
+    EXPECT_DOUBLE_EQ(eng::clock().remaining(g.attack_timer), 4500);
+}
+
+TEST_F(ControlsTest, StartWaitsForTheTutorialInVillageOne) {
+    enter(1);
+    GameState& g = game_state;
+    run(kTapStart);
+    EXPECT_EQ(g.saldiri_basladi, 0);
+    EXPECT_FALSE(eng::clock().pending(g.attack_timer));
+    g.tutorial_tamamlandi = 1;
+    run(kTapStart);
+    EXPECT_EQ(g.saldiri_basladi, 1);
+    EXPECT_EQ(g.saldirino, 1);
+}
+
+TEST_F(ControlsTest, StartActsOnlyWhenTheTouchEnds) {
+    enter(2);
+    GameState& g = game_state;
+    run("touch began 640 125");
+    EXPECT_EQ(g.saldiri_basladi, 0);
+    run("touch cancelled 640 125");
+    EXPECT_EQ(g.saldiri_basladi, 1);
+    EXPECT_EQ(g.saldirino, 11);
+}
+
+}  // namespace
