@@ -1,0 +1,70 @@
+// The wave table as JSON, for the wave checker and for anyone reading the table outside the game.
+//
+// One object per attack, in order: {"n", "toplam", "tamam", "gecikmeli", "yukari", "actions"}.
+// A flag the record leaves out (gecikmeli -1, yukari 0) is written as null. Each action has "do"
+// (batch, delayed, fog_on, fog_off, rain_on, rain_off, air_strike); batches add fast, count,
+// kind, path and health, delayed batches also slot, delay and done.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "saldirilar/saldiri_kaydi.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* action_name(EylemTuru t) {
+    switch (t) {
+        case EylemTuru::Batch: return "batch";
+        case EylemTuru::Delayed: return "delayed";
+        case EylemTuru::FogOn: return "fog_on";
+        case EylemTuru::FogOff: return "fog_off";
+        case EylemTuru::RainOn: return "rain_on";
+        case EylemTuru::RainOff: return "rain_off";
+        case EylemTuru::AirStrike: return "air_strike";
+    }
+    return "unknown";
+}
+
+json action_json(const Eylem& e) {
+    json a = {{"do", action_name(e.tur)}};
+    if (e.tur != EylemTuru::Batch && e.tur != EylemTuru::Delayed) return a;
+    a["fast"] = e.hizli;
+    a["count"] = e.sayi;
+    a["kind"] = e.cins;
+    a["path"] = e.yol;
+    a["health"] = e.can;
+    if (e.tur == EylemTuru::Delayed) {
+        a["slot"] = e.slot;
+        a["delay"] = e.gecikme;
+        a["done"] = e.bitti;
+    }
+    return a;
+}
+
+json flag_or_null(int value, int absent_value) {
+    return value == absent_value ? json(nullptr) : json(value);
+}
+
+json record_json(int n, const SaldiriKaydi& k) {
+    json actions = json::array();
+    for (const Eylem& e : k.eylemler) actions.push_back(action_json(e));
+    return {{"n", n},
+            {"toplam", k.toplam},
+            {"tamam", k.tamam},
+            {"gecikmeli", flag_or_null(k.gecikmeli, -1)},
+            {"yukari", flag_or_null(k.yukari, 0)},
+            {"actions", std::move(actions)}};
+}
+
+}  // namespace
+
+std::string saldirilar_json(const std::vector<SaldiriKaydi>& records) {
+    json out = json::array();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out.push_back(record_json(static_cast<int>(i) + 1, records[i]));
+    return out.dump();
+}

@@ -1,0 +1,125 @@
+// The wave table against the figures the wave checker holds it to, the bookkeeping of its
+// delayed batches, and the JSON form the checker reads.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "saldirilar/saldiri_kaydi.h"
+
+namespace {
+
+// Runs `cmd` through the shell; returns its exit status (-1 when it did not exit) and its output.
+int run(const std::string& cmd, std::string& output) {
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string last_line(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last;
+}
+
+Eylem action(EylemTuru tur) {
+    Eylem e;
+    e.tur = tur;
+    return e;
+}
+
+}  // namespace
+
+TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
+    const std::string checker = std::string(BRIMHOLT_SHARED_DIR) + "/tools/check_waves.py";
+    if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no wave checker at " << checker;
+
+    const std::string dump = testing::TempDir() + "saldirilar_table_test.json";
+    {
+        std::ofstream out(dump);
+        out << saldirilar_json(saldiri_tablosu());
+        ASSERT_TRUE(out.good()) << "cannot write " << dump;
+    }
+    std::string output;
+    const int status = run("python3 '" + checker + "' '" + dump + "' 2>&1", output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(last_line(output), "waves: all checks hold") << output;
+    std::filesystem::remove(dump);
+}
+
+TEST(WaveTable, EveryActionRunsAndDelayedBatchesKeepTheirOwnSlots) {
+    const std::vector<SaldiriKaydi> table = saldiri_tablosu();
+    ASSERT_EQ(table.size(), 120u);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const SaldiriKaydi& k = table[i];
+        const int n = static_cast<int>(i) + 1;
+        EXPECT_EQ(k.toplam, static_cast<int>(k.eylemler.size())) << "attack " << n;
+        std::set<int> slots;
+        for (const Eylem& e : k.eylemler) {
+            if (e.tur != EylemTuru::Delayed) continue;
+            EXPECT_GE(e.slot, 1) << "attack " << n;
+            EXPECT_LE(e.slot, 3) << "attack " << n;
+            EXPECT_TRUE(slots.insert(e.slot).second) << "attack " << n << " reuses slot " << e.slot;
+        }
+    }
+}
+
+TEST(WaveJson, WritesAbsentFlagsAsNullAndOnlyTheFieldsOfEachAction) {
+    SaldiriKaydi plain;  // no delayed batch, gecikmeli left out, not a village's last attack
+    plain.toplam = 2;
+    plain.tamam = 1;
+    plain.gecikmeli = -1;
+    plain.yukari = 0;
+    Eylem b = action(EylemTuru::Batch);
+    b.hizli = 1, b.sayi = 20, b.cins = 4, b.yol = 2, b.can = 275;
+    plain.eylemler = {action(EylemTuru::FogOn), b};
+
+    SaldiriKaydi last;  // a village's last attack, with one delayed batch
+    last.toplam = 2;
+    last.tamam = 0;
+    last.gecikmeli = 1;
+    last.yukari = 1;
+    Eylem d = action(EylemTuru::Delayed);
+    d.sayi = 10, d.cins = 7, d.yol = 2, d.can = 1000, d.slot = 1, d.gecikme = 10000, d.bitti = 1;
+    last.eylemler = {d, action(EylemTuru::AirStrike)};
+
+    const nlohmann::json j = nlohmann::json::parse(saldirilar_json({plain, last}));
+    ASSERT_TRUE(j.is_array());
+    ASSERT_EQ(j.size(), 2u);
+
+    EXPECT_EQ(j[0]["n"], 1);
+    EXPECT_EQ(j[0]["toplam"], 2);
+    EXPECT_EQ(j[0]["tamam"], 1);
+    EXPECT_TRUE(j[0]["gecikmeli"].is_null());
+    EXPECT_TRUE(j[0]["yukari"].is_null());
+    EXPECT_EQ(j[0]["actions"][0], nlohmann::json({{"do", "fog_on"}}));
+    EXPECT_EQ(j[0]["actions"][1], nlohmann::json({{"do", "batch"}, {"fast", 1}, {"count", 20},
+                                                  {"kind", 4}, {"path", 2}, {"health", 275}}));
+
+    EXPECT_EQ(j[1]["n"], 2);
+    EXPECT_EQ(j[1]["tamam"], 0);
+    EXPECT_EQ(j[1]["gecikmeli"], 1);
+    EXPECT_EQ(j[1]["yukari"], 1);
+    EXPECT_EQ(j[1]["actions"][0],
+              nlohmann::json({{"do", "delayed"}, {"fast", 0}, {"count", 10}, {"kind", 7}, {"path", 2},
+                              {"health", 1000}, {"slot", 1}, {"delay", 10000}, {"done", 1}}));
+    EXPECT_EQ(j[1]["actions"][1], nlohmann::json({{"do", "air_strike"}}));
+
+    // gecikmeli 0 is a present flag, not an absent one.
+    plain.gecikmeli = 0;
+    EXPECT_EQ(nlohmann::json::parse(saldirilar_json({plain}))[0]["gecikmeli"], 0);
+}
