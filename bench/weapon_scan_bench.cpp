@@ -1,0 +1,224 @@
+// weapon_scan: the cost of one round of fire ticks, 40 placed weapons over 1500 enemy
+// slots, against a bare loop that makes the same rolls and the same range tests.
+//
+// The scene is a long level late on: 1500 enemies spawned, two thirds of them dead where
+// they fell, most of the living ones far from every weapon and a few standing inside the
+// ranges (too tough to die, so the scene stays the same). The game is started headless as
+// the program starts; between rounds, untimed, the clock moves on by one scan interval so
+// the shots land, and the remains are cleared now and then. Both sides run in the same
+// loop, taking turns, so drift of the machine's speed hits both alike.
+//
+// Prints `bench weapon_scan ratio R` (fire ticks time / bare time) at exit.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "enemy/enemy.h"
+#include "main/main.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+namespace {
+
+constexpr int kWeapons = 40;
+constexpr int kEnemies = 1500;
+constexpr int kDead = 1000;        // hidden, health 0, lying anywhere
+constexpr int kInRange = 20;       // alive inside some weapon's square
+constexpr int kClearEvery = 50;    // rounds between clearings of the remains
+
+// ---- the scene --------------------------------------------------------------------------------
+
+struct Gun {
+    WeaponRef w;
+    void (*tick)(const WeaponRef&);
+    int base_chance;
+};
+
+class Scene {
+public:
+    Scene() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        eng::engine_init();
+        eng::BackendOptions bo;
+        bo.headless = true;
+        ok_ = eng::backend_init(bo) && start_game() && enter_level();
+        if (!ok_) return;
+        place_weapons();
+        place_enemies();
+    }
+    ~Scene() {
+        eng::backend_shutdown();
+        eng::engine_shutdown();
+    }
+    bool ok() const { return ok_; }
+
+    void fire_round() {
+        for (const Gun& g : guns_) g.tick(g.w);
+    }
+
+    // The same rolls and tests as the fire ticks, counting the shots instead of firing.
+    int bare_round() {
+        const GameState& g = game_state;
+        eng::Random& rng = eng::rng();
+        const EnemyRef* slots = g.enemys.data();
+        const int last = std::min(g.total_enemy_for_count + 1, g.enemys.last());
+        int shots = 0;
+        for (const Gun& gun : guns_) {
+            const Weapon& w = *gun.w;
+            const int n = g.global_speed == 0.5 ? gun.base_chance / 2 : gun.base_chance;
+            const double range = w.menzil;
+            for (int i = 1; i <= last; ++i) {
+                const Enemy* e = slots[i].get();
+                if (!e) continue;
+                const double dx = std::fabs(e->x - w.x);
+                const double dy = std::fabs(e->y - w.y);
+                const bool roll = rng.range(n) == n;
+                if (dx < range && dy < range && e->visible && roll && e->health > 0 &&
+                    g.pause == 0)
+                    ++shots;
+            }
+        }
+        return shots;
+    }
+
+    // Untimed: the shots of the round land, and the ground is swept now and then.
+    void settle() {
+        eng::clock().advance(tun::scan_ms);
+        if (++rounds_ % kClearEvery == 0) kan_ve_ceset_sil();
+    }
+
+private:
+    bool start_game() {
+        char tmpl[] = "/tmp/brimholt-bench-XXXXXX";
+        const char* dir = mkdtemp(tmpl);
+        if (!dir) return false;
+        StartOptions opt;
+        opt.headless = true;
+        opt.seeded = true;
+        opt.seed = 1;
+        opt.docs = std::string(dir) + "/docs";
+        return main_startup(opt);
+    }
+
+    bool enter_level() {
+        GameState& g = game_state;
+        g.aragrup->visible = false;
+        g.icgruplar->visible = true;
+        g.nerdeyim = 3;
+        return map_yukle(2);
+    }
+
+    void place_weapons() {
+        GameState& g = game_state;
+        for (int i = 0; i < kWeapons; ++i) {
+            const int tur = i % 8 == 6 ? GameState::rpg : i % 8 == 7 ? GameState::bomba
+                                                                    : GameState::tufek;
+            WeaponRef w = make_object<Weapon>("machine1.png", 84, 96);
+            w->tur = tur;
+            w->x = w->selfx = 100 + (i % 10) * 120;
+            w->y = w->selfy = 150 + (i / 10) * 120;
+            g.ses_kanali += 1;
+            w->kanal = g.ses_kanali;
+            w->power = tur == GameState::tufek ? 1 : 20;
+            w->menzil = 130;
+            g.toplam_silah += 1;
+            g.silahlar[g.toplam_silah] = w;
+            g.silahgrup->add(w);
+            if (tur == GameState::tufek) guns_.push_back({w, tufek_kur, tun::gun_chance});
+            if (tur == GameState::rpg) guns_.push_back({w, rpg_kur, tun::rpg_chance});
+            if (tur == GameState::bomba) guns_.push_back({w, bomba_kur, tun::grenade_chance});
+        }
+    }
+
+    // Weapons stand in y 150..510 and reach 130 units: y 690 and below is out of range.
+    void place_enemies() {
+        GameState& g = game_state;
+        for (int b = 0; b < kEnemies / 100; ++b)
+            saldiri_yap(0, 100, 1 + b % 7, 1 + b % 2, 1000000000);
+        eng::Random& rng = eng::rng();
+        for (int i = 1; i <= g.total_enemy_for_count; ++i) {
+            Enemy& e = *g.enemys[i];
+            trans_stop(e.trans);
+            if (i <= kDead) {
+                e.x = rng.range(1280);
+                e.y = rng.range(720);
+                e.visible = false;
+                e.health = 0;
+            } else if (i <= kDead + kInRange) {
+                e.x = 160 + rng.range(1000);
+                e.y = 160 + rng.range(340);
+            } else {
+                e.x = rng.range(1280);
+                e.y = 690 + rng.range(30);
+            }
+        }
+    }
+
+    bool ok_ = false;
+    std::vector<Gun> guns_;
+    int rounds_ = 0;
+};
+
+// ---- the benchmark ----------------------------------------------------------------------------
+
+// The ratio of the longest run, printed once every benchmark has finished.
+struct Ratio {
+    double value = 0;
+    int64_t iterations = 0;
+    ~Ratio() {
+        if (iterations > 0) std::printf("bench weapon_scan ratio %.3f\n", value);
+    }
+};
+Ratio g_ratio;
+
+void weapon_scan(benchmark::State& state) {
+    Scene scene;
+    if (!scene.ok()) {
+        state.SkipWithError("the game did not start headless");
+        return;
+    }
+    using clock = std::chrono::steady_clock;
+    clock::duration engine{}, bare{};
+    bool engine_first = true;
+    int shots = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool engine_turn = (turn == 0) == engine_first;
+            const auto t0 = clock::now();
+            if (engine_turn)
+                scene.fire_round();
+            else
+                shots += scene.bare_round();
+            (engine_turn ? engine : bare) += clock::now() - t0;
+        }
+        engine_first = !engine_first;
+        state.PauseTiming();
+        scene.settle();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(shots);
+    const double e = std::chrono::duration<double, std::micro>(engine).count();
+    const double b = std::chrono::duration<double, std::micro>(bare).count();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["fire_us"] = e / n;
+    state.counters["bare_us"] = b / n;
+    state.counters["shots"] = shots / n;
+    state.counters["ratio"] = b > 0 ? e / b : 0;
+    if (state.iterations() >= g_ratio.iterations && b > 0) {
+        g_ratio.iterations = state.iterations();
+        g_ratio.value = e / b;
+    }
+}
+BENCHMARK(weapon_scan)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

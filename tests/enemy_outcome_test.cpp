@@ -1,0 +1,315 @@
+// The level outcome: attacks cleared and announced, lost levels, village changes, and
+// how attacks' timelines meet the spawner.
+#include "enemy_fixture.h"
+#include "ic_gui/ic_gui.h"
+
+namespace {
+
+using EnemyOutcome = EnemyTest;
+
+eng::TouchEvent ended() {
+    eng::TouchEvent e;
+    e.phase = eng::Phase::Ended;
+    return e;
+}
+
+// The current attack with its record's flags set as a test needs them.
+SaldiriKaydi& current_attack(int n, int tamam) {
+    game_state.saldirino = n;
+    SaldiriKaydi* k = saldiri_kaydi(n);
+    EXPECT_NE(k, nullptr);
+    k->tamam = tamam;
+    return *k;
+}
+
+void kill_all() {
+    for (int i = 1; i <= game_state.total_enemy_for_count; ++i) {
+        EnemyRef e = game_state.enemys.get(i);
+        if (e && e->visible && e->health > 0) {
+            e->health = 0;
+            dusman_oldur(e, false);
+        }
+    }
+}
+
+// ---- attacks ----------------------------------------------------------------------------------
+
+TEST_F(EnemyOutcome, FirstAttackWaitsForItsDevAfterTheTenKabak) {
+    GameState& g = game_state;
+    g.tutorial_tamamlandi = 1;
+    start_fnc(ended());
+    ASSERT_EQ(g.saldirino, 1);
+    wait(4999);
+    EXPECT_EQ(g.total_enemy_for_count, 0);
+    wait(1);
+    ASSERT_EQ(g.total_enemy_for_count, 10);
+    int red = 0;
+    for (int i = 1; i <= 10; ++i) {
+        EnemyRef e = g.enemys.get(i);
+        EXPECT_EQ(e->tur, GameState::kabak);
+        EXPECT_EQ(e->health, 30);
+        red += e->yol == GameState::kirmizi;
+    }
+    EXPECT_EQ(red, 5);
+    kill_all();  // all ten gone long before the dev
+    EXPECT_EQ(g.toplam_enemy, 0);
+    EXPECT_EQ(g.oyun_bitti, 0);
+    EXPECT_EQ(console_output().find("bolum_bitti"), std::string::npos);
+    wait(9999);
+    EXPECT_EQ(g.total_enemy_for_count, 10);
+    wait(1);
+    ASSERT_EQ(g.total_enemy_for_count, 11);
+    const EnemyRef dev = g.enemys.get(11);
+    EXPECT_EQ(dev->tur, GameState::dev);
+    EXPECT_EQ(dev->health, 300);
+    EXPECT_EQ(dev->yol, GameState::yesil);
+    kill_all();
+    EXPECT_NE(console_output().find("bolum_bitti\n"), std::string::npos);
+    EXPECT_EQ(g.saldirino, 2);
+    EXPECT_EQ(g.attack_no, 2);
+}
+
+TEST_F(EnemyOutcome, SixthAttackSendsThreeDelayedBatchesAndMakesTheStrikeAvailable) {
+    GameState& g = game_state;
+    g.total_life = 1000;  // none of the walkers may end the level meanwhile
+    g.air_call[1] = 1;
+    SaldiriKaydi& k = current_attack(6, 0);
+    saldiri_setup(6);
+    EXPECT_EQ(g.air_call[1], 0);
+    struct Step {
+        double at;
+        int spawned;
+        int tur, yol, health, tamam;
+    };
+    const Step steps[] = {{0, 10, GameState::dev, GameState::kirmizi, 300, 0},
+                          {5000, 20, GameState::dev, GameState::yesil, 300, 0},
+                          {10000, 30, GameState::dev, GameState::yesil, 300, 0},
+                          {15000, 40, GameState::kabak, GameState::yesil, 100, 1}};
+    double now = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at);
+        if (s.at > now) {
+            wait(s.at - now - 1);
+            EXPECT_EQ(g.total_enemy_for_count, s.spawned - 10);
+            wait(1);
+            now = s.at;
+        }
+        ASSERT_EQ(g.total_enemy_for_count, s.spawned);
+        const EnemyRef last = g.enemys.get(s.spawned);
+        EXPECT_EQ(last->tur, s.tur);
+        EXPECT_EQ(last->yol, s.yol);
+        EXPECT_EQ(last->health, s.health);
+        EXPECT_EQ(k.tamam, s.tamam);
+    }
+}
+
+TEST_F(EnemyOutcome, ClearedAttackRemovesAllRemainsAndAnnouncesTheNextAtOnce) {
+    GameState& g = game_state;
+    current_attack(2, 1);
+    g.attack_no = 2;
+    std::vector<EnemyRef> batch = spawn(2, GameState::dev);
+    batch[0]->health = 0;
+    dusman_oldur(batch[0], true);
+    kan_sicrat(*batch[1], 5, 1, eng::Color{});
+    krater_ekle(100, 100, 1, 0, true);
+    EXPECT_GT(live(g.cesetler) + live(g.kanlar) + live(g.kan_sicrama), 3);
+    sounds();
+    console_output();
+    batch[1]->health = 0;
+    dusman_oldur(batch[1], false);
+    EXPECT_EQ(live(g.cesetler) + live(g.kanlar) + live(g.kan_sicrama), 0);
+    const std::string out = console_output();
+    EXPECT_EQ(out.rfind("kalan d\xC3\xBCsman 0\ntotal_enemy_for_count 2\n"
+                        "saldirilar[saldirino].tamam 1\nbolum_bitti\n", 0),
+              0u);
+    EXPECT_EQ(plays_of(sounds(), "alkis.ogg"), 1);
+    EXPECT_EQ(g.oyun_bitti, 1);
+    EXPECT_EQ(g.bolum_tamamlandi, 0);  // the announcement opened placement again
+    EXPECT_EQ(g.saldirino, 3);
+    EXPECT_EQ(g.attack_no, 3);
+    EXPECT_NE(g.attack_text->text().find("3/10"), std::string::npos);
+    EXPECT_EQ(eng::clock().remaining(g.attack_timer), 5000);
+    wait(5000);
+    EXPECT_GT(g.total_enemy_for_count, 2);
+    EXPECT_EQ(g.oyun_bitti, 0);
+}
+
+TEST_F(EnemyOutcome, EnemiesStillInPlayOrBatchesToComeClearNothing) {
+    GameState& g = game_state;
+    struct Case {
+        int tamam, left;
+    };
+    for (const Case c : {Case{1, 1}, Case{0, 0}}) {
+        current_attack(2, c.tamam);
+        std::vector<EnemyRef> batch = spawn(1 + c.left);
+        console_output();
+        batch[0]->health = 0;
+        dusman_oldur(batch[0], false);
+        EXPECT_EQ(console_output().find("bolum_bitti"), std::string::npos);
+        EXPECT_EQ(g.saldirino, 2);
+        EXPECT_EQ(g.oyun_bitti, 0);
+        dusmanlari_sil();
+    }
+}
+
+// ---- losing -----------------------------------------------------------------------------------
+
+TEST_F(EnemyOutcome, LastEnemyWalkingOffWithTheLastLifeLosesTheLevel) {
+    GameState& g = game_state;
+    set_red({});
+    current_attack(2, 1);
+    g.total_life = 1;
+    spawn(1);
+    console_output();
+    sounds();
+    for (int t = 0; t < 6000 && g.nerdeyim == 3; t += 10) wait(10);
+    const std::string out = console_output();
+    EXPECT_EQ(out.rfind("kalan d\xC3\xBCsman 0\ntotal_enemy_for_count 1\n"
+                        "saldirilar[saldirino].tamam 1\n", 0),
+              0u);
+    EXPECT_EQ(out.find("bolum_bitti"), std::string::npos);
+    EXPECT_EQ(g.total_life, 0);
+    EXPECT_EQ(g.nerdeyim, 2);
+    EXPECT_EQ(g.pause, 0);
+    EXPECT_FALSE(g.icgruplar->visible);
+    EXPECT_TRUE(g.aragrup->visible);
+    EXPECT_FALSE(g.suregrup->visible);
+    EXPECT_EQ(g.saldirino, 0);
+    EXPECT_EQ(g.mapno, 0);
+    EXPECT_EQ(g.total_enemy_for_count, 0);
+    const auto log = sounds();
+    EXPECT_EQ(plays_of(log, "boo.ogg"), 1);
+    EXPECT_EQ(plays_of(log, "alkis.ogg"), 0);
+    wait(2000);
+    EXPECT_DOUBLE_EQ(g.overtext->alpha, 1);
+}
+
+TEST_F(EnemyOutcome, LevelLostBehindTheExitPanelClosesThePanel) {
+    GameState& g = game_state;
+    set_red({});
+    g.total_life = 1;
+    spawn(1);
+    game_pause();   // the pause button
+    back_action();  // the panel's own toggle resumes the level behind it
+    ASSERT_EQ(g.areyousurepan_acik, 1);
+    ASSERT_EQ(g.pause, 0);
+    wait(6000);
+    ASSERT_EQ(g.nerdeyim, 2);
+    EXPECT_EQ(g.areyousurepan_acik, 0);
+    EXPECT_FALSE(g.suregrup->visible);
+}
+
+// ---- winning a village ------------------------------------------------------------------------
+
+// Village 1's last attack cleared at `speed`: the change comes 1000 x speed ms later.
+class EnemyVillageChange : public EnemyOutcome, public ::testing::WithParamInterface<double> {};
+
+TEST_P(EnemyVillageChange, ComesAfterASecondTimesTheSpeedWithTheScoreSaved) {
+    const double speed = GetParam();
+    GameState& g = game_state;
+    g.global_speed = speed;
+    g.saldiri_basladi = 1;
+    current_attack(10, 1);
+    g.ses_kanali = 7;
+    g.total_money = 4321;
+    EnemyRef last = spawn(1).front();
+    const ImageRef lock = g.maplar_onizleme.get(2)->lock;
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(lock->visible);
+    console_output();
+    last->health = 0;
+    dusman_oldur(last, false);
+    EXPECT_EQ(g.bolum_tamamlandi, 1);
+    EXPECT_EQ(g.oyun_bitti, 1);
+    EXPECT_EQ(g.saldirino, 10);
+    wait(1000 * speed - 1);
+    EXPECT_EQ(g.mapno, 1);
+    g.total_money += 2000;  // a diamond exchanged meanwhile counts
+    wait(1);
+    EXPECT_EQ(g.mapno, 2);
+    EXPECT_EQ(g.map_score.get(1), 4321 + 50 + 2000);
+    EXPECT_EQ(g.acilanbolumler.get(2), 1);
+    EXPECT_FALSE(lock->visible);
+    EXPECT_EQ(count_lines(console_output(), "dosya yazildi"), 2);
+    EXPECT_EQ(g.ses_kanali, 0);
+    EXPECT_EQ(g.last_gun, nullptr);
+    EXPECT_EQ(g.saldirino, 11);
+    EXPECT_EQ(g.saldiri_basladi, 0);
+    EXPECT_EQ(g.total_money, 5000);
+    EXPECT_EQ(g.total_life, 10);
+    EXPECT_EQ(g.total_enemy_for_count, 0);
+    wait(2000);
+    EXPECT_DOUBLE_EQ(g.mapbittitext->alpha, 1);
+    start();  // what was saved
+    EXPECT_EQ(game_state.map_score.get(1), 4321 + 50 + 2000);
+    EXPECT_EQ(game_state.acilanbolumler.get(2), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSpeeds, EnemyVillageChange, ::testing::Values(1.0, 0.5));
+
+TEST_F(EnemyOutcome, WinningTheTwelfthVillageEndsTheGame) {
+    GameState& g = game_state;
+    enter_village(12);
+    g.saldiri_basladi = 1;
+    current_attack(120, 1);
+    g.total_money = 777;
+    EnemyRef last = spawn(1).front();
+    last->health = 0;
+    dusman_oldur(last, false);
+    console_output();
+    wait(1000);
+    const std::string out = console_output();
+    EXPECT_EQ(count_lines(out, "dosya yazildi"), 1);
+    EXPECT_EQ(count_lines(out, "bravotext_goster"), 1);
+    EXPECT_EQ(g.mapno, 13);
+    EXPECT_EQ(g.map_score.get(12), 827);
+    EXPECT_EQ(g.acilanbolumler.get(13), 0);
+    EXPECT_EQ(g.saldiri_basladi, 1);
+    EXPECT_EQ(g.bolum_tamamlandi, 1);
+    wait(2000);
+    EXPECT_DOUBLE_EQ(g.bravotext->alpha, 1);
+    start_fnc(ended());
+    EXPECT_FALSE(eng::clock().pending(g.attack_timer));
+    wait(10000);
+    EXPECT_EQ(g.total_enemy_for_count, 0);
+}
+
+TEST_F(EnemyOutcome, LeavingDuringTheVillageChangeCancelsIt) {
+    GameState& g = game_state;
+    current_attack(10, 1);
+    EnemyRef last = spawn(1).front();
+    dusman_oldur(last, false);
+    level_leave();
+    wait(2000);
+    EXPECT_EQ(g.acilanbolumler.get(2), 0);
+    EXPECT_EQ(g.nerdeyim, 2);
+}
+
+// ---- pause ------------------------------------------------------------------------------------
+
+TEST_F(EnemyOutcome, PauseFreezesTheDelayedBatchesAndTheWalks) {
+    GameState& g = game_state;
+    g.total_life = 1000;
+    current_attack(6, 0);
+    saldiri_setup(6);
+    wait(2000);
+    const EnemyRef first = g.enemys.get(1);
+    game_pause();
+    const double x = first->x;
+    wait(30000);
+    EXPECT_EQ(g.total_enemy_for_count, 10);
+    EXPECT_EQ(first->x, x);
+    const double y = first->y;
+    game_pause();
+    wait(2999);
+    EXPECT_EQ(g.total_enemy_for_count, 10);
+    wait(1);
+    EXPECT_EQ(g.total_enemy_for_count, 20);
+    EXPECT_TRUE(first->x != x || first->y != y);
+    wait(5000);
+    EXPECT_EQ(g.total_enemy_for_count, 30);
+    wait(5000);
+    EXPECT_EQ(g.total_enemy_for_count, 40);
+}
+
+}  // namespace
