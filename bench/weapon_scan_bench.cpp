@@ -111,10 +111,8 @@ private:
     }
 
     bool enter_level() {
-        GameState& g = game_state;
-        g.aragrup->visible = false;
-        g.icgruplar->visible = true;
-        g.nerdeyim = 3;
+        game_state.nerdeyim = 3;
+        show_screen(3);
         return map_yukle(2);
     }
 

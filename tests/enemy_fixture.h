@@ -22,12 +22,10 @@ protected:
         console_output();
     }
 
-    // The village select tile's effect, without the touch.
+    // The way into a village through the menus, without the touches.
     void enter_village(int n) {
-        GameState& g = game_state;
-        g.aragrup->visible = false;
-        g.icgruplar->visible = true;
-        g.nerdeyim = 3;
+        game_state.nerdeyim = 3;
+        show_screen(3);
         ASSERT_TRUE(map_yukle(n));
     }
 

@@ -1,11 +1,32 @@
 // The level outcome: attacks cleared and announced, lost levels, village changes, and
 // how attacks' timelines meet the spawner.
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "enemy_fixture.h"
 #include "ic_gui/ic_gui.h"
 
 namespace {
 
+using nlohmann::json;
 using EnemyOutcome = EnemyTest;
+
+// A driver line touching an object at its centre.
+std::string tap_on(const eng::DisplayObject& o) {
+    const eng::Rect b = o.bounds();
+    return "tap " + std::to_string((b.x0 + b.x1) / 2) + " " + std::to_string((b.y0 + b.y1) / 2);
+}
+
+// The arrays of the @enemies lines of a driver run, in order.
+std::vector<json> enemies_lines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    std::string line;
+    const std::string prefix = "@enemies ";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) lines.push_back(json::parse(line.substr(prefix.size())));
+    return lines;
+}
 
 eng::TouchEvent ended() {
     eng::TouchEvent e;
@@ -37,32 +58,30 @@ void kill_all() {
 TEST_F(EnemyOutcome, FirstAttackWaitsForItsDevAfterTheTenKabak) {
     GameState& g = game_state;
     g.tutorial_tamamlandi = 1;
-    start_fnc(ended());
+    run(tap_on(*g.basla_buton2));
     ASSERT_EQ(g.saldirino, 1);
-    wait(4999);
-    EXPECT_EQ(g.total_enemy_for_count, 0);
-    wait(1);
-    ASSERT_EQ(g.total_enemy_for_count, 10);
+    std::vector<json> seen = enemies_lines(run("wait 4999\nenemies\nwait 1\nenemies"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].empty());
+    ASSERT_EQ(seen[1].size(), 10u);
     int red = 0;
     for (int i = 1; i <= 10; ++i) {
-        EnemyRef e = g.enemys.get(i);
-        EXPECT_EQ(e->tur, GameState::kabak);
-        EXPECT_EQ(e->health, 30);
-        red += e->yol == GameState::kirmizi;
+        EXPECT_EQ(seen[1][i - 1]["tur"], GameState::kabak);
+        EXPECT_EQ(seen[1][i - 1]["health"], 30);
+        red += g.enemys.get(i)->yol == GameState::kirmizi;
     }
     EXPECT_EQ(red, 5);
     kill_all();  // all ten gone long before the dev
     EXPECT_EQ(g.toplam_enemy, 0);
     EXPECT_EQ(g.oyun_bitti, 0);
     EXPECT_EQ(console_output().find("bolum_bitti"), std::string::npos);
-    wait(9999);
-    EXPECT_EQ(g.total_enemy_for_count, 10);
-    wait(1);
-    ASSERT_EQ(g.total_enemy_for_count, 11);
-    const EnemyRef dev = g.enemys.get(11);
-    EXPECT_EQ(dev->tur, GameState::dev);
-    EXPECT_EQ(dev->health, 300);
-    EXPECT_EQ(dev->yol, GameState::yesil);
+    seen = enemies_lines(run("wait 9999\nenemies\nwait 1\nenemies"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].size(), 10u);
+    ASSERT_EQ(seen[1].size(), 11u);
+    EXPECT_EQ(seen[1][10]["tur"], GameState::dev);
+    EXPECT_EQ(seen[1][10]["health"], 300);
+    EXPECT_EQ(g.enemys.get(11)->yol, GameState::yesil);
     kill_all();
     EXPECT_NE(console_output().find("bolum_bitti\n"), std::string::npos);
     EXPECT_EQ(g.saldirino, 2);
@@ -292,24 +311,26 @@ TEST_F(EnemyOutcome, PauseFreezesTheDelayedBatchesAndTheWalks) {
     g.total_life = 1000;
     current_attack(6, 0);
     saldiri_setup(6);
-    wait(2000);
+    run("wait 2000");
     const EnemyRef first = g.enemys.get(1);
-    game_pause();
-    const double x = first->x;
-    wait(30000);
-    EXPECT_EQ(g.total_enemy_for_count, 10);
+    const double x = first->x, y = first->y;
+    run(tap_on(*g.node_pause));
+    ASSERT_EQ(g.pause, 1);
+    std::vector<json> seen = enemies_lines(run("wait 30000\nenemies"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].size(), 10u);
     EXPECT_EQ(first->x, x);
-    const double y = first->y;
-    game_pause();
-    wait(2999);
-    EXPECT_EQ(g.total_enemy_for_count, 10);
-    wait(1);
-    EXPECT_EQ(g.total_enemy_for_count, 20);
+    EXPECT_EQ(first->y, y);
+    run(tap_on(*g.node_play));
+    ASSERT_EQ(g.pause, 0);
+    seen = enemies_lines(run("wait 2999\nenemies\nwait 1\nenemies\nwait 5000\nenemies\n"
+                             "wait 5000\nenemies"));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].size(), 10u);
+    EXPECT_EQ(seen[1].size(), 20u);
+    EXPECT_EQ(seen[2].size(), 30u);
+    EXPECT_EQ(seen[3].size(), 40u);
     EXPECT_TRUE(first->x != x || first->y != y);
-    wait(5000);
-    EXPECT_EQ(g.total_enemy_for_count, 30);
-    wait(5000);
-    EXPECT_EQ(g.total_enemy_for_count, 40);
 }
 
 }  // namespace
