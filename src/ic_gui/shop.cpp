@@ -164,6 +164,29 @@ void drag_drop(ShopButton& b) {
 // Creating a weapon
 // ============================================================================================
 
+// The record in the next slot of the weapon list, at its home (x, y), with its own
+// sound channel and the starting values of its kind.
+WeaponRef weapon_record_create(int tur, double x, double y) {
+    GameState& g = game_state;
+    const KindDefaults& d = defaults_of(tur);
+    g.toplam_silah += 1;
+    WeaponRef w = make_object<Weapon>(d.picture, d.w, d.h);
+    g.silahlar[g.toplam_silah] = w;
+    w->tur = tur;
+    place_c(*w, x, y);
+    w->selfx = x;
+    w->selfy = y;
+    g.ses_kanali += 1;
+    w->kanal = g.ses_kanali;
+    w->power = d.power;
+    w->max_power = d.max_power;
+    w->artirma = d.artirma;
+    w->menzil = d.menzil;
+    w->menzil_price = d.menzil_price;
+    w->power_price = d.power_price;
+    return w;
+}
+
 void range_circle_create(Weapon& w) {
     GameState& g = game_state;
     w.area = pan_create("area.png", 100, 100);
@@ -228,23 +251,7 @@ bool SilahYerlestir(const eng::TouchEvent& e) {
 WeaponRef silah_yarat(int tur, double button_x, double button_y) {
     GameState& g = game_state;
     const KindDefaults& d = defaults_of(tur);
-
-    g.toplam_silah += 1;
-    WeaponRef w = make_object<Weapon>(d.picture, d.w, d.h);
-    g.silahlar[g.toplam_silah] = w;
-    w->tur = tur;
-    place_c(*w, button_x + d.dx, button_y + d.dy);
-    w->selfx = w->x;
-    w->selfy = w->y;
-    g.ses_kanali += 1;
-    w->kanal = g.ses_kanali;
-    w->power = d.power;
-    w->max_power = d.max_power;
-    w->artirma = d.artirma;
-    w->menzil = d.menzil;
-    w->menzil_price = d.menzil_price;
-    w->power_price = d.power_price;
-
+    WeaponRef w = weapon_record_create(tur, button_x + d.dx, button_y + d.dy);
     silah_kur_ara(w, tur);
     range_circle_create(*w);
     w->on_touch = silah_dokun_fnc;
