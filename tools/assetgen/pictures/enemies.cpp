@@ -65,7 +65,7 @@ void paint_kabak(Image& im, float ph) {
     // The pumpkin head seen from above: ribs radiate from the stem; the carved face
     // glows on the front rim.
     V2 hc = kC + V2{10, 0};
-    float hr = 46 * bob;
+    float hr = 50 * bob;
     Shape head = ellipse(hc, hr, hr * 0.92f);
     outline(im, head, 3, line);
     Lit hl = body_lit(hr * 0.9f, 0.35f, 7);
@@ -74,13 +74,14 @@ void paint_kabak(Image& im, float ph) {
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4 + 0.2f;
         V2 e = hc + V2{std::cos(a) * hr * 0.98f, std::sin(a) * hr * 0.9f};
-        fill(im, intersect(taper(hc, e, 1.0f, 3.2f), head), Col{0.55f, 0.22f, 0.02f, 0.75f});
+        V2 mid = (hc + e) * 0.5f + rot(e - hc, kPi / 2) * 0.08f;
+        fill(im, intersect(unite(taper(hc, mid, 0.5f, 2.6f), taper(mid, e, 2.6f, 3.4f)), head), Col{0.6f, 0.25f, 0.02f, 0.45f}, 3);
     }
     // Carved eyes and grin, glowing.
     Col flame = hex(0xffe066);
     for (int side = -1; side <= 1; side += 2) {
         V2 e = hc + V2{hr * 0.62f, side * hr * 0.34f};
-        Shape eye = poly({e + V2{-8, side * -6.f}, e + V2{10, side * -2.f}, e + V2{-2, side * 10.f}});
+        Shape eye = poly({e + V2{-6, side * -5.f}, e + V2{8, side * -2.f}, e + V2{-1, side * 8.f}});
         fill(im, grow(eye, 3), hex(0x5a2000));
         fill(im, eye, flame);
     }
@@ -103,12 +104,12 @@ void paint_ant(Image& im, float ph) {
             float phase = ph + ((k % 2 == 0) == (side > 0) ? 0 : kPi);
             float swing = 0.32f * std::sin(phase);
             float lift = std::max(0.f, std::cos(phase));
-            float base_ang = (k - 1) * 0.75f;  // front legs forward, back legs backward
+            float base_ang = (1 - k) * 0.8f;  // front legs reach forward, back legs backward
             V2 root = th + V2{(1 - k) * 10.f, side * 10.f};
             float a = base_ang + swing;
-            V2 knee = root + V2{std::sin(a) * 34 + 6, side * (std::cos(a) * 30 + 6)};
-            V2 foot = knee + V2{std::sin(a * 1.4f) * 34 + (1 - k) * 12.f, side * (24 + 6 * lift)};
-            limb(im, root, knee, foot, 5.5f, 3.2f, mul(shell, 0.7f), line);
+            V2 knee = root + V2{std::sin(a) * 30, side * (std::cos(a) * 28 + 4)};
+            V2 foot = knee + V2{std::sin(a * 1.3f) * 30, side * (18 + 6 * lift)};
+            limb(im, root, knee, foot, 5, 2.8f, mul(shell, 0.7f), line);
         }
     // Abdomen, petiole, thorax, head.
     Shape abd = ellipse(kC + V2{-42, 0}, 46, 36);
@@ -190,19 +191,20 @@ void paint_gargoyle(Image& im, float ph) {
     // Wings: membranes between finger bones, spread or folded by the flap.
     for (int side = -1; side <= 1; side += 2) {
         V2 root = kC + V2{4, side * 20.f};
-        float spread = 0.45f + 0.55f * flap;
+        float spread = 0.5f + 0.5f * flap;
         std::vector<V2> tips;
         for (int k = 0; k < 4; ++k) {
-            float a = (-0.35f + k * 0.42f) * (0.7f + 0.3f * spread);
-            float l = (78 - k * 6) * (0.55f + 0.45f * spread);
-            tips.push_back(root + V2{-std::sin(a) * l * 0.9f + 10, side * std::cos(a) * l});
+            // Fingers fan from forward-out to backward; a folding wing sweeps them back.
+            float a = 0.1f + k * 0.4f + (1 - spread) * 0.5f;
+            float l = (86 - k * 10) * (0.6f + 0.4f * spread);
+            tips.push_back(root + V2{-std::sin(a) * l + 8, side * std::cos(a) * l});
         }
-        std::vector<V2> mem = {root + V2{18, 0}};
+        std::vector<V2> mem = {root + V2{16, 0}};
         for (int k = 0; k < 4; ++k) {
             mem.push_back(tips[k]);
-            if (k < 3) mem.push_back((tips[k] + tips[k + 1]) * 0.5f + (root - (tips[k] + tips[k + 1]) * 0.5f) * 0.22f);
+            if (k < 3) mem.push_back((tips[k] + tips[k + 1]) * 0.5f + (root - (tips[k] + tips[k + 1]) * 0.5f) * 0.3f);
         }
-        mem.push_back(root + V2{-24, 0});
+        mem.push_back(root + V2{-26, 0});
         Shape m = poly(mem);
         outline(im, m, 2, line);
         fill_lit(im, m, hex(0x6e6680), body_lit(10, 0.05f));
@@ -220,9 +222,9 @@ void paint_gargoyle(Image& im, float ph) {
     Shape body = ellipse(kC + V2{-4, 0}, 34, 28);
     outline(im, body, 2.5f, line);
     fill_lit(im, body, stone, body_lit(20, 0.1f, 13));
-    for (int i = 0; i < 5; ++i) {
-        V2 p = kC + V2{-24 + i * 10.f, 0};
-        fill(im, circle(p, 4), mul(stone, 0.7f));
+    for (int i = 0; i < 4; ++i) {
+        V2 p = kC + V2{-28 + i * 13.f, 0};
+        fill(im, poly({p + V2{-6, -5}, p + V2{7, 0}, p + V2{-6, 5}}), mul(stone, 0.65f));
     }
     Shape head = ellipse(kC + V2{38, 0}, 20, 18);
     for (int side = -1; side <= 1; side += 2) {
@@ -263,18 +265,18 @@ void paint_demon(Image& im, float ph) {
     for (int side = -1; side <= 1; side += 2) {
         float swing = -34 * s * side;
         V2 sh = kC + V2{0, side * 50.f};
-        V2 hand = sh + V2{swing + 14, side * 10.f};
+        V2 hand = sh + V2{swing + 22, side * 8.f};
         limb(im, sh, (sh + hand) * 0.5f + V2{0, side * 8.f}, hand, 15, 11, skin, line);
         for (int f = -1; f <= 1; ++f) fill(im, taper(hand, hand + V2{14, f * 7.f}, 3.5f, 0.8f), hex(0x201010));
     }
-    Shape torso = unite(ellipse(kC + V2{-4, 0}, 30, 54), ellipse(kC + V2{6, 0}, 22, 36));
+    Shape torso = unite(ellipse(kC + V2{0, 0}, 24, 56), ellipse(kC + V2{-16, 0}, 24, 32));
     outline(im, torso, 2.5f, line);
     fill_lit(im, torso, skin, body_lit(22, 0.25f, 17));
     fill(im, intersect(capsule(kC + V2{-28, 0}, kC + V2{18, 0}, 3), torso), Col{0.3f, 0.05f, 0.03f, 0.5f});  // spine
     Shape head = circle(kC + V2{22, 0}, 24);
     for (int side = -1; side <= 1; side += 2) {
-        Shape h = unite(taper(kC + V2{18, side * 16.f}, kC + V2{8, side * 44.f}, 8, 5),
-                        taper(kC + V2{8, side * 44.f}, kC + V2{34, side * 56.f}, 5, 1.2f));
+        Shape h = unite(taper(kC + V2{24, side * 14.f}, kC + V2{18, side * 36.f}, 8, 5.5f),
+                        taper(kC + V2{18, side * 36.f}, kC + V2{-2, side * 46.f}, 5.5f, 1.2f));
         outline(im, h, 2, line);
         fill_lit(im, h, horn, body_lit(5, 0.3f));
     }
@@ -301,7 +303,7 @@ void paint_skull(Image& im, float ph) {
         fill(im, f, Col{0.55f, 1.0f, 0.6f, 0.8f}, 3);
     }
     // Lower jaw reaches forward as it opens.
-    V2 jc = kC + V2{34 + 16 * chomp, 0};
+    V2 jc = kC + V2{40 + 22 * chomp, 0};
     Shape jaw = rbox(jc, 20, 34, 14);
     outline(im, jaw, 2.5f, line);
     fill_lit(im, jaw, mul(bone, 0.88f), body_lit(10, 0.2f));
