@@ -25,6 +25,9 @@ struct FieldRef {
 
 std::vector<FieldRef> profile_fields() {
     GameState& g = game_state;
+    // Grow both lists to their full size first: the addresses taken below must stay valid.
+    g.acilanbolumler[12];
+    g.map_score[12];
     std::vector<FieldRef> f;
     f.push_back({&g.toplam_elmas, false});
     for (int i = 1; i <= 12; ++i) f.push_back({&g.acilanbolumler[i], true});
