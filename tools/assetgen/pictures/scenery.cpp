@@ -181,7 +181,9 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
     fill(im, poly(sh), with_alpha(kBlack, pal.shadow), 6);
 
     // Front wall with timber framing.
-    Col wall = mul(pal.wall, rng.range(0.9f, 1.05f));
+    static const uint32_t kWalls[] = {0xe8dcc0, 0xd8c8a0, 0xb8b0a0, 0x9a8068};
+    Col wall = mix(pal.wall, hex(kWalls[rng.irange(0, 3)]), 0.35f);
+    wall = mul(wall, rng.range(0.9f, 1.05f));
     Shape front = rbox({foot.x, foot.y - wall_h * 0.5f}, hw, wall_h * 0.5f, 1);
     Lit wl;
     wl.depth = 2;
@@ -216,14 +218,20 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
         Col glass = pal.night ? hex(0xffc35a) : pal.window;
         fill(im, rbox(wc, ws + 1.2f, ws * 0.85f + 1.2f, 1), pal.timber);
         fill(im, rbox(wc, ws, ws * 0.85f, 1), glass);
+        if (!pal.night) fill(im, poly({wc + V2{-ws, -ws * 0.85f}, wc + V2{0, -ws * 0.85f}, wc + V2{-ws, ws * 0.2f}}), Col{0.7f, 0.8f, 0.9f, 0.35f});
+        // Flower box under the window.
+        if (!pal.snow && rng.chance(0.5f)) {
+            fill(im, rbox(wc + V2{0, ws * 1.05f}, ws * 1.1f, 1.6f, 0.5f), pal.timber);
+            for (int k = -2; k <= 2; ++k) fill(im, circle(wc + V2{k * ws * 0.45f, ws * 0.8f}, 1.4f), rng.chance(0.5f) ? hex(0xe04040) : hex(0xf0d040));
+        }
         fill(im, rbox(wc, ws, 0.6f, 0), mul(pal.timber, 0.9f));
         fill(im, rbox(wc, 0.6f, ws * 0.85f, 0), mul(pal.timber, 0.9f));
         if (pal.night) glow(im, wc + V2{0, ws * 2}, w * 0.45f, Col{1.0f, 0.62f, 0.25f, 0.32f});
     }
 
     // Roof: the near slope faces the viewer and the sun less, the far slope catches light.
-    Col roof = mix(pal.roof, pal.roof2, rng.uni() * 0.6f);
-    roof = mul(roof, rng.range(0.88f, 1.08f));
+    Col roof = rng.chance(0.6f) ? pal.roof : pal.roof2;
+    roof = mul(roof, rng.range(0.85f, 1.12f));
     Col near_c = mul(roof, 0.82f), far_c = mul(roof, 1.12f);
     std::vector<V2> near_s = {{foot.x - hw - over, eave + over}, {foot.x + hw + over, eave + over},
                               {foot.x + hw + over, ridge}, {foot.x - hw - over, ridge}};
@@ -447,7 +455,8 @@ void paint_field(Image& im, V2 c, float hw, float hh, Col soil, Col crop, bool a
         float o = -((across ? hw : hh)) + step * (i + 0.5f);
         V2 a = across ? V2{c.x + o, c.y - hh + 3} : V2{c.x - hw + 3, c.y + o};
         V2 b = across ? V2{c.x + o, c.y + hh - 3} : V2{c.x + hw - 3, c.y + o};
-        fill(im, capsule(a, b, 2.2f), mul(crop, rng.range(0.85f, 1.1f)));
+        fill(im, capsule(a + V2{0.8f, 1.2f}, b + V2{0.8f, 1.2f}, 2.6f), Col{0, 0, 0, 0.35f});
+        fill(im, capsule(a, b, 2.6f), mul(crop, rng.range(0.85f, 1.1f)));
         fill(im, capsule(a + V2{-0.8f, -0.8f}, b + V2{-0.8f, -0.8f}, 0.8f), with_alpha(mix(crop, Col{1, 1, 0.85f}, 0.35f), 0.7f));
     }
 }

@@ -265,7 +265,9 @@ struct Fields {
         int x = std::min(std::max(static_cast<int>(p.x), 0), W - 1), y = std::min(std::max(static_cast<int>(p.y), 0), H - 1);
         return road_d[at(x, y)];
     }
+    bool water_blocks = true;  // lava cracks are thin: scenery may stand over them
     float water_at(V2 p) const {
+        if (!water_blocks) return 1e9f;
         int x = std::min(std::max(static_cast<int>(p.x), 0), W - 1), y = std::min(std::max(static_cast<int>(p.y), 0), H - 1);
         return water[at(x, y)];
     }
@@ -418,7 +420,8 @@ Col ground_colour(const Theme& th, V2 p, uint32_t seed) {
     float n3 = noise(p.x * 0.35f, p.y * 0.35f, seed + 9);
     Col c = mix(th.g_low, th.g_high, smooth(0.3f, 0.7f, n1));
     c = mix(c, th.g_patch, smooth(0.62f, 0.78f, n2) * 0.7f);
-    float light = 0.9f + 0.18f * n3 + 0.12f * (n2 - 0.5f);
+    float n4 = fbm(p.x * 0.045f, p.y * 0.045f, seed + 13, 3);
+    float light = 0.86f + 0.14f * n3 + 0.14f * (n2 - 0.5f) + 0.22f * (n4 - 0.5f);
     if (th.ground == Ground::Snow || th.ground == Ground::DeepSnow) {
         // Wind-blown drifts: soft blue shading along a stretched noise.
         float drift = fbm(p.x * 0.01f + p.y * 0.004f, p.y * 0.02f, seed + 3, 3);
@@ -455,6 +458,19 @@ void paint_ground(Image& im, const Theme& th, uint32_t seed, Rng& rng) {
         float a = grassy ? -kPi / 2 + rng.range(-0.5f, 0.5f) : rng.range(-0.3f, 0.3f);
         V2 e{std::cos(a) * l, std::sin(a) * l};
         fill(im, taper(p, p + e, grassy ? 1.1f : 1.6f, 0.3f), c);
+    }
+    if (grassy) {
+        // Clumps of taller grass: a dark base with a few lit blades.
+        for (int i = 0; i < 2600; ++i) {
+            V2 p{rng.range(0, W), rng.range(0, H)};
+            Col c = ground_colour(th, p, seed);
+            fill(im, ellipse(p + V2{1, 1}, 4, 2.2f), with_alpha(mul(c, 0.6f), 0.5f), 2);
+            for (int b = 0; b < 5; ++b) {
+                V2 root = p + V2{rng.range(-3.f, 3.f), rng.range(-1.f, 1.f)};
+                V2 tip = root + V2{rng.range(-3.f, 3.f), -rng.range(4.f, 8.f)};
+                fill(im, taper(root, tip, 1.0f, 0.2f), mul(c, rng.range(0.9f, 1.35f)));
+            }
+        }
     }
     if (th.ground == Ground::Autumn) {
         for (int i = 0; i < 2500; ++i) {
@@ -580,13 +596,13 @@ void paint_roads(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
             } else if (th.road == RoadKind::Cobble || th.road == RoadKind::Ash) {
                 float f1, f2;
                 uint32_t id;
-                cells(p, 11, seed + 31, f1, f2, id);
+                cells(p, 9, seed + 31, f1, f2, id);
                 float stone_v = 0.78f + 0.32f * ((id >> 8) & 255) / 255.f;
                 Col stone = mul(th.road_c, stone_v * (0.92f + 0.12f * fine));
                 float gap = f2 - f1;
                 Col mortar = mul(th.road_c, 0.42f);
                 c = mix(mortar, stone, smooth(0.8f, 2.2f, gap));
-                c = mul(c, 1 + 0.12f * smooth(1.0f, 4.0f, gap) * (0.5f - f1 / 11));
+                c = mul(c, 1 + 0.14f * smooth(1.0f, 3.5f, gap) * (0.5f - f1 / 9));
                 if (th.road == RoadKind::Ash) c = mix(c, hex(0x2a2420), 0.3f * n);
                 if (d > edge - 5) c = mul(c, 0.75f);  // kerb
             } else {
@@ -681,8 +697,9 @@ void place_houses(Layout& lay, const Fields& f, const Theme& th, Rng& rng) {
     // Houses stand along the roads, a little back from the verge, below the top panels.
     int placed = 0;
     for (int t = 0; t < 4000 && placed < th.houses; ++t) {
-        float w = rng.range(52, 78);
-        V2 foot{rng.range(30, W - 30), rng.range(175 + w * 1.1f, H - 8)};
+        float w = rng.range(48, 86);
+        // Houses may stand under the top panels too: the gaps between panels show them.
+        V2 foot{rng.range(30, W - 30), rng.range(60 + w * 1.1f, H - 8)};
         float gap = f.road_at(foot) - kRoadHalf;
         if (gap > 160 && rng.chance(0.85f)) continue;
         // The house covers its front wall and roof: check a few points over it.
@@ -893,6 +910,7 @@ bool paint_village(const Ctx& ctx, int n) {
     f.mines = vf.mines;
     compute_roads(f);
     compute_water(f, th, rng);
+    f.water_blocks = th.water != Water::Lava;
 
     Image im(W, H, {0, 0, 0, 1});
     paint_ground(im, th, seed, rng);
