@@ -119,9 +119,10 @@ TEST_F(DepotTest, PauseKeepsTheCountdownsRemainingTime) {
     EXPECT_GT(state()["total_enemy_for_count"].get<int>(), 0);
 }
 
-TEST_F(DepotTest, FastModeActsFromTheNextLegOn) {
+TEST_F(DepotTest, SpeedButtonsSwitchTheFactorBothWays) {
+    open_all();
     start();
-    run("tap 100 690");
+    run(enter_village(2) + "tap 100 690");
     EXPECT_EQ(state()["global_speed"], 0.5);
     run("tap 100 690");
     EXPECT_EQ(state()["global_speed"], 1);

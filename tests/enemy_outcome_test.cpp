@@ -279,7 +279,7 @@ TEST_F(EnemyOutcome, WinningTheTwelfthVillageEndsTheGame) {
     wait(1000);
     const std::string out = console_output();
     EXPECT_EQ(count_lines(out, "dosya yazildi"), 1);
-    EXPECT_EQ(count_lines(out, "bravotext_goster"), 1);
+    EXPECT_EQ(count_lines(out, "bravotext_goster"), 0);  // that line belongs to a missing record only
     EXPECT_EQ(g.mapno, 13);
     EXPECT_EQ(g.map_score.get(12), 827);
     EXPECT_EQ(g.acilanbolumler.get(13), 0);

@@ -22,6 +22,13 @@ using CircleRef = std::shared_ptr<eng::Circle>;
 using eng::GroupRef;
 
 struct GameState {
+    GameState() {
+        for (int i = 1; i <= 12; ++i) {
+            acilanbolumler[i] = i == 1 ? 1 : 0;  // only village 1 is open at first
+            map_score[i] = 0;
+        }
+    }
+
     // ---- navigation and screen -------------------------------------------------------------
     int nerdeyim = 1;            // 1 main menu, 2 village select, 3 in a level, 5 credits
     int areyousurepan_acik = 0;  // exit panel open

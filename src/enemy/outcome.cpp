@@ -105,7 +105,6 @@ void diger_mapa_gec() {
     record_score();
     g.mapno += 1;
     if (g.mapno == tun::villages + 1) {
-        console("bravotext_goster");
         bravotext_goster();
         return;
     }
