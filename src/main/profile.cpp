@@ -11,32 +11,29 @@ namespace {
 
 constexpr const char* kProfile = "profil.txt";
 constexpr const char* kMarker = "build34txt";
-constexpr int kValues = 28;
 
 // Each notice is said once per run.
 bool g_write_failure_said = false;
 bool g_damage_said = false;
 
-// The profile's fields in file order, with whether each is a 0/1 flag.
-struct FieldRef {
-    int* value;
-    bool flag;
-};
-
-std::vector<FieldRef> profile_fields() {
+// The profile's fields in file order.
+std::vector<int*> profile_fields() {
     GameState& g = game_state;
     // Grow both lists to their full size first: the addresses taken below must stay valid.
     g.acilanbolumler[12];
     g.map_score[12];
-    std::vector<FieldRef> f;
-    f.push_back({&g.toplam_elmas, false});
-    for (int i = 1; i <= 12; ++i) f.push_back({&g.acilanbolumler[i], true});
-    for (int i = 1; i <= 12; ++i) f.push_back({&g.map_score[i], false});
-    f.push_back({&g.sesler_acik, true});
-    f.push_back({&g.muzikler_acik, true});
-    f.push_back({&g.face_publish_edildi, true});
+    std::vector<int*> f;
+    f.push_back(&g.toplam_elmas);
+    for (int i = 1; i <= 12; ++i) f.push_back(&g.acilanbolumler[i]);
+    for (int i = 1; i <= 12; ++i) f.push_back(&g.map_score[i]);
+    f.push_back(&g.sesler_acik);
+    f.push_back(&g.muzikler_acik);
+    f.push_back(&g.face_publish_edildi);
     return f;
 }
+
+// Values 2 to 13 (the open villages) and 26 to 28 (the switches) are 0/1 flags.
+bool is_flag(std::size_t i) { return (i >= 1 && i <= 12) || i >= 25; }
 
 // A plain decimal whole number that fits the field; false for anything else.
 bool parse_value(const std::string& token, bool flag, int& out) {
@@ -67,6 +64,13 @@ std::vector<std::string> tokens_of(const std::string& text) {
     return t;
 }
 
+ProfileValues current_values() {
+    const std::vector<int*> fields = profile_fields();
+    ProfileValues v{};
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = *fields[i];
+    return v;
+}
+
 bool write_profile(bool say) {
     const std::string path = eng::device().docs_path(kProfile);
     if (!eng::Device::write_file_atomic(path, profile_text())) {
@@ -88,36 +92,44 @@ void profile_reset_notices() {
     g_damage_said = false;
 }
 
-std::string profile_text() {
+std::string profile_format(const ProfileValues& values) {
     std::string out;
-    const std::vector<FieldRef> fields = profile_fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        out += std::to_string(*fields[i].value);
-        if (i + 1 < fields.size()) out += '\n';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += std::to_string(values[i]);
+        if (i + 1 < values.size()) out += '\n';
     }
     return out;
 }
 
-void dosya_oku() {
-    std::string text;
-    if (!eng::Device::read_file(eng::device().docs_path(kProfile), text)) return;
+bool profile_parse(const std::string& text, ProfileValues& values) {
     const std::vector<std::string> tokens = tokens_of(text);
-    std::vector<FieldRef> fields = profile_fields();
     bool damaged = false;
-    for (int i = 0; i < kValues; ++i) {
-        if (i >= static_cast<int>(tokens.size())) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i >= tokens.size()) {
             // A profile of an earlier build lacks only the last value: not damage.
-            if (i < kValues - 1) damaged = true;
+            if (i + 1 < values.size()) damaged = true;
             break;
         }
         int v;
-        if (parse_value(tokens[static_cast<std::size_t>(i)], fields[static_cast<std::size_t>(i)].flag, v))
-            *fields[static_cast<std::size_t>(i)].value = v;
+        if (parse_value(tokens[i], is_flag(i), v))
+            values[i] = v;
         else
             damaged = true;
     }
+    return !damaged;
+}
+
+std::string profile_text() { return profile_format(current_values()); }
+
+void dosya_oku() {
+    std::string text;
+    if (!eng::Device::read_file(eng::device().docs_path(kProfile), text)) return;
+    ProfileValues values = current_values();
+    const bool intact = profile_parse(text, values);
+    const std::vector<int*> fields = profile_fields();
+    for (std::size_t i = 0; i < values.size(); ++i) *fields[i] = values[i];
     game_state.acilanbolumler[1] = 1;
-    if (damaged && !g_damage_said) {
+    if (!intact && !g_damage_said) {
         console("profil.txt is damaged: its unreadable values were left as they were");
         g_damage_said = true;
     }
