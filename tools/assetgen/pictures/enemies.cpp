@@ -145,7 +145,7 @@ void paint_zombie(Image& im, float ph) {
     float s = std::sin(ph), lurch = 0.1f * std::sin(ph);
     Col line = hex(0x121810), skin = hex(0x9abd6a), shirt = hex(0x5e7290), pants = hex(0x5a4634);
     ground_shadow(im, kC, 62, 58);
-    auto P = [&](V2 v) { return kC + rot(v, lurch); };
+    auto P = [&](V2 v) { return kC + V2{-6, 0} + rot(v * 1.15f, lurch); };
     for (int side = -1; side <= 1; side += 2) {
         float step = 32 * s * side;
         V2 hip = P({-14, side * 18.f});
@@ -190,25 +190,31 @@ void paint_gargoyle(Image& im, float ph) {
     ground_shadow(im, kC, 60 + 30 * flap, 50, 0.28f);
     // Wings: membranes between finger bones, spread or folded by the flap.
     for (int side = -1; side <= 1; side += 2) {
-        V2 root = kC + V2{4, side * 20.f};
+        V2 root = kC + V2{4, side * 14.f};
         float spread = 0.5f + 0.5f * flap;
         std::vector<V2> tips;
         for (int k = 0; k < 4; ++k) {
             // Fingers fan from forward-out to backward; a folding wing sweeps them back.
-            float a = 0.1f + k * 0.4f + (1 - spread) * 0.5f;
-            float l = (86 - k * 10) * (0.6f + 0.4f * spread);
+            float a = -0.1f + k * 0.42f + (1 - spread) * 0.5f;
+            const float lengths[] = {76, 70, 60, 46};
+            float l = lengths[k] * (0.6f + 0.4f * spread);
             tips.push_back(root + V2{-std::sin(a) * l + 8, side * std::cos(a) * l});
         }
-        std::vector<V2> mem = {root + V2{16, 0}};
-        for (int k = 0; k < 4; ++k) {
-            mem.push_back(tips[k]);
-            if (k < 3) mem.push_back((tips[k] + tips[k + 1]) * 0.5f + (root - (tips[k] + tips[k + 1]) * 0.5f) * 0.3f);
+        // Membrane: the fan of the fingers with scallops bitten out between their tips.
+        V2 back = root + V2{-30, side * 6.f};
+        Shape m = poly({root + V2{16, 0}, tips[0], tips[1], tips[2], tips[3], back});
+        std::vector<V2> edge = {tips[0], tips[1], tips[2], tips[3], back};
+        for (size_t k = 0; k + 1 < edge.size(); ++k) {
+            V2 mid = (edge[k] + edge[k + 1]) * 0.5f;
+            V2 out = mid - root;
+            out = out * (1 / std::max(1e-3f, len(out)));
+            float r = len(edge[k + 1] - edge[k]) * 0.5f;
+            m = subtract(m, circle(mid + out * (r * 0.62f), r * 0.85f));
         }
-        mem.push_back(root + V2{-26, 0});
-        Shape m = poly(mem);
         outline(im, m, 2, line);
-        fill_lit(im, m, hex(0x6e6680), body_lit(10, 0.05f));
-        for (V2 t : tips) fill(im, taper(root, t, 4.5f, 1.5f), mul(stone, 0.75f));
+        fill_lit(im, m, hex(0x6a6282), body_lit(10, 0.05f));
+        fill(im, capsule(root, tips[0], 5.5f), line);
+        for (V2 t : tips) fill(im, taper(root, t, 4.0f, 1.2f), mul(stone, 0.8f));
         fill(im, circle(tips[0], 3.5f), hex(0x2a2a30));
     }
     // Tail behind with an arrow tip.
@@ -221,11 +227,12 @@ void paint_gargoyle(Image& im, float ph) {
     // Body and head with horns.
     Shape body = ellipse(kC + V2{-4, 0}, 34, 28);
     outline(im, body, 2.5f, line);
-    fill_lit(im, body, stone, body_lit(20, 0.1f, 13));
-    for (int i = 0; i < 4; ++i) {
-        V2 p = kC + V2{-28 + i * 13.f, 0};
-        fill(im, poly({p + V2{-6, -5}, p + V2{7, 0}, p + V2{-6, 5}}), mul(stone, 0.65f));
-    }
+    Lit stone_lit = body_lit(20, 0.03f, 13);
+    stone_lit.grain = 0.3f;
+    stone_lit.grain_scale = 0.3f;
+    fill_lit(im, body, stone, stone_lit);
+    fill(im, capsule(kC + V2{-32, 0}, kC + V2{18, 0}, 2.2f), Col{0.15f, 0.15f, 0.2f, 0.6f});
+    for (int i = 0; i < 4; ++i) fill(im, ellipse(kC + V2{-26 + i * 13.f, 0}, 3.5f, 2.5f), mul(stone, 0.7f));
     Shape head = ellipse(kC + V2{38, 0}, 20, 18);
     for (int side = -1; side <= 1; side += 2) {
         Shape horn = taper(kC + V2{36, side * 12.f}, kC + V2{20, side * 32.f}, 6, 1.5f);
@@ -233,7 +240,7 @@ void paint_gargoyle(Image& im, float ph) {
         fill_lit(im, horn, hex(0xd0c8b0), body_lit(4));
     }
     outline(im, head, 2.5f, line);
-    fill_lit(im, head, mul(stone, 1.05f), body_lit(12, 0.1f));
+    fill_lit(im, head, mul(stone, 1.05f), stone_lit);
     for (int side = -1; side <= 1; side += 2) fill(im, circle(kC + V2{50, side * 8.f}, 4), hex(0xff7a20));
 }
 
