@@ -262,6 +262,15 @@ void paint_demon(Image& im, float ph) {
     V2 dir = (tt - tp) * (1 / std::max(1e-3f, len(tt - tp)));
     V2 nrm{-dir.y, dir.x};
     fill(im, poly({tt + dir * 14, tt + nrm * 9, tt - nrm * 9}), line);
+    // Small wings folded along the back, twitching with the stride.
+    for (int side = -1; side <= 1; side += 2) {
+        float tw = 4 * std::sin(ph * 2 + side);
+        Shape wing = poly({kC + V2{4, side * 26.f}, kC + V2{-58, side * (52.f + tw)}, kC + V2{-40, side * 30.f},
+                           kC + V2{-52, side * (22.f + tw * 0.5f)}, kC + V2{-18, side * 10.f}});
+        outline(im, wing, 2, line);
+        fill_lit(im, wing, hex(0x7a1a22), body_lit(8, 0.1f));
+        fill(im, taper(kC + V2{4, side * 26.f}, kC + V2{-58, side * (52.f + tw)}, 3, 1), hex(0x3a0a0a));
+    }
     for (int side = -1; side <= 1; side += 2) {
         float step = 30 * s * side;
         V2 hip = kC + V2{-12, side * 20.f};
@@ -273,8 +282,8 @@ void paint_demon(Image& im, float ph) {
         float swing = -34 * s * side;
         V2 sh = kC + V2{0, side * 50.f};
         V2 hand = sh + V2{swing + 22, side * 8.f};
-        limb(im, sh, (sh + hand) * 0.5f + V2{0, side * 8.f}, hand, 15, 11, skin, line);
-        for (int f = -1; f <= 1; ++f) fill(im, taper(hand, hand + V2{14, f * 7.f}, 3.5f, 0.8f), hex(0x201010));
+        limb(im, sh, (sh + hand) * 0.5f + V2{0, side * 8.f}, hand, 12, 9, skin, line);
+        for (int f = -1; f <= 1; ++f) fill(im, taper(hand + V2{4, 0}, hand + V2{18, f * 8.f}, 3.2f, 0.6f), hex(0x201010));
     }
     Shape torso = unite(ellipse(kC + V2{0, 0}, 24, 56), ellipse(kC + V2{-16, 0}, 24, 32));
     outline(im, torso, 2.5f, line);
@@ -285,7 +294,9 @@ void paint_demon(Image& im, float ph) {
         Shape h = unite(taper(kC + V2{24, side * 14.f}, kC + V2{18, side * 36.f}, 8, 5.5f),
                         taper(kC + V2{18, side * 36.f}, kC + V2{-2, side * 46.f}, 5.5f, 1.2f));
         outline(im, h, 2, line);
-        fill_lit(im, h, horn, body_lit(5, 0.3f));
+        // Dark at the root, bone at the tip.
+        V2 root = kC + V2{24, side * 14.f}, tip = kC + V2{-2, side * 46.f};
+        fill_lit(im, h, linear(root, tip, hex(0x2a1a14), horn), body_lit(5, 0.4f));
     }
     outline(im, head, 2.5f, line);
     fill_lit(im, head, mul(skin, 1.05f), body_lit(14, 0.3f));
