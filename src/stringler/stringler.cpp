@@ -55,7 +55,7 @@ const Row kEnglish[] = {
     {43, "RATE IT!"},
     {44, "Check out our other products!"},
     {45, "SHARE IT!"},
-    {47, "   GAME CREATED BY: \n        The Brimholt team\n\n   MUSIC BY: the game's own synthesiser\n   (made by the Brimholt team)\n\n   SOUND EFFECTS BY\n   the Brimholt team's sound generator\n\n   FONTS: Lobster by Pablo Impallari,\n   League Spartan by The League of Moveable Type,\n   DejaVu Sans by the DejaVu team"},
+    {47, "   GAME CREATED BY: The Brimholt team\n\n   MUSIC BY: the Brimholt team\n   (made by the game's own synthesiser)\n\n   SOUND EFFECTS BY\n   the Brimholt team's sound generator\n\n   FONTS: Lobster (Pablo Impallari), League Spartan\n   (The League of Moveable Type), DejaVu Sans (DejaVu)"},
     {48, "CREDITS"},
 };
 
@@ -106,7 +106,7 @@ const Row kTurkish[] = {
     {43, "OY VER!"},  // OY VER!
     {44, "Di\360er \374r\374nlerimize g\366z at!"},  // Diğer ürünlerimize göz at!
     {45, " PAYLAS!"},  //  PAYLAS!
-    {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   oyunun kendi sentezleyicisi\n\t   (Brimholt ekibi)\n\n\tSES EFEKTLERI\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster: Pablo Impallari\n\t   League Spartan: The League of Moveable Type\n\t   DejaVu Sans: DejaVu ekibi"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   oyunun ke
+    {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt ekibi (oyunun kendi sentezleyicisi)\n\n\tSES EFEKTLERI\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster (P. Impallari), League Spartan, DejaVu Sans"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt 
     {48, " JENER\335K"},  //  JENERİK
 };
 

@@ -130,6 +130,10 @@ struct TextSurfaces {
     int pad = 0;
 };
 // Renders text at `pixel_size`; the caller frees both surfaces. False when nothing shows.
+// True when every letter of utf8 can be drawn in the font: the face has it, or has its
+// base letter and accent to lay it from. `missing` gets the first letter that cannot.
+bool can_draw(const std::string& font, const std::string& utf8, uint32_t& missing);
+
 bool render_text(const std::string& font, int pixel_size, const std::string& utf8, Align align,
                  bool embossed, int emboss_px, TextSurfaces& out);
 

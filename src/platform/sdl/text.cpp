@@ -3,6 +3,7 @@
 // (and its embossing) into surfaces.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -30,10 +31,72 @@ void for_each_line(const std::string& utf8, std::string& scratch, F f) {
     }
 }
 
+// ---- letters a face lacks ----------------------------------------------------------------
+// Some display faces lack a few accented capitals and lower-case letters (the Turkish
+// dotted capital I and the s with cedilla). Such a letter is drawn as its base letter with
+// the accent laid over it from the same face, so the text keeps one look.
+
+struct Decomposition {
+    uint32_t letter, base, accent;
+    bool above;
+};
+constexpr Decomposition kDecompositions[] = {
+    {0x0130, 'I', 0x02D9, true},   // I with dot above
+    {0x015E, 'S', 0x00B8, false},  // S with cedilla
+    {0x015F, 's', 0x00B8, false},  // s with cedilla
+    {0x0162, 'T', 0x00B8, false},  // T with cedilla
+    {0x0163, 't', 0x00B8, false},  // t with cedilla
+};
+
+struct Accent {
+    std::size_t byte;  // where the base letter starts in the composed line
+    uint32_t base, accent;
+    bool above;
+};
+
+// Decodes one UTF-8 sequence at i (advancing i); invalid bytes come out as themselves.
+uint32_t next_code_point(const std::string& s, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    uint32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    while (extra-- > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+const Decomposition* missing_letter(TTF_Font* font, uint32_t cp) {
+    if (cp < 0x100) return nullptr;
+    for (const Decomposition& d : kDecompositions)
+        if (d.letter == cp && !TTF_GlyphIsProvided32(font, cp) && TTF_GlyphIsProvided32(font, d.base))
+            return &d;
+    return nullptr;
+}
+
+// The line with every letter the face lacks replaced by its base letter; `accents`
+// (when given) says where to lay each accent.
+const std::string& composed(TTF_Font* font, const std::string& line, std::vector<Accent>* accents) {
+    static std::string out;
+    bool any = false;
+    for (unsigned char c : line) any |= c >= 0xC4;  // only letters from U+0100 up can be missing
+    if (!any) return line;
+    out.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t start = i;
+        const uint32_t cp = next_code_point(line, i);
+        if (const Decomposition* d = missing_letter(font, cp)) {
+            if (accents) accents->push_back(Accent{out.size(), d->base, d->accent, d->above});
+            out += static_cast<char>(d->base);
+        } else {
+            out.append(line, start, i - start);
+        }
+    }
+    return out;
+}
+
 int line_width(TTF_Font* font, const std::string& line) {
     if (line.empty()) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(font, composed(font, line, nullptr).c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -69,12 +132,56 @@ void composite(SDL_Surface* mask, SDL_Surface* dst, int x, int y, SDL_Color colo
     }
 }
 
-SDL_Surface* render_line(TTF_Font* font, const std::string& line) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+SDL_Surface* render_glyphs(TTF_Font* font, const std::string& text) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     return argb;
+}
+
+std::string utf8_of(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Lays one accent over its base letter, centred on the letter's advance: a dot just above
+// the letter's top, a cedilla where the face itself puts it (below the baseline).
+void lay_accent(TTF_Font* font, SDL_Surface* line, const std::string& text, const Accent& a) {
+    int x = 0, h = 0;
+    TTF_SizeUTF8(font, text.substr(0, a.byte).c_str(), &x, &h);
+    int bminx, bmaxx, bminy, bmaxy, base_adv;
+    TTF_GlyphMetrics32(font, a.base, &bminx, &bmaxx, &bminy, &bmaxy, &base_adv);
+    const uint32_t accent = TTF_GlyphIsProvided32(font, a.accent) ? a.accent : (a.above ? '.' : ',');
+    int minx, maxx, miny, maxy, accent_adv;
+    TTF_GlyphMetrics32(font, accent, &minx, &maxx, &miny, &maxy, &accent_adv);
+    SDL_Surface* mark = render_glyphs(font, utf8_of(accent));
+    if (!mark) return;
+    // Rows in a rendered line are counted from the ascent line down.
+    const int gap = std::max(1, TTF_FontHeight(font) / 20);
+    const int dy = a.above ? miny - bmaxy - gap : 0;
+    const int dx = x + (bminx + bmaxx) / 2 - (minx + maxx) / 2;
+    composite(mark, line, dx, dy, SDL_Color{255, 255, 255, 255});
+    SDL_FreeSurface(mark);
+}
+
+SDL_Surface* render_line(TTF_Font* font, const std::string& line) {
+    std::vector<Accent> accents;
+    const std::string text = composed(font, line, &accents);
+    SDL_Surface* s = render_glyphs(font, text);
+    if (!s) return s;
+    for (const Accent& a : accents) lay_accent(font, s, text, a);
+    return s;
 }
 
 }  // namespace
@@ -148,6 +255,20 @@ void TtfMetrics::measure(const std::string& font_file, double size, const std::s
     });
     w = widest;
     h = static_cast<double>(lines) * TTF_FontLineSkip(font);
+}
+
+// ---- coverage -------------------------------------------------------------------------------
+
+bool can_draw(const std::string& font_name, const std::string& utf8, uint32_t& missing) {
+    TTF_Font* font = fonts().get(font_name, kProbeFontSize);
+    if (!font) return false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const uint32_t cp = next_code_point(utf8, i);
+        if (cp == '\n' || cp == '\t' || TTF_GlyphIsProvided32(font, cp) || missing_letter(font, cp)) continue;
+        missing = cp;
+        return false;
+    }
+    return true;
 }
 
 // ---- rendering -----------------------------------------------------------------------------
