@@ -8,7 +8,7 @@
 
 namespace pic {
 
-// Font files the lettering uses (installed with the system's font packages).
+// Font files the lettering uses (Debian packages fonts-urw-base35 and fonts-lobster).
 constexpr const char* kTitleFont = "/usr/share/fonts/opentype/urw-base35/URWBookman-Demi.otf";
 constexpr const char* kScriptFont = "/usr/share/fonts/opentype/lobster/lobster.otf";
 

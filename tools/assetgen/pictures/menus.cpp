@@ -1,5 +1,7 @@
 // The menu backgrounds: the title picture (a village under a dusk sky with the game's
 // name; one English and one Turkish subtitle) and the village select screen's old map.
+#include <cstdio>
+
 #include "lettering.h"
 #include "painting.h"
 #include "scenery.h"
@@ -275,6 +277,11 @@ Image title_scene() {
 bool title_pictures(const Ctx& ctx) {
     Image scene = title_scene();
     Image name = text_mask(kTitleFont, 150, "Brimholt", 64);
+    if (!name.w) {
+        // Without the serif title face the name is lettered in the script face.
+        std::fprintf(stderr, "assetgen: lettering the title in %s instead\n", kScriptFont);
+        name = text_mask(kScriptFont, 150, "Brimholt", 64);
+    }
     if (!name.w) return false;
     gold_letters(scene, name, W / 2 - name.w / 2, 20 - 40, 5, Col{1, 0.55f, 0.15f, 0.55f});
     bool ok = true;

@@ -523,7 +523,7 @@ void paint_water(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
                 if (crack < 0.01f) c = mix(c, Col{1, 1, 1, 1}, 0.6f);
             } else {
                 c = mul(c, 0.92f + 0.2f * rip);
-                if (rip > 0.64f && rip < 0.66f) c = mix(c, Col{0.85f, 0.95f, 1, 1}, 0.5f);
+                if (rip > 0.645f && rip < 0.66f) c = mix(c, Col{0.85f, 0.95f, 1, 1}, 0.28f * smooth(0.1f, 0.5f, depth));
             }
             float inside = clamp01(0.5f - w);
             Col out = mix(mix(g, shore, clamp01(1 - w / 6)), c, inside);
@@ -771,7 +771,7 @@ void place_scenery(Layout& lay, const Fields& f, const Theme& th, Rng& rng) {
     // Graves gather in a few clusters.
     for (int g = 0; g < 4 && th.graves; ++g) {
         V2 yard = anywhere(rng);
-        scatter(lay, f, Kind::Grave, th.graves / 4, 7, 9, rng, [&](Rng& r) { return yard + V2{r.gauss() * 60, r.gauss() * 40}; },
+        scatter(lay, f, Kind::Grave, th.graves / 4, 11, 15, rng, [&](Rng& r) { return yard + V2{r.gauss() * 60, r.gauss() * 40}; },
                 0, 20);
     }
     // Lamps line the roads just beyond the verge.
