@@ -26,7 +26,7 @@ bool blood_pool(const Ctx& ctx) {
     Lit l;
     l.depth = 6;
     l.diffuse = 0.6f;
-    l.spec = 0.7f;
+    l.gloss = 0.7f;
     l.shine = 40;
     fill_lit(im, pool, hex(0xb0141a), l);
     fill(im, intersect(wobbly({32, 32}, 16, 0.2f, 37), pool), Col{0.45f, 0.02f, 0.04f, 0.6f}, 6);
@@ -75,7 +75,7 @@ bool bullet(const Ctx& ctx) {
     fill(im, taper({2, 8}, {14, 8}, 1.0f, 3.0f), Col{1, 0.8f, 0.3f, 0.5f}, 2);  // muzzle streak
     Lit l;
     l.depth = 2.5f;
-    l.spec = 0.8f;
+    l.gloss = 0.8f;
     fill_lit(im, unite(rbox({17, 8}, 6, 3.6f, 1.5f), ellipse({24, 8}, 6, 3.6f)), hex(0xd8a840), l);
     fill(im, rbox({13, 8}, 2, 3.6f, 1), hex(0xa07020));
     return save_png(resize(im, 8, 4), ctx.out("mermi.png"));
@@ -87,7 +87,7 @@ bool rocket(const Ctx& ctx) {
     fill(im, circle({8, 16}, 3), Col{1, 1, 0.7f, 1}, 2);
     Lit l;
     l.depth = 3;
-    l.spec = 0.6f;
+    l.gloss = 0.6f;
     fill_lit(im, poly({{8, 10}, {13, 13}, {13, 19}, {8, 22}}), hex(0x3a3e34), l);  // fins
     outline(im, rbox({17, 16}, 8, 3.6f, 2), 1, kLine);
     fill_lit(im, rbox({17, 16}, 8, 3.6f, 2), hex(0x6a7440), l);
@@ -100,7 +100,7 @@ bool grenade_shell(const Ctx& ctx) {
     Image im(32, 32);
     Lit l;
     l.depth = 6;
-    l.spec = 0.6f;
+    l.gloss = 0.6f;
     outline(im, circle({16, 17}, 10), 1.5f, kLine);
     fill_lit(im, circle({16, 17}, 10), hex(0x4a5236), l);
     fill(im, rbox({16, 7}, 4, 3, 1), hex(0xc8a040));

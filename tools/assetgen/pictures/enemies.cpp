@@ -12,11 +12,11 @@ constexpr int kFrame = 100;
 constexpr int kBig = 2 * kFrame;  // painting size of one frame
 const V2 kC{100, 100};            // frame centre at painting size
 
-Lit body_lit(float depth, float spec = 0.15f, uint32_t seed = 1) {
+Lit body_lit(float depth, float gloss = 0.15f, uint32_t seed = 1) {
     Lit l;
     l.depth = depth;
     l.diffuse = 0.75f;
-    l.spec = spec;
+    l.gloss = gloss;
     l.shine = 20;
     l.grain = 0.08f;
     l.grain_scale = 0.2f;

@@ -10,11 +10,11 @@ namespace {
 const Col kLine{0.06f, 0.05f, 0.04f, 1};
 const Col kGold = hex(0xd0a040), kIronC = hex(0x4a4c52), kWoodDark = hex(0x4a2e1a), kCream = hex(0xf4ead0);
 
-Lit lit(float depth, float spec = 0.3f, float grain = 0, uint32_t seed = 1) {
+Lit lit(float depth, float gloss = 0.3f, float grain = 0, uint32_t seed = 1) {
     Lit l;
     l.depth = depth;
     l.diffuse = 0.8f;
-    l.spec = spec;
+    l.gloss = gloss;
     l.shine = 26;
     l.grain = grain;
     l.grain_scale = 0.12f;

@@ -389,7 +389,7 @@ bool village_map(const Ctx& ctx) {
         Lit l;
         l.depth = 5;
         l.diffuse = 0.8f;
-        l.spec = 0.5f;
+        l.gloss = 0.5f;
         fill(im, rbox(c, kTileW * 0.5f + 8, kTileH * 0.5f + 8, 5), hex(0x1a0e06));
         fill_lit(im, rbox(c, kTileW * 0.5f + 6.5f, kTileH * 0.5f + 6.5f, 4), hex(0x9a6a28), l);
         fill(im, rbox(c, kTileW * 0.5f + 1, kTileH * 0.5f + 1, 1), hex(0x1a0e06));

@@ -41,12 +41,12 @@ void fill_lit(Image& im, const Shape& s, const Paint& base, const Lit& lit) {
                 light *= 1 + lit.grain * (fbm(p.x * lit.grain_scale, p.y * lit.grain_scale, lit.seed, 3) - 0.5f) * 2;
             Col c = base(p);
             Col out = mul(c, light / lit.ambient);
-            if (lit.spec > 0) {
+            if (lit.gloss > 0) {
                 // Blinn highlight with the viewer straight above.
                 float hx = lx, hy = ly, hz = lz + 1;
                 float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
                 float ndh = std::max(0.f, (nx * hx + ny * hy + nz * hz) / hl);
-                float sp = lit.spec * std::pow(ndh, lit.shine);
+                float sp = lit.gloss * std::pow(ndh, lit.shine);
                 out.r += sp;
                 out.g += sp;
                 out.b += sp;

@@ -16,7 +16,7 @@ struct Lit {
     float depth = 8;         // pixels from the edge over which the surface rounds off
     float diffuse = 0.55f;   // strength of the light's shading
     float ambient = 0.62f;   // brightness of a surface facing away from the light
-    float spec = 0.0f;       // strength of a glossy highlight
+    float gloss = 0.0f;       // strength of a glossy highlight
     float shine = 24;        // sharpness of that highlight
     float grain = 0.0f;      // painted texture: brightness wobble from noise
     float grain_scale = 0.08f;

@@ -11,11 +11,11 @@ const Col kLine{0.07f, 0.06f, 0.05f, 1};
 const Col kIron = hex(0x5a6068), kDarkIron = hex(0x2e3238), kBrass = hex(0xc8a040), kOlive = hex(0x5e6a3a);
 const Col kWood = hex(0x8a5a30), kSack = hex(0xc2a874);
 
-Lit metal(float depth, float spec = 0.6f) {
+Lit metal(float depth, float gloss = 0.6f) {
     Lit l;
     l.depth = depth;
     l.diffuse = 0.8f;
-    l.spec = spec;
+    l.gloss = gloss;
     l.shine = 30;
     return l;
 }
