@@ -156,7 +156,8 @@ int run_window(std::istream* script) {
 }
 
 int run_headless(std::istream* script, bool autoplay) {
-    if (autoplay) {
+    // With a script the built-in player plays during its waits (handy for screenshots).
+    if (autoplay && !script) {
         // Whole game seconds at a time; the player acts through its own timers. A game
         // that stops moving (a fault) still ends: no village takes hours.
         constexpr double kMaxMsPerVillage = 4.0 * 3600 * 1000;
