@@ -1,0 +1,210 @@
+// The built-in player: from the main menu into a village and on from village to
+// village, acting from a repeating timer on the game clock, so it plays the same in the
+// window (where a person can watch) and headless.
+//
+// With BRIMHOLT_AUTOPLAY_SOAK set (the soak run only) it also writes the resident memory
+// after every village to standard error, and after a lost village goes on with the next
+// open one instead of stopping, so that one run passes through every village.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "autoplay/autoplay.h"
+#include "autoplay/autoplay_internal.h"
+#include "depot/depot.h"
+
+namespace {
+
+// ============================================================================================
+// Tunables
+// ============================================================================================
+
+constexpr double kTickMs = 150;             // the player looks and acts this often
+constexpr double kStuckMs = 20 * 60 * 1000; // a village where nothing moves this long is given up
+constexpr const char* kSoakEnv = "BRIMHOLT_AUTOPLAY_SOAK";
+
+// ============================================================================================
+// State of one run
+// ============================================================================================
+
+struct Run {
+    AutoplayOptions opt;
+    bool soak = false;
+    bool finished = false;
+    int villages_won = 0;
+    int lost_in = 0;          // 0 = none
+    double clock = 0;         // game clock when finished
+    int playing = 0;          // the village being played; 0 = not in a village yet
+    int next_tile = 0;        // the village tile to tap on the village select screen
+    double last_progress = 0; // clock of the last sign of life in the village
+    int64_t last_events = -1;
+    eng::TimerId timer;
+};
+
+Run g_run;
+
+void finish() {
+    g_run.finished = true;
+    g_run.clock = eng::clock().now();
+    eng::clock().cancel(g_run.timer);
+}
+
+// ---- the soak's memory report --------------------------------------------------------------
+
+long resident_kb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+void soak_report(int village, const char* outcome) {
+    if (!g_run.soak) return;
+    std::fprintf(stderr, "autoplay: village %d %s, rss_kb %ld\n", village, outcome, resident_kb());
+    std::fflush(stderr);
+}
+
+// ============================================================================================
+// Navigation
+// ============================================================================================
+
+void village_won(int village) {
+    ++g_run.villages_won;
+    soak_report(village, "won");
+    if (village >= g_run.opt.until || village >= tun::villages) {
+        finish();
+        return;
+    }
+    g_run.playing = village + 1;
+    ap::tactics_enter();
+}
+
+void village_lost(int village) {
+    if (g_run.lost_in == 0) g_run.lost_in = village;
+    soak_report(village, "lost");
+    const bool go_on = g_run.soak && village < g_run.opt.until && game_state.acilanbolumler.get(village + 1) == 1;
+    if (!go_on) {
+        finish();
+        return;
+    }
+    g_run.playing = 0;
+    g_run.next_tile = village + 1;
+}
+
+// The village select screen: tap the tile of the village to play.
+void choose_village() {
+    GameState& g = game_state;
+    const int n = g_run.next_tile;
+    if (g.acilanbolumler.get(n) != 1) {
+        eng::log_error("autoplay", "village " + std::to_string(n) + " is not open in the profile");
+        finish();
+        return;
+    }
+    TileRef t = g.maplar_onizleme.get(n);
+    if (t && ap::tap(t.get()) && g.nerdeyim == 3) {
+        g_run.playing = n;
+        ap::tactics_enter();
+        g_run.last_progress = eng::clock().now();
+    }
+}
+
+// Signs of life inside a village: enemies spawned, killed or escaped, attacks moving on.
+void watch_progress() {
+    const GameState& g = game_state;
+    const ap::Tally& t = ap::tally();
+    const int64_t events = t.kills + t.escapes + g.total_enemy_for_count + g.saldirino * 100000LL +
+                           g.toplam_silah * 1000000000LL;
+    if (events != g_run.last_events) {
+        g_run.last_events = events;
+        g_run.last_progress = eng::clock().now();
+    }
+    if (eng::clock().now() - g_run.last_progress > kStuckMs) {
+        eng::log_error("autoplay", "nothing has moved in village " + std::to_string(g.mapno) + " for a long time");
+        village_lost(g.mapno);
+        if (!g_run.finished) finish();
+    }
+}
+
+void in_village() {
+    GameState& g = game_state;
+    if (g.mapno != g_run.playing) {
+        // The village was won and the next one loaded (or the game ended after the last).
+        const int won = g_run.playing;
+        village_won(won);
+        if (g_run.finished) return;
+    }
+    if (g.areyousurepan_acik == 1) {
+        ap::tap(g.no_button.get());
+        return;
+    }
+    if (g.pause == 1) {
+        ap::tap(g.node_play.get());
+        return;
+    }
+    watch_progress();
+    if (!g_run.finished) ap::tactics_step();
+}
+
+void press_back() {
+    eng::engine().input.key("back", eng::KeyPhase::Down);
+    eng::engine().input.key("back", eng::KeyPhase::Up);
+}
+
+void tick() {
+    if (g_run.finished) return;
+    ap::observe();
+    GameState& g = game_state;
+    if (g_run.playing != 0 && g.nerdeyim != 3) {
+        village_lost(g_run.playing);
+        return;
+    }
+    switch (g.nerdeyim) {
+        case 1: ap::tap(g.basla_buton.get()); break;
+        case 2: choose_village(); break;
+        case 3:
+            if (g_run.playing != 0) in_village();
+            break;
+        default: press_back(); break;  // credits: back to the main menu
+    }
+}
+
+}  // namespace
+
+// ============================================================================================
+// Interface
+// ============================================================================================
+
+bool ap::trace_on() {
+    static const bool on = std::getenv("BRIMHOLT_AUTOPLAY_TRACE") != nullptr;
+    return on;
+}
+
+void autoplay_start(const AutoplayOptions& opt) {
+    eng::clock().cancel(g_run.timer);
+    g_run = Run{};
+    g_run.opt = opt;
+    if (g_run.opt.until < g_run.opt.from) g_run.opt.until = g_run.opt.from;
+    g_run.soak = std::getenv(kSoakEnv) != nullptr;
+    g_run.next_tile = g_run.opt.from;
+    ap::observe_reset();
+    ap::tactics_reset();
+    g_run.timer = eng::clock().after(kTickMs, tick, 0);
+}
+
+bool autoplay_finished() { return g_run.finished; }
+
+std::string autoplay_result_line() {
+    const ap::Tally& t = ap::tally();
+    std::ostringstream o;
+    o << "@autoplay {\"villages_won\": " << g_run.villages_won << ", \"lost_in\": ";
+    if (g_run.lost_in)
+        o << g_run.lost_in;
+    else
+        o << "null";
+    o << ", \"clock\": " << static_cast<long long>(g_run.finished ? g_run.clock : eng::clock().now())
+      << ", \"kills\": " << t.kills << ", \"escapes\": " << t.escapes << "}";
+    return o.str();
+}
