@@ -1,0 +1,75 @@
+// What must hold in every `@state` the driver prints, whatever the player did: shared by
+// the driver fuzz target and the storm test.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace state_checks {
+
+// The visible top-level layers, bottom to top, that navigation state `nerdeyim` shows.
+inline std::vector<std::string> layers_of(int nerdeyim, int exit_panel_open) {
+    switch (nerdeyim) {
+        case 1: return {"ilkgrup", "textgrup"};
+        case 2: return {"aragrup", "textgrup"};
+        case 3:
+            if (exit_panel_open == 1) return {"icgruplar", "suregrup", "textgrup"};
+            return {"icgruplar", "textgrup"};
+        case 5: return {"creditsgrup", "textgrup"};
+        default: return {};
+    }
+}
+
+// The first rule the state breaks, or "" when it keeps them all.
+inline std::string fault(const nlohmann::json& s) {
+    auto whole = [&](const char* key, long long lo, long long hi) -> std::string {
+        if (!s.contains(key) || !s[key].is_number_integer()) return std::string(key) + " is missing";
+        const long long v = s[key].get<long long>();
+        if (v < lo || v > hi)
+            return std::string(key) + " is " + std::to_string(v) + ", outside " + std::to_string(lo) +
+                   ".." + std::to_string(hi);
+        return "";
+    };
+    auto flags = [&](const char* key) -> std::string {
+        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 12) return std::string(key) + " is not 12 flags";
+        for (const auto& v : s[key])
+            if (!v.is_number_integer() || (v.get<long long>() != 0 && v.get<long long>() != 1))
+                return std::string(key) + " holds " + v.dump();
+        return "";
+    };
+    constexpr long long kBig = 1LL << 40;
+    const char* counters[] = {"total_life", "total_money", "toplam_elmas", "toplam_enemy",
+                              "total_enemy_for_count", "toplam_silah", "saldirino", "attack_no"};
+    for (const char* key : counters)
+        if (std::string f = whole(key, 0, kBig); !f.empty()) return f;
+    const char* flag_fields[] = {"areyousurepan_acik", "pause", "saldiri_basladi", "bolum_tamamlandi",
+                                 "oyun_bitti", "sesler_acik", "muzikler_acik", "face_publish_edildi",
+                                 "fog_acik", "rain_acik", "tuto_silah_yerlestirildi",
+                                 "tuto_elmasa_dokundu", "tuto_menzil_artirildi",
+                                 "tuto_power_artirildi", "tutorial_tamamlandi", "temp_gun_exist"};
+    for (const char* key : flag_fields)
+        if (std::string f = whole(key, 0, 1); !f.empty()) return f;
+    // 0 after the clean-up of a level, 13 once the last village is won.
+    if (std::string f = whole("mapno", 0, 13); !f.empty()) return f;
+    if (std::string f = whole("saldirino", 0, 120); !f.empty()) return f;
+    if (std::string f = flags("acilanbolumler"); !f.empty()) return f;
+    if (std::string f = flags("air_call"); !f.empty()) return f;
+    if (s["acilanbolumler"][0] != 1) return "village 1 is closed";
+
+    const nlohmann::json speed = s.value("global_speed", nlohmann::json());
+    if (speed != 1 && speed != 0.5) return "global_speed is " + speed.dump();
+
+    const int where = s.value("nerdeyim", 0);
+    const int panel = s.value("areyousurepan_acik", 0);
+    if (where != 1 && where != 2 && where != 3 && where != 5)
+        return "nerdeyim is " + std::to_string(where);
+    if (panel == 1 && where != 3) return "the exit panel is open outside a level";
+    const nlohmann::json want = layers_of(where, panel);
+    if (s.value("visible", nlohmann::json()) != want)
+        return "visible layers " + s.value("visible", nlohmann::json()).dump() + " on screen " +
+               std::to_string(where) + " (want " + want.dump() + ")";
+    return "";
+}
+
+}  // namespace state_checks
