@@ -533,9 +533,17 @@ double progress(const Enemy& e) {
     return std::clamp((e.node_num - 1.0) / (n + 1.0), 0.0, 1.0);
 }
 
-// What the guns will surely still do to e on the rest of its road.
-double damage_left(const Enemy& e, const Damage& d) {
-    return std::max(0.0, sure(d, road_of(e), e.hizli == 1)) * (1 - progress(e));
+// What the guns will surely (z standard deviations) still do to e on the rest of its road.
+double damage_left(const Enemy& e, const Damage& d, double z) {
+    return std::max(0.0, sure(d, road_of(e), e.hizli == 1, z, g_mind.crowd)) * (1 - progress(e));
+}
+double damage_left(const Enemy& e, const Damage& d) { return damage_left(e, d, g_mind.z); }
+
+// Health of e that a blast of `power` takes and the guns would not surely take, valued
+// like cover: in full up to z, a little more for the insurance beyond.
+double blast_value(const Enemy& e, const Damage& d, double power) {
+    auto part = [&](double z) { return std::min(power, std::max(0.0, e.health - damage_left(e, d, z))); };
+    return part(g_mind.z) + kInsuranceWeight * part(g_mind.z + kZInsurance);
 }
 
 void mine_options(const Situation& s, Options& all) {
@@ -549,7 +557,7 @@ void mine_options(const Situation& s, Options& all) {
             if (!alive(e)) continue;
             // Coming: before the mine on its way, close to its height.
             if (e->x > sp.hx || sp.hx - e->x > kMineWindowBack || std::fabs(e->y - sp.hy) > kMineBlast) continue;
-            gain += std::min(kMinePower, std::max(0.0, e->health - damage_left(*e, s.d)));
+            gain += blast_value(*e, s.d, kMinePower);
         }
         consider(all, Option{Act::Mine, nullptr, nullptr, &sp, kMinePrice, gain / kMinePrice});
     }

@@ -1,0 +1,154 @@
+// The built-in player, run through the real program as a person would start it, and
+// once in-process to see that it walked the first village's tutorial.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "autoplay/autoplay.h"
+#include "game_fixture.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string temp_dir() {
+    char tmpl[] = "/tmp/brimholt-autoplay-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+// Runs the program headless with `args` in a fresh documents directory (or `docs`).
+Outcome run_game(const std::string& args, const std::string& env = "", std::string docs = "") {
+    const std::string dir = temp_dir();
+    if (docs.empty()) docs = dir + "/docs";
+    const std::string cmd = env + " " + BRIMHOLT_BIN + " --headless --docs " + docs + " " + args + " >" + dir +
+                            "/out 2>" + dir + "/err";
+    Outcome o;
+    const int raw = std::system(cmd.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = slurp(dir + "/out");
+    o.err = slurp(dir + "/err");
+    return o;
+}
+
+// The lines of `text` that start with `prefix`.
+std::vector<std::string> lines_with(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+nlohmann::json result_of(const Outcome& o) {
+    const std::vector<std::string> lines = lines_with(o.out, "@autoplay ");
+    if (lines.size() != 1) {
+        ADD_FAILURE() << "expected one @autoplay line, got " << lines.size() << ":\n" << o.out;
+        return nlohmann::json::object();
+    }
+    return nlohmann::json::parse(lines[0].substr(10));
+}
+
+// Enemies the wave table sends in village v, read from the program's own dump.
+long long enemies_of_village(int v) {
+    const Outcome o = run_game("--dump-waves");
+    const nlohmann::json waves = nlohmann::json::parse(o.out);
+    long long n = 0;
+    for (const nlohmann::json& rec : waves) {
+        const int attack = rec.at("n").get<int>();
+        if ((attack - 1) / 10 + 1 != v) continue;
+        for (const nlohmann::json& a : rec.at("actions"))
+            if (a.contains("count") && a.at("count").is_number()) n += a.at("count").get<long long>();
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(AutoplayRun, WinsTheFirstVillageAndAccountsForEveryEnemy) {
+    const Outcome o = run_game("--autoplay --seed 4 --from 1 --until 1");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const nlohmann::json r = result_of(o);
+    EXPECT_EQ(r.at("villages_won"), 1) << r;
+    EXPECT_TRUE(r.at("lost_in").is_null()) << r;
+    EXPECT_GT(r.at("clock").get<long long>(), 0);
+    // A won village has seen every one of its enemies die or walk off.
+    const long long sent = enemies_of_village(1);
+    ASSERT_GT(sent, 0) << "the wave dump names no enemies of village 1";
+    EXPECT_EQ(r.at("kills").get<long long>() + r.at("escapes").get<long long>(), sent) << r;
+    EXPECT_LT(r.at("escapes").get<long long>(), 10) << r;
+}
+
+TEST(AutoplayRun, TheSameSeedPlaysTheSameGame) {
+    const Outcome a = run_game("--autoplay --seed 11 --from 1 --until 1");
+    const Outcome b = run_game("--autoplay --seed 11 --from 1 --until 1");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const std::vector<std::string> la = lines_with(a.out, "@autoplay "), lb = lines_with(b.out, "@autoplay ");
+    ASSERT_EQ(la.size(), 1u) << a.out;
+    ASSERT_EQ(lb.size(), 1u) << b.out;
+    EXPECT_EQ(la[0], lb[0]);
+    // Not merely the same summary: the same game, console line for console line.
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(AutoplayRun, ALockedStartingVillageEndsTheRunAtOnce) {
+    const Outcome o = run_game("--autoplay --seed 1 --from 5 --until 5");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const nlohmann::json r = result_of(o);
+    EXPECT_EQ(r.at("villages_won"), 0) << r;
+    EXPECT_TRUE(r.at("lost_in").is_null()) << r;
+    EXPECT_LT(r.at("clock").get<long long>(), 60000) << "the player waited on a tile it cannot open";
+    EXPECT_NE(o.err.find("village 5 is not open"), std::string::npos) << o.err;
+}
+
+TEST(AutoplayRun, TheSoakRunReportsMemoryAfterEveryVillage) {
+    const Outcome o = run_game("--autoplay --seed 2 --from 1 --until 1", "BRIMHOLT_AUTOPLAY_SOAK=1");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> reports = lines_with(o.err, "autoplay: village 1 won, rss_kb ");
+    ASSERT_EQ(reports.size(), 1u) << o.err;
+    EXPECT_GT(std::atol(reports[0].c_str() + std::string("autoplay: village 1 won, rss_kb ").size()), 1000) << reports[0];
+}
+
+// ---- in-process ---------------------------------------------------------------------------------
+
+using AutoplayTest = GameTest;
+
+TEST_F(AutoplayTest, WalksTheTutorialOfTheFirstVillage) {
+    start("en", 3);
+    AutoplayOptions opt;
+    opt.from = 1;
+    opt.until = 1;
+    autoplay_start(opt);
+    // START is refused until the tutorial is complete, so the first attack being under
+    // way means the hand's moves were made; they stay set through the move to village 2.
+    for (int s = 0; s < 3600 && !autoplay_finished(); ++s) wait(1000);
+    ASSERT_TRUE(autoplay_finished());
+    EXPECT_EQ(game_state.tuto_silah_yerlestirildi, 1);
+    EXPECT_EQ(game_state.tuto_elmasa_dokundu, 1);
+    EXPECT_EQ(game_state.tuto_menzil_artirildi, 1);
+    EXPECT_EQ(game_state.tuto_power_artirildi, 1);
+    EXPECT_EQ(game_state.tutorial_tamamlandi, 1);
+    EXPECT_EQ(game_state.mapno, 2) << "village 1 was not won";
+    EXPECT_FALSE(game_state.hand_icon->visible);
+}
