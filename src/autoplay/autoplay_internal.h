@@ -8,6 +8,7 @@
 // Nothing here writes game_state; everything reads it to decide.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "depot/game_state.h"
@@ -39,6 +40,9 @@ void observe_reset();
 // Classifies every enemy that left play since the previous call. Call on every tick.
 void observe();
 const Tally& tally();
+// The enemies in play at the last observe(), in spawn order (valid until the next).
+std::size_t in_play_count();
+const Enemy& in_play(std::size_t i);
 
 // ---- tactics ----------------------------------------------------------------------------------
 

@@ -96,4 +96,7 @@ void observe() {
 
 const Tally& tally() { return g_tally; }
 
+std::size_t in_play_count() { return g_watched.size(); }
+const Enemy& in_play(std::size_t i) { return *g_watched[i].e; }
+
 }  // namespace ap

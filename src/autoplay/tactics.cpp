@@ -62,7 +62,8 @@ constexpr double kCrowdMax = 10;
 constexpr double kCrowdBlend = 0.1;
 constexpr double kGrenadeBlast = 50;
 constexpr double kGoodEnough = 0.5;      // an affordable option worth half the best is taken
-constexpr double kDecideEveryMs = 500;   // between decisions when nothing was bought
+constexpr double kRethinkMs = 3000;      // a decision that bought nothing is taken again this late
+constexpr int kPlanSteps = 24;           // boosts looked ahead in one weapon's plan
 
 // The shop as the player reads it: price, starting power, boosts and their prices, and
 // shots per second at one enemy in range (1 in 10, 20 or 50 every 100 ms).
@@ -110,6 +111,7 @@ struct Cover {
 struct Spot {
     double tx = 0, ty = 0;  // drop test point
     double hx = 0, hy = 0;  // the weapon's home
+    bool clear = true;      // no HUD control lies over the home (the weapon stays touchable)
     Cover cover;
 };
 
@@ -129,12 +131,23 @@ struct Village {
     std::vector<Spot> mine_spots;
 };
 
+// A placed weapon's cover, worked out once: its home never moves.
+struct KnownCover {
+    const Weapon* w;
+    Cover cover;
+};
+
 struct Mind {
     Village v;
+    std::vector<KnownCover> covers;  // of the weapons placed in this entry
     double z = kZStart;
     double crowd = kCrowdStart;
     int64_t escapes_seen = 0;
     double next_decision = 0;
+    int resume_money = 0;               // a decision that bought nothing waits for this much
+    int resume_weapons = 0;             // or for the weapons to change
+    int rest_for = -1;                  // the attack `rest` was gathered from
+    std::vector<Group> rest;            // enemies of that attack and the village's later ones
     bool fresh = true;                  // a village was entered: learn it before acting
     std::vector<const Spot*> refused;   // spots where a drop was refused in this entry
 };
@@ -225,6 +238,13 @@ double spot_score(const Spot& s) {
     return sum;
 }
 
+// A weapon under a HUD control could never be touched again. Asked once per entry: the
+// HUD does not move.
+bool under_hud(double x, double y) {
+    const eng::DisplayObject* o = eng::engine().input.hit(x, y);
+    return o && !dynamic_cast<const Weapon*>(o) && !dynamic_cast<const Enemy*>(o);
+}
+
 // The best probe points of one area (strictly inside it).
 std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool mine) {
     std::vector<Spot> out;
@@ -236,6 +256,7 @@ std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool
             s.ty = a.y + hy * kSpotReach * (2.0 * j / (kSpotGrid - 1) - 1);
             s.hx = s.tx + (mine ? kMineDx : 0);
             s.hy = s.ty + (mine ? kMineDy : kGunDy);
+            s.clear = !under_hud(s.hx, s.hy);
             if (!mine) s.cover = cover_at(v, s.hx, s.hy);
             out.push_back(s);
         }
@@ -387,6 +408,13 @@ struct Placed {
     Damage damage;
 };
 
+const Cover& cover_of(const Weapon& w) {
+    for (const KnownCover& c : g_mind.covers)
+        if (c.w == &w) return c.cover;
+    g_mind.covers.push_back({&w, cover_at(g_mind.v, w.selfx, w.selfy)});
+    return g_mind.covers.back().cover;
+}
+
 std::vector<Placed> placed_guns() {
     std::vector<Placed> out;
     GameState& g = game_state;
@@ -395,7 +423,7 @@ std::vector<Placed> placed_guns() {
         if (!w || w->removed()) continue;
         const KindInfo* k = kind_info(w->tur);
         if (!k) continue;
-        Placed p{w, k, cover_at(g_mind.v, w->selfx, w->selfy), {}};
+        Placed p{w, k, cover_of(*w), {}};
         p.damage = damage_of(*k, w->power, p.cover.t[static_cast<std::size_t>(range_step(w->menzil))]);
         out.push_back(p);
     }
@@ -411,11 +439,6 @@ bool spot_taken(double x, double y, double spacing) {
     return false;
 }
 
-// A spot whose weapon would sit under a HUD control could never be touched again.
-bool spot_clear(const Spot& s) {
-    const eng::DisplayObject* o = eng::engine().input.hit(s.hx, s.hy);
-    return !o || dynamic_cast<const Weapon*>(o) || dynamic_cast<const Enemy*>(o);
-}
 
 // ============================================================================================
 // Options
@@ -436,8 +459,8 @@ using Options = std::vector<Option>;
 struct Situation {
     std::vector<Placed> placed;
     Damage d;
-    std::vector<Group> rest;  // enemies of this attack and of the village's later ones
-    double base = 0;          // utility of the weapons as they are
+    std::vector<Group> rest;  // enemies of this attack and of the village's later ones (look_ahead)
+    double base = 0;          // utility of the weapons as they are (look_ahead)
 };
 
 // A weapon's future: from range step k and power p, money is spent boost by boost, each
@@ -456,7 +479,7 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
     if (upfront > 0) best.value = (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) / spent;
     Act first = Act::Range;
     bool started = false;
-    for (;;) {
+    for (int steps = 0; steps < kPlanSteps; ++steps) {
         const PerRoad& now = cover.t[static_cast<std::size_t>(k)];
         double range_gain = -1, power_gain = -1;
         if (k + 1 < kSteps && spent + range_price <= budget) {
@@ -514,7 +537,7 @@ void buy_options(const Situation& s, Options& all) {
     for (const KindInfo& k : kKinds) {
         if (!shop_open_for(k)) continue;
         for (const Spot& sp : g_mind.v.gun_spots) {
-            if (spot_taken(sp.hx, sp.hy, kSpotSpacing) || !spot_clear(sp) || refused(sp)) continue;
+            if (!sp.clear || spot_taken(sp.hx, sp.hy, kSpotSpacing) || refused(sp)) continue;
             const Plan plan = plan_for(k, sp.cover, 0, k.power, k.max_power, k.menzil_price, k.power_price, k.price,
                                        budget_now(k.price + 1), s, s.d);
             consider(all, Option{Act::Buy, nullptr, &k, &sp, k.price, plan.value});
@@ -524,7 +547,6 @@ void buy_options(const Situation& s, Options& all) {
 
 // ---- the field -------------------------------------------------------------------------------
 
-bool alive(const EnemyRef& e) { return e && e->visible && e->health > 0; }
 int road_of(const Enemy& e) { return e.yol == GameState::yesil ? 1 : 0; }
 
 double progress(const Enemy& e) {
@@ -552,12 +574,11 @@ void mine_options(const Situation& s, Options& all) {
     for (const Spot& sp : g_mind.v.mine_spots) {
         if (spot_taken(sp.hx, sp.hy, kMineTrigger) || refused(sp)) continue;
         double gain = 0;
-        for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-            const EnemyRef e = g.enemys.get(i);
-            if (!alive(e)) continue;
+        for (std::size_t i = 0; i < in_play_count(); ++i) {
+            const Enemy& e = in_play(i);
             // Coming: before the mine on its way, close to its height.
-            if (e->x > sp.hx || sp.hx - e->x > kMineWindowBack || std::fabs(e->y - sp.hy) > kMineBlast) continue;
-            gain += blast_value(*e, s.d, kMinePower);
+            if (e.x > sp.hx || sp.hx - e.x > kMineWindowBack || std::fabs(e.y - sp.hy) > kMineBlast) continue;
+            gain += blast_value(e, s.d, kMinePower);
         }
         consider(all, Option{Act::Mine, nullptr, nullptr, &sp, kMinePrice, gain / kMinePrice});
     }
@@ -565,12 +586,8 @@ void mine_options(const Situation& s, Options& all) {
 
 // Enemies a grenade lands among: the mean number within its blast of a live enemy.
 void crowd_update() {
-    const GameState& g = game_state;
     std::vector<const Enemy*> live;
-    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        const EnemyRef e = g.enemys.get(i);
-        if (alive(e)) live.push_back(e.get());
-    }
+    for (std::size_t i = 0; i < in_play_count(); ++i) live.push_back(&in_play(i));
     if (live.size() < 2) return;
     const std::size_t stride = std::max<std::size_t>(1, live.size() / 40);
     double sum = 0;
@@ -685,14 +702,13 @@ bool strike_available() {
 bool strike_wanted(const Damage& d) {
     const GameState& g = game_state;
     if (g.saldiri_basladi == 0 || !strike_available()) return false;
-    int threat = 0, late = 0, live = 0;
-    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        const EnemyRef e = g.enemys.get(i);
-        if (!alive(e)) continue;
-        ++live;
-        const double p = progress(*e);
+    int threat = 0, late = 0;
+    const int live = static_cast<int>(in_play_count());
+    for (std::size_t i = 0; i < in_play_count(); ++i) {
+        const Enemy& e = in_play(i);
+        const double p = progress(e);
         if (p >= 0.5) ++late;
-        if (p >= 0.35 && e->health > damage_left(*e, d)) ++threat;
+        if (p >= 0.35 && e.health > damage_left(e, d)) ++threat;
     }
     const int lives = g.total_life;
     const int enough = lives >= 7 ? 5 : lives >= 4 ? 3 : 1;
@@ -743,15 +759,35 @@ Situation situation() {
     Situation s;
     s.placed = placed_guns();
     for (const Placed& p : s.placed) s.d = s.d + p.damage;
-    s.rest = coming(current_attack(), last_attack());
-    s.base = utility(s.rest, s.d);
     return s;
+}
+
+// What is still to come and how well it is covered: for deciding what to buy.
+void look_ahead(Situation& s) {
+    const int cur = current_attack();
+    if (g_mind.rest_for != cur) {
+        g_mind.rest = coming(cur, last_attack());
+        g_mind.rest_for = cur;
+    }
+    s.rest = g_mind.rest;
+    s.base = utility(s.rest, s.d);
 }
 
 // The current and the next attack are not covered: money now is worth a diamond.
 bool diamond_needed(const Situation& s) {
     const int cur = current_attack();
     return uncovered(coming(cur, std::min(cur + 1, last_attack())), s.d);
+}
+
+// Money that would let a decision buy something: the cheapest option worth nearly the best.
+int money_to_wait_for(const Options& all, const Option& best) {
+    int least = 0;
+    for (const Option& o : all)
+        if (o.value >= kGoodEnough * best.value) {
+            const int need = (o.act == Act::Buy || o.act == Act::Mine) ? o.cost + 1 : o.cost;
+            if (least == 0 || need < least) least = need;
+        }
+    return least;
 }
 
 // Buys, upgrades or exchanges; false when nothing was done.
@@ -762,6 +798,7 @@ bool spend(const Situation& s) {
     mine_options(s, all);
     const Option* best = best_of(all, false);
     const Option* paid = best_of(all, true);
+    g_mind.resume_money = 0;
     if (!best) return false;
     if (best == paid) {
         trace("do", best, s.d);
@@ -777,7 +814,15 @@ bool spend(const Situation& s) {
         return perform(*paid);
     }
     trace("save for", best, s.d);
+    g_mind.resume_money = money_to_wait_for(all, *best);
     return false;
+}
+
+// Nothing was bought at the last decision and nothing has changed that could alter it.
+bool decision_can_wait(double now) {
+    const GameState& g = game_state;
+    if (now >= g_mind.next_decision || g.toplam_silah != g_mind.resume_weapons) return false;
+    return g_mind.resume_money == 0 || g.total_money < g_mind.resume_money;
 }
 
 }  // namespace
@@ -794,28 +839,37 @@ void tactics_step() {
         village_build(g_mind.v);
         g_mind.fresh = false;
         g_mind.refused.clear();
+        g_mind.covers.clear();
         g_mind.next_decision = 0;
     }
     if (g.bolum_tamamlandi == 1) return;  // the village is won; the next one loads soon
     care_update();
     const double now = eng::clock().now();
 
-    const Situation s = situation();
+    Situation s = situation();
     if (strike_wanted(s.d)) {
         trace("air strike", nullptr, s.d);
         tap(g.icayar_anapan5.get());
         return;
     }
-    if (tutorial_step(s)) return;
-    if (now < g_mind.next_decision) return;
+    if (g.mapno == 1 && g.saldiri_basladi == 0) {
+        look_ahead(s);
+        if (tutorial_step(s)) return;
+    }
+    if (decision_can_wait(now)) return;
+    look_ahead(s);
     if (g.saldiri_basladi == 1) crowd_update();
-    if (spend(s)) return;  // decide again at the next tick
+    if (spend(s)) {
+        g_mind.next_decision = 0;  // decide again at the next tick
+        return;
+    }
     if (g.saldiri_basladi == 0) {
         trace("start", nullptr, s.d);
         tap(g.basla_buton2.get());
         return;
     }
-    g_mind.next_decision = now + kDecideEveryMs;
+    g_mind.next_decision = now + kRethinkMs;
+    g_mind.resume_weapons = g.toplam_silah;
 }
 
 }  // namespace ap

@@ -1,0 +1,181 @@
+// sim_village: a whole headless game of village 12, the heaviest (1460 enemies), played
+// by the built-in player, against a bare loop that makes as many random draws and range
+// comparisons as that game made.
+//
+// The game's hot work is the fire ticks: every 100 ms every weapon rolls once for every
+// enemy slot and compares two distances. The generator's draw count over the game is the
+// measure of that work (the few draws of walking, tints and recoil ride along); the bare
+// loop makes that many draws from its own generator, each with the two comparisons of a
+// tick, over a field of as many enemies. Both run in this process, taking turns.
+//
+// Prints `bench sim_village ratio R` (game time / bare time) at exit; the counters also
+// give the simulated seconds per wall second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "autoplay/autoplay.h"
+#include "depot/depot.h"
+#include "main/main.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kVillage = 12;
+constexpr int kEnemies = 1460;              // village 12's enemies, the bare field's size
+constexpr double kStepMs = 1000;            // the clock moves as the headless program moves it
+constexpr double kLimitMs = 4.0 * 3600 * 1000;
+constexpr int kRollOdds = 10;               // a machine gun's 1 in 10
+constexpr double kRange = 330;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// A documents directory whose profile has every village open (the player starts in 12).
+std::string docs_with_all_open() {
+    char tmpl[] = "/tmp/brimholt-bench-sim-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    const std::string docs = std::string(d ? d : "/tmp") + "/docs";
+    std::string profile = "5";
+    for (int v = 1; v <= 12; ++v) profile += "\n1";
+    for (int v = 1; v <= 12; ++v) profile += "\n0";
+    profile += "\n1\n1\n0";
+    std::string cmd = "mkdir -p " + docs;
+    if (std::system(cmd.c_str()) != 0) return docs;
+    eng::Device::write_file_atomic(docs + "/profil.txt", profile);
+    return docs;
+}
+
+struct Game {
+    double wall_s = 0;
+    double sim_s = 0;
+    uint64_t draws = 0;
+    bool won = false;
+};
+
+// One game from a fresh start-up; only the play is timed.
+bool play_village(const std::string& docs, Game& out) {
+    eng::engine_init();
+    StartOptions so;
+    so.headless = true;
+    so.docs = docs;
+    so.seeded = true;
+    so.seed = 1;
+    if (!main_startup(so)) return false;
+    AutoplayOptions opt;
+    opt.from = kVillage;
+    opt.until = kVillage;
+    autoplay_start(opt);
+    const double clock0 = eng::clock().now();
+    const uint64_t draws0 = eng::rng().draws();
+    const auto t0 = Clock::now();
+    while (!autoplay_finished() && eng::clock().now() < kLimitMs) eng::clock().advance(kStepMs);
+    out.wall_s = seconds_since(t0);
+    out.sim_s = (eng::clock().now() - clock0) / 1000;
+    out.draws = eng::rng().draws() - draws0;
+    out.won = autoplay_result_line().find("\"villages_won\": 1") != std::string::npos;
+    return autoplay_finished();
+}
+
+// `draws` rolls, each with a tick's two distance comparisons over a field of enemies.
+struct Bare {
+    eng::Random rng;
+    std::vector<double> xs, ys;
+    Bare() {
+        rng.seed(7);
+        for (int i = 0; i < kEnemies; ++i) {
+            xs.push_back(rng.range(1280));
+            ys.push_back(rng.range(720));
+        }
+    }
+    double run(uint64_t draws, int& hits) {
+        const auto t0 = Clock::now();
+        const double wx = 640, wy = 360;
+        std::size_t i = 0;
+        for (uint64_t n = 0; n < draws; ++n) {
+            const double dx = std::fabs(xs[i] - wx), dy = std::fabs(ys[i] - wy);
+            const bool roll = rng.range(kRollOdds) == kRollOdds;
+            if (dx < kRange && dy < kRange && roll) ++hits;
+            if (++i == xs.size()) i = 0;
+        }
+        return seconds_since(t0);
+    }
+};
+
+// The ratio of the longest run, printed once every benchmark has finished.
+struct Ratio {
+    double value = 0;
+    int64_t iterations = 0;
+    ~Ratio() {
+        if (iterations > 0) std::printf("bench sim_village ratio %.3f\n", value);
+    }
+};
+Ratio g_ratio;
+
+void sim_village(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::engine_init();
+    eng::BackendOptions bo;
+    bo.headless = true;
+    if (!eng::backend_init(bo)) {
+        state.SkipWithError("the backend did not start headless");
+        return;
+    }
+    // Every game starts from the same fresh profile with the same seed, so every game is
+    // the same game; a first one, untimed, tells the bare loop how many draws to make.
+    Game first;
+    if (!play_village(docs_with_all_open(), first)) {
+        state.SkipWithError("the game of village 12 did not end");
+        eng::backend_shutdown();
+        return;
+    }
+    Bare bare;
+    double game_s = 0, bare_s = 0, sim_s = 0;
+    int hits = 0, won = 0;
+    bool game_first = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool game_turn = (turn == 0) == game_first;
+            if (!game_turn) {
+                bare_s += bare.run(first.draws, hits);
+                continue;
+            }
+            Game g;
+            if (!play_village(docs_with_all_open(), g) || g.draws != first.draws) {
+                state.SkipWithError("the game of village 12 did not replay");
+                eng::backend_shutdown();
+                return;
+            }
+            game_s += g.wall_s;
+            sim_s += g.sim_s;
+            won += g.won ? 1 : 0;
+        }
+        game_first = !game_first;
+    }
+    eng::backend_shutdown();
+    benchmark::DoNotOptimize(hits);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["game_s"] = game_s / n;
+    state.counters["bare_s"] = bare_s / n;
+    state.counters["draws"] = static_cast<double>(first.draws);
+    state.counters["sim_s"] = first.sim_s;
+    state.counters["sim_s_per_wall_s"] = game_s > 0 ? sim_s / game_s : 0;
+    state.counters["won"] = won / n;
+    state.counters["ratio"] = bare_s > 0 ? game_s / bare_s : 0;
+    if (state.iterations() >= g_ratio.iterations && bare_s > 0) {
+        g_ratio.iterations = state.iterations();
+        g_ratio.value = game_s / bare_s;
+    }
+}
+BENCHMARK(sim_village)->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace
