@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "game_fixture.h"
 #include "main/assets.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -24,18 +25,6 @@ bool backend_up() {
         return eng::backend_init(bo);
     }();
     return ok;
-}
-
-// Runs the game binary; returns its exit status and what it wrote on both streams.
-int run_game(const std::string& args, std::string& output) {
-    const std::string cmd = std::string(BRIMHOLT_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -83,7 +72,7 @@ TEST(Assets, AMissingOrDamagedFileStopsStartUpNamingIt) {
                 std::fclose(f);
             }
             std::string out;
-            const int rc = run_game("--headless --docs " + dir + "/docs --assets " + dir, out);
+            const int rc = run_brimholt("--headless --docs " + dir + "/docs --assets " + dir, out);
             EXPECT_EQ(rc, 1) << out;
             EXPECT_NE(out.find(victim), std::string::npos) << out;
         }
@@ -99,7 +88,7 @@ TEST(Driver, ScriptAnswersWithState) {
     std::fputs("# a comment\nstate\nwait 10\nquit\nstate\n", f);
     std::fclose(f);
     std::string out;
-    EXPECT_EQ(run_game("--headless --seed 3 --docs " + dir + "/docs --script " + script, out), 0);
+    EXPECT_EQ(run_brimholt("--headless --seed 3 --docs " + dir + "/docs --script " + script, out), 0);
     const std::size_t at = out.find("@state ");
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_NE(out.find("\"visible\":[\"ilkgrup\",\"textgrup\"]", at), std::string::npos) << out;
@@ -109,7 +98,7 @@ TEST(Driver, ScriptAnswersWithState) {
     std::fputs("wait 10\nfly away\n", f);
     std::fclose(f);
     out.clear();
-    EXPECT_EQ(run_game("--headless --docs " + dir + "/docs --script " + script, out), 2);
+    EXPECT_EQ(run_brimholt("--headless --docs " + dir + "/docs --script " + script, out), 2);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
     fs::remove_all(dir);
 }

@@ -11,13 +11,6 @@ namespace {
 
 json state() { return json::parse(driver_state_json()); }
 
-// Main menu -> village select -> village n (tiles in a 4 x 3 grid).
-std::string enter_village(int n) {
-    const int col = (n - 1) % 4, row = (n - 1) / 4;
-    const int x = 60 + 300 * col + 125;
-    const int y = (row == 0 ? 90 : row == 1 ? 310 : 510) + 100;
-    return "tap 640 260\ntap " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
 
 }  // namespace
 
@@ -71,7 +64,7 @@ TEST_F(DepotTest, BackKeyByScreen) {
     EXPECT_EQ(state()["nerdeyim"], 1);
     EXPECT_EQ(state()["visible"], json::array({"ilkgrup", "textgrup"}));
 
-    run(enter_village(2));
+    run("tap 640 260\n" + tile_tap(2));
     EXPECT_EQ(state()["nerdeyim"], 3);
     console_output();
     run("key back\nkey back");  // in a level: one panel, one pause
@@ -86,7 +79,7 @@ TEST_F(DepotTest, BackKeyByScreen) {
 TEST_F(DepotTest, NoClosesThePanelAndResumes) {
     open_all();
     start();
-    run(enter_village(2) + "key back\ntap 750 380");
+    run("tap 640 260\n" + tile_tap(2) + "key back\ntap 750 380");
     json s = state();
     EXPECT_EQ(s["areyousurepan_acik"], 0);
     EXPECT_EQ(s["pause"], 0);
@@ -96,7 +89,7 @@ TEST_F(DepotTest, NoClosesThePanelAndResumes) {
 TEST_F(DepotTest, YesDuringACountdownLeavesForTheVillageSelect) {
     open_all();
     start();
-    run(enter_village(2) + "tap 640 125\nwait 1000");  // START: attack 11 announced
+    run("tap 640 260\n" + tile_tap(2) + "tap 640 125\nwait 1000");  // START: attack 11 announced
     EXPECT_EQ(state()["saldirino"], 11);
     run("key back\ntap 540 380\nwait 10000");
     json s = state();
@@ -111,7 +104,7 @@ TEST_F(DepotTest, YesDuringACountdownLeavesForTheVillageSelect) {
 TEST_F(DepotTest, PauseKeepsTheCountdownsRemainingTime) {
     open_all();
     start();
-    run(enter_village(2) + "tap 640 125\nwait 3000\ntap 30 690\nwait 20000");
+    run("tap 640 260\n" + tile_tap(2) + "tap 640 125\nwait 3000\ntap 30 690\nwait 20000");
     EXPECT_EQ(state()["total_enemy_for_count"], 0);  // paused with 2000 ms left
     run("tap 30 690\nwait 1999");
     EXPECT_EQ(state()["total_enemy_for_count"], 0);
@@ -122,7 +115,7 @@ TEST_F(DepotTest, PauseKeepsTheCountdownsRemainingTime) {
 TEST_F(DepotTest, SpeedButtonsSwitchTheFactorBothWays) {
     open_all();
     start();
-    run(enter_village(2) + "tap 100 690");
+    run("tap 640 260\n" + tile_tap(2) + "tap 100 690");
     EXPECT_EQ(state()["global_speed"], 0.5);
     run("tap 100 690");
     EXPECT_EQ(state()["global_speed"], 1);

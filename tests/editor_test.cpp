@@ -21,12 +21,6 @@ std::string profile_with(int diamonds, int open_villages) {
     return p + "\n1\n1\n1";
 }
 
-std::string tile_tap(int n) {
-    const int col = (n - 1) % 4, row = (n - 1) / 4;
-    return "tap " + std::to_string(185 + 300 * col) + " " +
-           std::to_string((row == 0 ? 90 : row == 1 ? 310 : 510) + 100) + "\n";
-}
-
 }  // namespace
 
 TEST(VillageFiles, ParsersAcceptTheNumberSyntaxAndCheckCounts) {

@@ -1,6 +1,8 @@
 #include "game_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -78,6 +80,37 @@ std::string GameTest::read_doc(const std::string& name) {
     std::string text;
     eng::Device::read_file(docs + "/" + name, text);
     return text;
+}
+
+void GameTest::enter_village(int n) {
+    game_state.acilanbolumler[n] = 1;
+    if (game_state.nerdeyim == 1) run("tap 640 260");
+    run(tile_tap(n));
+    ASSERT_EQ(game_state.nerdeyim, 3);
+    ASSERT_EQ(game_state.mapno, n);
+}
+
+std::string GameTest::tile_tap(int n) {
+    const double left[4] = {60, 360, 660, 960}, top[3] = {90, 310, 510};
+    return "tap " + num(left[(n - 1) % 4] + 125) + " " + num(top[(n - 1) / 4] + 70) + "\n";
+}
+
+std::string GameTest::num(double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v;
+    return s.str();
+}
+
+int run_brimholt(const std::string& args, std::string& output) {
+    const std::string cmd = std::string(BRIMHOLT_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string GameTest::console_output() {

@@ -27,6 +27,18 @@ protected:
     // Console lines written since the last call.
     std::string console_output();
 
+    // Opens village n in the game state and walks into it from the menus as a player
+    // does (START, then the tile); fails the test unless the level is village n.
+    void enter_village(int n);
+    // A driver line that taps the middle of village n's tile.
+    static std::string tile_tap(int n);
+    // A number as the driver reads it back unchanged.
+    static std::string num(double v);
+
     std::string docs;  // this test's documents directory
     StartOptions options;
 };
+
+// Runs the game binary with `args`; returns its exit status, with what it wrote on both
+// streams in `output`.
+int run_brimholt(const std::string& args, std::string& output);

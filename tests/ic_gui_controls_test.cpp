@@ -15,13 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string num(double v) {
-    std::ostringstream s;
-    s.precision(17);
-    s << v;
-    return s.str();
-}
-
 // Taps on the HUD, by points inside each control.
 const char* const kTapExchange = "tap 1190 60";
 const char* const kTapStart = "tap 640 125";
@@ -34,14 +27,6 @@ protected:
         start();
     }
 
-    void enter(int n) {
-        game_state.acilanbolumler[n] = 1;
-        const double left[4] = {60, 360, 660, 960}, top[3] = {90, 310, 510};
-        if (game_state.nerdeyim == 1) run("tap 640 260");
-        run("tap " + num(left[(n - 1) % 4] + 125) + " " + num(top[(n - 1) / 4] + 70));
-        ASSERT_EQ(game_state.nerdeyim, 3);
-        ASSERT_EQ(game_state.mapno, n);
-    }
 
     // Forgets the sounds started so far.
     void sounds_flush() { run("sounds"); }
@@ -82,11 +67,11 @@ TEST_F(ControlsTest, TheDiamondCounterStartsFromTheSavedProfile) {
 
 TEST_F(ControlsTest, TheAttackCounterKeepsItsLastValueAcrossVillages) {
     GameState& g = game_state;
-    enter(3);
+    enter_village(3);
     run(kTapStart);
     EXPECT_EQ(g.attack_text->text(), "ATTACK: 1/10");
     run("tap 1250 690\ntap 540 380");
-    enter(1);
+    enter_village(1);
     EXPECT_EQ(g.attack_text->text(), "ATTACK: 1/10") << "no reset on leaving or entering a village";
 }
 
@@ -112,7 +97,7 @@ TEST_F(ControlsTest, TheTirednessElementsLieBeneathTheBottomButtons) {
 // ============================================================================================
 
 TEST_F(ControlsTest, OneDiamondBuys2000AndIsGoneForGood) {
-    enter(2);
+    enter_village(2);
     GameState& g = game_state;
     g.toplam_elmas = 1;
     sounds_flush();
@@ -133,7 +118,7 @@ TEST_F(ControlsTest, OneDiamondBuys2000AndIsGoneForGood) {
 }
 
 TEST_F(ControlsTest, TheExchangeActsWhenTheTouchEndsOrIsCancelled) {
-    enter(2);
+    enter_village(2);
     GameState& g = game_state;
     run("touch began 1190 60");
     EXPECT_EQ(g.total_money, 5000);
@@ -143,7 +128,7 @@ TEST_F(ControlsTest, TheExchangeActsWhenTheTouchEndsOrIsCancelled) {
 }
 
 TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
-    enter(2);
+    enter_village(2);
     GameState& g = game_state;
     run(kTapExchange);
     auto first = std::dynamic_pointer_cast<eng::Emitter>(g.partikul);
@@ -171,7 +156,7 @@ TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
 // ============================================================================================
 
 TEST_F(ControlsTest, ACancelledTouchOnTheStrikeBoxCallsNothing) {
-    enter(2);
+    enter_village(2);
     GameState& g = game_state;
     sounds_flush();
     run("touch began 1050 110\ntouch cancelled 1050 110");
@@ -190,7 +175,7 @@ TEST_F(ControlsTest, ACancelledTouchOnTheStrikeBoxCallsNothing) {
 }
 
 TEST_F(ControlsTest, TheTirednessBoxAndGaugeCallTheStrikeToo) {
-    enter(2);
+    enter_village(2);
     GameState& g = game_state;
     struct Case {
         const char* name;
@@ -226,7 +211,7 @@ TEST_F(ControlsTest, TheGaugeGrowsWithSpawnedEnemiesUpTo3Point5) {
 // ============================================================================================
 
 TEST_F(ControlsTest, StartInVillageThreeSchedulesRecord21After5000AtAnySpeed) {
-    enter(3);
+    enter_village(3);
     GameState& g = game_state;
     run("tap 100 690");  // fast mode
     ASSERT_DOUBLE_EQ(g.global_speed, 0.5);
@@ -249,7 +234,7 @@ TEST_F(ControlsTest, StartInVillageThreeSchedulesRecord21After5000AtAnySpeed) {
 }
 
 TEST_F(ControlsTest, StartWaitsForTheTutorialInVillageOne) {
-    enter(1);
+    enter_village(1);
     GameState& g = game_state;
     run(kTapStart);
     EXPECT_EQ(g.saldiri_basladi, 0);
@@ -261,7 +246,7 @@ TEST_F(ControlsTest, StartWaitsForTheTutorialInVillageOne) {
 }
 
 TEST_F(ControlsTest, StartActsOnlyWhenTheTouchEnds) {
-    enter(2);
+    enter_village(2);
     GameState& g = game_state;
     run("touch began 640 125");
     EXPECT_EQ(g.saldiri_basladi, 0);

@@ -16,13 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string num(double v) {
-    std::ostringstream s;
-    s.precision(17);
-    s << v;
-    return s.str();
-}
-
 struct AreaAt {
     double x, y, xs, ys;
 };
@@ -38,15 +31,6 @@ protected:
         start();
     }
 
-    // Opens village n and enters it from the main menu, as a player does.
-    void enter(int n) {
-        game_state.acilanbolumler[n] = 1;
-        const double left[4] = {60, 360, 660, 960}, top[3] = {90, 310, 510};
-        if (game_state.nerdeyim == 1) run("tap 640 260");
-        run("tap " + num(left[(n - 1) % 4] + 125) + " " + num(top[(n - 1) / 4] + 70));
-        ASSERT_EQ(game_state.nerdeyim, 3);
-        ASSERT_EQ(game_state.mapno, n);
-    }
 
     // Replaces the village's placement areas by areas at known places, made as the
     // placement reader makes them, so the tests do not hang on the village files.
@@ -82,7 +66,7 @@ protected:
     // The usual village for shop tests: village 2 (no tutorial gates), one weapon
     // area around (600, 400) and one mine area around (300, 500), both 100 x 100.
     void village_with_areas() {
-        enter(2);
+        enter_village(2);
         set_areas({{600, 400, 1, 1}}, {{300, 500, 1, 1}});
     }
 
@@ -175,7 +159,7 @@ TEST_F(ShopTest, BuyingAMachineGunFromTheStartMoneyShows4700) {
 }
 
 TEST_F(ShopTest, APointOnAnAreasEdgeIsOutsideIt) {
-    enter(2);
+    enter_village(2);
     // Half sides 75 and 40: the area covers 525..675 and 360..440.
     set_areas({{600, 400, 1.5, 0.8}}, {});
     struct Case {
@@ -290,7 +274,7 @@ TEST_F(ShopTest, AVillageWonDuringADragAbortsIt) {
 }
 
 TEST_F(ShopTest, VillageOneFreezesTheOtherButtonsUntilTheRangeBoost) {
-    enter(1);
+    enter_village(1);
     set_areas({{600, 400, 1, 1}}, {{300, 500, 1, 1}});
     GameState& g = game_state;
     for (const KindCase& k : kKinds) {
@@ -344,7 +328,7 @@ TEST_F(ShopTest, ChannelsKeepRisingAcrossALeftLevelAndRestartAfterAWin) {
     EXPECT_FALSE(eng::clock().pending(first->timer1));
     EXPECT_EQ(g.ses_kanali, 3);
 
-    enter(2);
+    enter_village(2);
     set_areas({{600, 400, 1, 1}}, {{300, 500, 1, 1}});
     EXPECT_EQ(place_gun()->kanal, 4);
 
@@ -482,7 +466,7 @@ TEST_F(ShopTest, MoneyEqualToABoostPriceBuysItSilently) {
 }
 
 TEST_F(ShopTest, RangeBoostsGrowTheCircleWithoutLimit) {
-    enter(2);
+    enter_village(2);
     set_areas({{600, 400, 1, 1}}, {});
     GameState& g = game_state;
     drop(g.add_rpg, 600, 400);
@@ -502,7 +486,7 @@ TEST_F(ShopTest, RangeBoostsGrowTheCircleWithoutLimit) {
 }
 
 TEST_F(ShopTest, VillageOnesPowerButtonWaitsForTheRangeBoost) {
-    enter(1);
+    enter_village(1);
     set_areas({{600, 400, 1, 1}}, {});
     GameState& g = game_state;
     WeaponRef gun = place_gun();

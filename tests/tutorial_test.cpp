@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string num(double v) {
-    std::ostringstream s;
-    s.precision(17);
-    s << v;
-    return s.str();
-}
-
 const char* const kTapExchange = "tap 1190 60";
 const char* const kTapRange = "tap 141 60";
 const char* const kTapPower = "tap 231 60";
@@ -28,12 +21,7 @@ protected:
     }
 
     void enter(int n) {
-        game_state.acilanbolumler[n] = 1;
-        const double left[4] = {60, 360, 660, 960}, top[3] = {90, 310, 510};
-        if (game_state.nerdeyim == 1) run("tap 640 260");
-        run("tap " + num(left[(n - 1) % 4] + 125) + " " + num(top[(n - 1) / 4] + 70));
-        ASSERT_EQ(game_state.nerdeyim, 3);
-        ASSERT_EQ(game_state.mapno, n);
+        enter_village(n);
         weapon_area_at(600, 400);
     }
 
