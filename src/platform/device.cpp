@@ -1,6 +1,8 @@
 #include "device.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -55,6 +57,32 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
+// "<name>.tmp-<pid>": what a safe write leaves when its process dies before the rename.
+// Not stale while that process still runs: it may be another copy of the game writing.
+bool stale_temporary(const std::string& name) {
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return false;
+    const std::string digits = name.substr(at + 5);
+    if (digits.empty() || digits.size() > 9) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void remove_stale_temporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string path = join(dir, e->d_name);
+        struct stat st;
+        if (stale_temporary(e->d_name) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
 }  // namespace
 
 // ---- language and directories ---------------------------------------------------------------
@@ -106,6 +134,7 @@ bool Device::ensure_docs_dir() const {
         log_error("device", "cannot create " + docs_dir + ": not a directory");
         return false;
     }
+    remove_stale_temporaries(docs_dir);
     return true;
 }
 

@@ -23,7 +23,9 @@ public:
     std::string docs_path(const std::string& name) const;
     std::string resource_path(const std::string& name) const;
 
-    // Creates docs_dir (and parents) when missing. False when it cannot be made.
+    // Creates docs_dir (and parents) when missing. False when it cannot be made. Also
+    // removes the temporary files of safe writes whose process was killed before the
+    // rename (see write_file_atomic), so none stays behind from one run to the next.
     bool ensure_docs_dir() const;
 
     // Whole-file read. False (out untouched) when the file cannot be opened as a
