@@ -21,6 +21,27 @@ inline std::vector<std::string> layers_of(int nerdeyim, int exit_panel_open) {
     }
 }
 
+// The HUD counters show their fields: every change of a field rewrites its counter at
+// once. Lives, attack and money are checked while the level is on screen.
+inline std::string counters_fault(const nlohmann::json& s, int nerdeyim) {
+    if (!s.contains("texts")) return "";
+    const nlohmann::json& t = s["texts"];
+    auto shows = [&](const char* counter, const std::string& want) -> std::string {
+        const std::string got = t.value(counter, std::string("(none)"));
+        if (got == want) return "";
+        return std::string("the counter ") + counter + " shows \"" + got + "\" for \"" + want + "\"";
+    };
+    if (std::string f = shows("elmas", "= " + std::to_string(s.value("toplam_elmas", -1))); !f.empty()) return f;
+    if (nerdeyim != 3) return "";
+    if (std::string f = shows("lifetext2", std::to_string(s.value("total_life", -1))); !f.empty()) return f;
+    if (std::string f = shows("moneytext2", std::to_string(s.value("total_money", -1)) + "$"); !f.empty()) return f;
+    const std::string attack = t.value("attack_text", std::string());
+    const std::string tail = std::to_string(s.value("attack_no", -1)) + "/10";
+    if (attack.size() < tail.size() || attack.compare(attack.size() - tail.size(), tail.size(), tail) != 0)
+        return "the attack counter shows \"" + attack + "\" for attack " + std::to_string(s.value("attack_no", -1));
+    return "";
+}
+
 // The first rule the state breaks, or "" when it keeps them all.
 inline std::string fault(const nlohmann::json& s) {
     auto whole = [&](const char* key, long long lo, long long hi) -> std::string {
@@ -65,6 +86,8 @@ inline std::string fault(const nlohmann::json& s) {
     if (where != 1 && where != 2 && where != 3 && where != 5)
         return "nerdeyim is " + std::to_string(where);
     if (panel == 1 && where != 3) return "the exit panel is open outside a level";
+    if (std::string f = counters_fault(s, where); !f.empty()) return f;
+
     const nlohmann::json want = layers_of(where, panel);
     if (s.value("visible", nlohmann::json()) != want)
         return "visible layers " + s.value("visible", nlohmann::json()).dump() + " on screen " +
