@@ -56,4 +56,8 @@ TEST(TextGlyphs, ALaidLetterHasItsAccent) {
     EXPECT_EQ(plain.fill->w, dotted.fill->w);
     EXPECT_GT(ink(dotted, dotted.fill->h), ink(plain, plain.fill->h));
     EXPECT_GT(ink(cedilla, cedilla.fill->h), ink(s, s.fill->h));
+    for (eng::sdl::TextSurfaces* t : {&plain, &dotted, &s, &cedilla}) {
+        SDL_FreeSurface(t->fill);
+        SDL_FreeSurface(t->shadow);
+    }
 }
