@@ -5,11 +5,29 @@
 // With BRIMHOLT_AUTOPLAY_SOAK set (the soak run only) it also writes the resident memory
 // after every village to standard error, and after a lost village goes on with the next
 // open one instead of stopping, so that one run passes through every village.
+#include <cstddef>
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRIMHOLT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRIMHOLT_ASAN 1
+#endif
+#endif
+#ifndef BRIMHOLT_ASAN
+#define BRIMHOLT_ASAN 0
+#endif
+#if BRIMHOLT_ASAN
+// The sanitizer runtime's count of the bytes its allocator holds for the program (gcc
+// ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "autoplay/autoplay.h"
 #include "autoplay/autoplay_internal.h"
@@ -61,9 +79,19 @@ long resident_kb() {
     return -1;
 }
 
+// The heap in use tells live growth from a heap that only keeps its high-water mark.
+std::size_t heap_in_use() {
+#if BRIMHOLT_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
 void soak_report(int village, const char* outcome) {
     if (!g_run.soak) return;
-    std::fprintf(stderr, "autoplay: village %d %s, rss_kb %ld\n", village, outcome, resident_kb());
+    std::fprintf(stderr, "autoplay: village %d %s, rss_kb %ld heap_kb %zu\n", village, outcome, resident_kb(),
+                 heap_in_use() / 1024);
     std::fflush(stderr);
 }
 
