@@ -29,9 +29,13 @@ bool read_number(const json& j, const char* key, double& out, std::string& error
 bool read_color(const json& j, const char* key, float (&out)[4], std::string& error) {
     auto it = j.find(key);
     if (it == j.end()) return true;
+    // Each factor from 0 to 1: anything else is no colour (and a huge one is no float).
+    const auto factor = [](const json& v) {
+        return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
+    };
     const bool shaped = it->is_array() && (it->size() == 3 || it->size() == 4);
-    if (!shaped || !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
-        error = std::string(key) + ": expected [r, g, b] or [r, g, b, a]";
+    if (!shaped || !std::all_of(it->begin(), it->end(), factor)) {
+        error = std::string(key) + ": expected [r, g, b] or [r, g, b, a], each from 0 to 1";
         return false;
     }
     for (std::size_t i = 0; i < 4; ++i) out[i] = i < it->size() ? (*it)[i].get<float>() : 1.0f;

@@ -10,7 +10,7 @@
 //   "angleVariance"  +- degrees [180]
 //   "gravityX", "gravityY"  units per second squared [0, 200]
 //   "startSize", "startSizeVariance", "finishSize"  particle side in units [20, 5, 4]
-//   "startColor", "finishColor"  [r, g, b, a] 0..1 [[1,1,1,1], [1,1,1,0]]
+//   "startColor", "finishColor"  [r, g, b] or [r, g, b, a], each 0..1 [[1,1,1,1], [1,1,1,0]]
 //   "blend"          "add" or "normal" ["add"]
 // Every particle's parameters are drawn from the game's generator when the emitter is
 // made, and its state is a pure function of the game clock: drawing changes nothing.
