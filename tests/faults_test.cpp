@@ -96,19 +96,45 @@ int run_program(const std::string& args, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Starts the game binary headless on a script, its output thrown away; returns its pid.
-pid_t spawn_game(const std::string& docs, const std::string& script) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(BRIMHOLT_BIN, BRIMHOLT_BIN, "--headless", "--seed", "7", "--docs", docs.c_str(), "--script",
-              script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+// The game binary headless, reading its script from a pipe that this process feeds, so it
+// is alive, playing or waiting for the next line, until it is killed.
+struct FedGame {
+    pid_t pid = -1;
+    int feed = -1;  // the write end of the game's standard input
+
+    explicit FedGame(const std::string& docs) {
+        int p[2];
+        if (pipe(p) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(p[0], 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            close(p[1]);
+            execl(BRIMHOLT_BIN, BRIMHOLT_BIN, "--headless", "--seed", "7", "--docs", docs.c_str(), "--script",
+                  "-", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(p[0]);
+        feed = p[1];
     }
-    return pid;
-}
+    void send(const std::string& lines) const {
+        for (std::size_t done = 0; done < lines.size();) {
+            const ssize_t n = ::write(feed, lines.data() + done, lines.size() - done);
+            if (n <= 0) return;  // the game is gone
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // SIGKILL; true when it was the kill that ended the game.
+    bool kill_now() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(feed);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+};
 
 // The rules every printed state keeps (fuzz/state_checks.h).
 std::string state_fault() { return state_checks::fault(json::parse(driver_state_json())); }
@@ -405,35 +431,36 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
     // the attack runs: each exchange rewrites the profile, so a kill lands during or
     // between writes.
     const std::string dir = temp_dir("kill");
-    const std::string docs = dir + "/docs", script = dir + "/play.txt";
-    std::string play = std::string(kToSelect) + "\n" + tap_village(2) +
-                       "\nwait 500\ndrag 430 69 640 400\ndrag 590 69 300 420\ntap 640 125\nwait 6000\n";
-    for (int i = 0; i < 2000; ++i) play += std::string(kExchange) + "\nwait 40\n";
-    write_text(script, play);
+    const std::string docs = dir + "/docs";
+    const std::string opening = std::string(kToSelect) + "\n" + tap_village(2) +
+                                "\nwait 500\ndrag 430 69 640 400\ndrag 590 69 300 420\ntap 640 125\nwait 6000\n";
+    std::string exchanges;
+    for (int i = 0; i < 50; ++i) exchanges += std::string(kExchange) + "\nwait 40\n";
     const int start_diamonds = 3000;
     const int delays_ms[] = {0, 3, 11, 29, 53};
+    signal(SIGPIPE, SIG_IGN);  // a feed into a killed game fails quietly
     for (int delay : delays_ms) {
         SCOPED_TRACE("killed " + std::to_string(delay) + " ms into the writes");
         fs::remove_all(docs);
         fs::create_directories(docs);
         write_text(docs + "/build34txt", "0");
         write_text(docs + "/profil.txt", profile_format(saved_game(start_diamonds)));
-        const pid_t pid = spawn_game(docs, script);
-        ASSERT_GT(pid, 0);
+        FedGame game(docs);
+        ASSERT_GT(game.pid, 0);
+        game.send(opening);
         // The attack is on once the exchanges start showing in the saved profile.
         ProfileValues v{};
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < give_up) {
+            game.send(exchanges);
             v = ProfileValues{};
             if (profile_parse(read_text(docs + "/profil.txt"), v) && v[0] < start_diamonds) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_LT(v[0], start_diamonds) << "the exchanges never started";
+        game.send(exchanges);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
+        ASSERT_TRUE(game.kill_now()) << "the game ended before it was killed";
 
         const std::string left = read_text(docs + "/profil.txt");
         ProfileValues after{};
