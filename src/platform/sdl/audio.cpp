@@ -32,7 +32,55 @@ double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels) 
     return 1000.0 * (bytes / frame) / freq;
 }
 
+// ---- decoding off the game thread ----------------------------------------------------------
+
+namespace {
+
+// Decodes a whole Ogg Vorbis file into samples of the given device format. nullptr when
+// it cannot (or `quit` is raised meanwhile); the caller frees the samples with SDL_free.
+// Touches neither SDL_mixer nor the audio device, so it runs on any thread.
+Uint8* decode_ogg(const std::string& path, int freq, uint16_t format, int channels, const std::atomic<bool>& quit,
+                  Uint32& bytes) {
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return nullptr;
+    const vorbis_info* vi = ov_info(&vf, -1);
+    SDL_AudioStream* stream =
+        vi ? SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate), format,
+                                static_cast<Uint8>(channels), freq)
+           : nullptr;
+    bool ok = stream != nullptr;
+    char buffer[16384];
+    int section = 0;
+    const int big_endian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+    while (ok && !quit.load(std::memory_order_relaxed)) {
+        const long got = ov_read(&vf, buffer, sizeof buffer, big_endian, 2, 1, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a recoverable gap
+        const vorbis_info* now = ov_info(&vf, section);
+        // A chained stream that changes its format midway is left to SDL_mixer.
+        ok = got > 0 && now && now->channels == vi->channels && now->rate == vi->rate &&
+             SDL_AudioStreamPut(stream, buffer, static_cast<int>(got)) == 0;
+    }
+    ov_clear(&vf);
+    Uint8* samples = nullptr;
+    if (ok && !quit.load() && SDL_AudioStreamFlush(stream) == 0) {
+        const int n = SDL_AudioStreamAvailable(stream);
+        samples = n > 0 ? static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(n))) : nullptr;
+        if (samples && SDL_AudioStreamGet(stream, samples, n) != n) {
+            SDL_free(samples);
+            samples = nullptr;
+        }
+        bytes = static_cast<Uint32>(n);
+    }
+    if (stream) SDL_FreeAudioStream(stream);
+    return samples;
+}
+
+}  // namespace
+
 // ---- SDL_mixer backend ---------------------------------------------------------------------
+
+SdlAudio::~SdlAudio() { worker_stop(); }
 
 bool SdlAudio::open() {
     if (open_) return true;
@@ -46,6 +94,7 @@ bool SdlAudio::open() {
     for (int i = 0; i < kSdlChannels; ++i) {
         owner_[i] = Channel{};
         volume_[i] = MIX_MAX_VOLUME;
+        waiting_[i] = Waiting{};
     }
     open_ = true;
     return true;
@@ -58,37 +107,165 @@ void SdlAudio::close() {
     open_ = false;
 }
 
+void SdlAudio::slot(int index) {
+    const std::size_t n = static_cast<std::size_t>(index) + 1;
+    if (chunks_.size() >= n) return;
+    chunks_.resize(n, nullptr);
+    raw_.resize(n, nullptr);
+    gen_.resize(n, 0);
+    path_.resize(n);
+    pending_.resize(n, false);
+}
+
+void SdlAudio::replace(int index, Mix_Chunk* chunk, Uint8* raw) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (Mix_Chunk* old = chunks_[i]) {
+        // A chunk must not be playing while it is freed.
+        for (int c = 0; c < kSdlChannels; ++c)
+            if (Mix_Playing(c) && Mix_GetChunk(c) == old) Mix_HaltChannel(c);
+        Mix_FreeChunk(old);  // leaves samples of Mix_QuickLoad_RAW alone
+    }
+    SDL_free(raw_[i]);
+    chunks_[i] = chunk;
+    raw_[i] = raw;
+}
+
 double SdlAudio::load(int index, const std::string& path) {
     if (!open_ || index < 0) return -1;
+    slot(index);
+    const std::size_t i = static_cast<std::size_t>(index);
+    ++gen_[i];  // a decode of what held this slot before is stale from now on
+    path_[i] = path;
+    pending_[i] = false;
+    // The length the headless mixer reads from the file's headers, so the window and
+    // the headless game end plays at the same clock time; the decoded length for
+    // anything that is not Ogg Vorbis.
+    const double from_headers = ogg_length_ms(path);
+    if (from_headers > kDecodeLaterMs) {
+        replace(index, nullptr, nullptr);
+        decode_later(index, path);
+        return from_headers;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         eng::log_error("audio", "cannot load " + path + ": " + Mix_GetError());
         return -1;
     }
-    if (static_cast<std::size_t>(index) >= chunks_.size()) chunks_.resize(index + 1, nullptr);
-    if (Mix_Chunk* old = chunks_[index]) {
-        // A chunk must not be playing while it is freed.
-        for (int c = 0; c < kSdlChannels; ++c)
-            if (Mix_Playing(c) && Mix_GetChunk(c) == old) Mix_HaltChannel(c);
-        Mix_FreeChunk(old);
-    }
-    chunks_[index] = chunk;
-    // The length the headless mixer reads from the file's headers, so the window and
-    // the headless game end plays at the same clock time; the decoded length for
-    // anything that is not Ogg Vorbis.
-    const double from_headers = ogg_length_ms(path);
+    replace(index, chunk, nullptr);
     return from_headers >= 0 ? from_headers : audio_length_ms(chunk->alen, freq_, format_, channels_);
+}
+
+void SdlAudio::decode_later(int index, const std::string& path) {
+    pending_[static_cast<std::size_t>(index)] = true;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        jobs_.push_back(Job{index, gen_[static_cast<std::size_t>(index)], path});
+    }
+    if (!worker_.joinable()) {
+        quit_ = false;
+        worker_ = std::thread(&SdlAudio::worker_main, this);
+    }
+    wake_.notify_one();
+}
+
+void SdlAudio::worker_main() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mu_);
+            wake_.wait(lock, [this] { return quit_.load() || !jobs_.empty(); });
+            if (quit_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
+        }
+        Uint32 bytes = 0;
+        Uint8* samples = decode_ogg(job.path, freq_, format_, channels_, quit_, bytes);
+        std::lock_guard<std::mutex> lock(mu_);
+        --busy_;
+        done_.push_back(Done{job.index, job.gen, samples, bytes});
+    }
+}
+
+void SdlAudio::worker_stop() {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        quit_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard<std::mutex> lock(mu_);
+    for (Done& d : done_) SDL_free(d.samples);
+    done_.clear();
+    busy_ = 0;
+    quit_ = false;
+}
+
+bool SdlAudio::decoding() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return busy_ > 0 || !jobs_.empty() || !done_.empty();
+}
+
+void SdlAudio::collect() {
+    if (!open_) return;
+    std::vector<Done> done;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (done_.empty()) return;
+        done.swap(done_);
+    }
+    for (Done& d : done) {
+        const std::size_t i = static_cast<std::size_t>(d.index);
+        if (i >= chunks_.size() || gen_[i] != d.gen || !pending_[i]) {
+            SDL_free(d.samples);  // the slot was loaded again meanwhile
+            continue;
+        }
+        pending_[i] = false;
+        Mix_Chunk* chunk = d.samples ? Mix_QuickLoad_RAW(d.samples, d.bytes) : nullptr;
+        if (!chunk) {
+            SDL_free(d.samples);
+            d.samples = nullptr;
+            chunk = Mix_LoadWAV(path_[i].c_str());  // what the worker could not decode
+            if (!chunk) eng::log_error("audio", "cannot load " + path_[i] + ": " + Mix_GetError());
+        }
+        replace(d.index, chunk, chunk ? d.samples : nullptr);
+        if (!chunk) continue;
+        for (int c = 0; c < kSdlChannels; ++c) {
+            if (waiting_[c].index != d.index) continue;
+            waiting_[c].index = -1;
+            Mix_Volume(c, volume_[c]);
+            if (Mix_PlayChannel(c, chunk, waiting_[c].loops) < 0)
+                eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
+        }
+    }
 }
 
 void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     const int c = sdl_channel(ch);
-    if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size() ||
-        !chunks_[index])
-        return;
+    if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size()) return;
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (!chunks_[i] && !pending_[i]) return;
     owner_[c] = ch;
     volume_[c] = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
     Mix_Volume(c, volume_[c]);
-    if (Mix_PlayChannel(c, chunks_[index], loops < 0 ? -1 : loops) < 0)
+    waiting_[c] = Waiting{};
+    const int sdl_loops = loops < 0 ? -1 : loops;
+    if (!chunks_[i]) {
+        // Not decoded yet: the channel falls silent and waits; the track goes first.
+        Mix_HaltChannel(c);
+        waiting_[c] = Waiting{index, sdl_loops};
+        std::lock_guard<std::mutex> lock(mu_);
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+            if (it->index == index) {
+                Job job = std::move(*it);
+                jobs_.erase(it);
+                jobs_.push_front(std::move(job));
+                break;
+            }
+        return;
+    }
+    if (Mix_PlayChannel(c, chunks_[i], sdl_loops) < 0)
         eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
 }
 
@@ -100,12 +277,15 @@ int SdlAudio::owned_channel(Channel ch) const {
 
 void SdlAudio::stop(Channel ch) {
     const int c = owned_channel(ch);
-    if (c >= 0) Mix_HaltChannel(c);
+    if (c < 0) return;
+    waiting_[c] = Waiting{};
+    Mix_HaltChannel(c);
 }
 
 void SdlAudio::fade_out(Channel ch, double ms) {
     const int c = owned_channel(ch);
     if (c < 0) return;
+    waiting_[c] = Waiting{};  // a track not heard yet fades out as silence
     // SDL_mixer does not fade a channel at volume 0: it would go on silently and be heard
     // again at the next volume change.
     if (volume_[c] == 0 || ms <= 0) {
@@ -123,14 +303,17 @@ void SdlAudio::set_volume(Channel ch, double v) {
 }
 
 void SdlAudio::unload_all() {
+    worker_stop();
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (Mix_Chunk*& chunk : chunks_) {
-        if (chunk) Mix_FreeChunk(chunk);
-        chunk = nullptr;
-    }
+    for (std::size_t i = 0; i < chunks_.size(); ++i) replace(static_cast<int>(i), nullptr, nullptr);
     chunks_.clear();
+    raw_.clear();
+    gen_.clear();
+    path_.clear();
+    pending_.clear();
     for (auto& o : owner_) o = Channel{};
+    for (auto& w : waiting_) w = Waiting{};
 }
 
 }  // namespace eng::sdl

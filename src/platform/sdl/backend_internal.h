@@ -6,10 +6,15 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +40,7 @@ constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
 constexpr int kSdlChannels = 64;                 // fixed 1..48 on 0..47, weapons on 48..63
 constexpr int kFixedSdlChannels = 48;
 constexpr int kWeaponSdlChannels = 16;
+constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode after start-up
 
 // ---- pure helpers (tested on their own) ----------------------------------------------------
 
@@ -214,8 +220,15 @@ private:
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
 // SDL_mixer callback is installed (the mixer keeps its state on the game clock).
+// Short sounds are decoded whole when loaded. Sounds longer than kDecodeLaterMs (the
+// music) are decoded on a worker thread, so that start-up does not wait for them: their
+// length comes from the Ogg headers as for every sound, so the mixer's clock-based state
+// is the same either way; a play asked for before its samples are ready waits on its
+// channel and starts when collect() finds them ready (a track asked for is decoded next).
+// The worker never calls SDL_mixer: Mix_LoadWAV holds the audio lock while it decodes.
 class SdlAudio : public AudioBackend {
 public:
+    ~SdlAudio() override;
     bool open();   // Mix_OpenAudio and 64 channels; false (logged) when there is no device
     void close();  // halts and frees everything; later calls do nothing
     bool is_open() const { return open_; }
@@ -227,16 +240,58 @@ public:
     void set_volume(Channel ch, double v) override;
     void unload_all() override;
 
+    // Game thread, once a frame: takes the worker's finished sounds and starts the plays
+    // that waited for them.
+    void collect();
+    // True while some sound is still being decoded (for the tests).
+    bool decoding() const;
+
 private:
+    struct Job {
+        int index;
+        uint32_t gen;
+        std::string path;
+    };
+    struct Done {
+        int index;
+        uint32_t gen;
+        Uint8* samples;  // in the device's format, SDL_malloc'ed; nullptr: decoding failed
+        Uint32 bytes;
+    };
+    struct Waiting {
+        int index = -1;  // the sound a play on this SDL channel waits for; -1 none
+        int loops = 0;
+    };
+
     // Several weapon channels share one SDL channel; only the last one played there
     // may stop it or change its volume.
     int owned_channel(Channel ch) const;
+    void slot(int index);                                  // grows the per-sound lists
+    void replace(int index, Mix_Chunk* chunk, Uint8* raw);  // frees what held the slot
+    void decode_later(int index, const std::string& path);
+    void worker_main();
+    void worker_stop();
+
     bool open_ = false;
     int freq_ = kAudioRate, channels_ = kAudioChannels;
     uint16_t format_ = AUDIO_S16SYS;
     std::vector<Mix_Chunk*> chunks_;  // by sound index
+    std::vector<Uint8*> raw_;         // by sound index: samples a worker decoded (freed here)
+    std::vector<uint32_t> gen_;       // by sound index: raised by every load, so a stale decode is dropped
+    std::vector<std::string> path_;   // by sound index
+    std::vector<bool> pending_;       // by sound index: its samples are still being decoded
     Channel owner_[kSdlChannels];
     int volume_[kSdlChannels];
+    Waiting waiting_[kSdlChannels];
+
+    // Shared with the worker, under mu_.
+    mutable std::mutex mu_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::vector<Done> done_;
+    int busy_ = 0;  // jobs taken by the worker and not yet done
+    std::atomic<bool> quit_{false};
+    std::thread worker_;
 };
 
 }  // namespace eng::sdl

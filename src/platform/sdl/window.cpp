@@ -292,6 +292,7 @@ void backend_poll(FrameInput& out) {
     if (!sdl::state().started) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) sdl::handle(ev, out);
+    sdl::audio().collect();  // music decoded since the last frame, and the plays that waited
 }
 
 double backend_ticks_ms() {
