@@ -201,6 +201,8 @@ int main(int argc, char** argv) {
     if (!eng::backend_init(bo)) return 1;
     if (args.social_silent || (std::getenv("BRIMHOLT_SOCIAL") && std::strcmp(std::getenv("BRIMHOLT_SOCIAL"), "silent") == 0))
         eng::engine().social.answers = false;
+    // Only a script reads the log of started sounds (the driver's `sounds`).
+    eng::mixer().set_logging(script != nullptr);
     if (!main_startup(args.start)) {
         eng::backend_shutdown();
         return 1;

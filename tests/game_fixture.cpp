@@ -50,6 +50,7 @@ void GameTest::TearDown() { console_capture(nullptr); }
 
 void GameTest::start(const std::string& lang, uint64_t seed) {
     eng::engine_init();
+    eng::mixer().set_logging(true);  // the driver's `sounds` reads what started
     options.lang = lang;
     options.seed = seed;
     ASSERT_TRUE(main_startup(options)) << "start-up failed";

@@ -263,6 +263,8 @@ TEST_F(MixerTest, ASoundThatCouldNotBeLoadedPlaysNothing) {
 }
 
 TEST_F(MixerTest, TheLogListsStartedSoundsAsTheGameAskedForThem) {
+    mixer.play(shot, fixed_channel(0));  // not logged: logging is off until a script asks
+    mixer.set_logging(true);
     clock.advance(50);
     mixer.play(shot, fixed_channel(0));
     mixer.play(song, fixed_channel(25), -1);
@@ -278,6 +280,9 @@ TEST_F(MixerTest, TheLogListsStartedSoundsAsTheGameAskedForThem) {
     EXPECT_DOUBLE_EQ(entries[2].t, 75);
     EXPECT_EQ(entries[2].channel, 3);
     EXPECT_EQ(entries[2].loops, 1);
+    EXPECT_TRUE(mixer.take_log().empty());
+    mixer.set_logging(false);
+    mixer.play(shot, fixed_channel(0));
     EXPECT_TRUE(mixer.take_log().empty());
 }
 

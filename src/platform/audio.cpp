@@ -77,7 +77,7 @@ int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_compl
     if (loops < -1) loops = -1;
     const Channel use = any ? fixed_channel(choose_free()) : ch;
 
-    log_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
+    if (logging_) log_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
     drop(use);
     Play& p = plays_[use];
     p.sound = s;

@@ -98,7 +98,13 @@ public:
     // Fixed channels that are playing, ascending.
     std::vector<int> playing_fixed() const;
 
-    // Sounds started since the last take_log, in order.
+    // Sounds started since the last take_log, in order, kept only while logging is on
+    // (a driver script is attached); otherwise a long game would keep every play forever.
+    void set_logging(bool on) {
+        logging_ = on;
+        if (!on) log_.clear();
+    }
+    bool logging() const { return logging_; }
     std::vector<SoundLogEntry> take_log();
 
     void reset();  // stop everything and forget loaded sounds
@@ -120,6 +126,7 @@ private:
     std::map<Channel, Play> plays_;
     std::map<Channel, double> volumes_;
     std::vector<SoundLogEntry> log_;
+    bool logging_ = false;
     int reserved_ = 0;
     uint32_t next_serial_ = 1;
 

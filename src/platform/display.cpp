@@ -147,8 +147,7 @@ void DisplayObject::remove_self() {
     if (parent_) parent_->detach(this);
     removed_ = true;
     if (kind_ == Kind::Group) {
-        std::vector<Ref> kids = std::move(static_cast<Group*>(this)->children_);
-        static_cast<Group*>(this)->children_.clear();
+        std::vector<Ref> kids = static_cast<Group*>(this)->children_.take();
         for (const Ref& c : kids) {
             c->parent_ = nullptr;
             c->remove_self();
@@ -176,24 +175,76 @@ void Group::insert(int position, const Ref& obj) {
     if (keep->parent_) keep->parent_->detach(keep.get());
     int index = position - 1;
     index = std::max(0, std::min(index, num_children()));
-    children_.insert(children_.begin() + index, keep);
+    children_.insert(static_cast<std::size_t>(index), keep);
     keep->parent_ = this;
 }
 
 int Group::index_of(const DisplayObject* obj) const {
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == obj) return static_cast<int>(i) + 1;
-    return 0;
+    const std::size_t i = children_.find(obj);
+    return i < children_.size() ? static_cast<int>(i) + 1 : 0;
 }
 
 void Group::detach(DisplayObject* obj) {
-    // Search from the top: recently added objects are the ones usually removed.
-    for (std::size_t i = children_.size(); i-- > 0;) {
-        if (children_[i].get() != obj) continue;
-        obj->parent_ = nullptr;
-        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::size_t i = children_.find(obj);
+    if (i == children_.size()) return;
+    obj->parent_ = nullptr;
+    children_.erase(i);
+}
+
+// ---- child lists ----------------------------------------------------------------------------
+
+std::size_t ChildList::find(const DisplayObject* obj) const {
+    // Objects usually leave near an end (the top, or the bottom of a layer of remains).
+    const std::size_t n = size();
+    for (std::size_t lo = 0, hi = n; lo < hi; ++lo) {
+        if ((*this)[lo].get() == obj) return lo;
+        --hi;
+        if (hi > lo && (*this)[hi].get() == obj) return hi;
+    }
+    return n;
+}
+
+void ChildList::insert(std::size_t i, Ref obj) {
+    const std::size_t n = size();
+    if (i >= n / 2) {
+        store_.insert(store_.begin() + static_cast<std::ptrdiff_t>(front_ + i), std::move(obj));
         return;
     }
+    if (front_ == 0) {
+        // Make room in front, as much again as the list holds, so this stays rare.
+        const std::size_t slack = std::max<std::size_t>(8, n);
+        std::vector<Ref> grown(slack + n);
+        std::move(store_.begin(), store_.end(), grown.begin() + static_cast<std::ptrdiff_t>(slack));
+        store_.swap(grown);
+        front_ = slack;
+    }
+    auto first = store_.begin() + static_cast<std::ptrdiff_t>(front_);
+    std::move(first, first + static_cast<std::ptrdiff_t>(i), first - 1);
+    --front_;
+    store_[front_ + i] = std::move(obj);
+}
+
+void ChildList::erase(std::size_t i) {
+    const std::size_t n = size();
+    auto first = store_.begin() + static_cast<std::ptrdiff_t>(front_);
+    if (i < n / 2) {
+        std::move_backward(first, first + static_cast<std::ptrdiff_t>(i), first + static_cast<std::ptrdiff_t>(i) + 1);
+        store_[front_].reset();
+        ++front_;
+    } else {
+        store_.erase(first + static_cast<std::ptrdiff_t>(i));
+    }
+    if (store_.size() == front_) {  // empty: give the slack back to the end
+        store_.clear();
+        front_ = 0;
+    }
+}
+
+std::vector<Ref> ChildList::take() {
+    std::vector<Ref> out(begin(), end());
+    store_.clear();
+    front_ = 0;
+    return out;
 }
 
 namespace {
@@ -338,7 +389,7 @@ std::shared_ptr<Text> new_text(const std::string& utf8, const std::string& font_
 }
 
 void reset_stage() {
-    const std::vector<Ref> kids = stage().children();
+    const std::vector<Ref> kids(stage().children().begin(), stage().children().end());
     for (const Ref& c : kids) c->remove_self();
 }
 

@@ -101,6 +101,31 @@ protected:
 
 using Ref = std::shared_ptr<DisplayObject>;
 
+// The children of a group in draw order (index 0 at the bottom). A vector with slack in
+// front of its first element, so that an object goes in or out cheaply near either end:
+// the game puts most objects on top, or second from the bottom of a layer that holds
+// thousands of remains.
+class ChildList {
+public:
+    using const_iterator = std::vector<Ref>::const_iterator;
+    const_iterator begin() const { return store_.begin() + static_cast<std::ptrdiff_t>(front_); }
+    const_iterator end() const { return store_.end(); }
+    std::size_t size() const { return store_.size() - front_; }
+    bool empty() const { return size() == 0; }
+    const Ref& operator[](std::size_t i) const { return store_[front_ + i]; }
+    const Ref& front() const { return store_[front_]; }
+    const Ref& back() const { return store_.back(); }
+    // Index of obj, searching from both ends at once; size() when absent.
+    std::size_t find(const DisplayObject* obj) const;
+    void insert(std::size_t i, Ref obj);  // i <= size()
+    void erase(std::size_t i);            // i < size()
+    std::vector<Ref> take();              // every child, the list left empty
+
+private:
+    std::vector<Ref> store_;  // [0, front_) is empty slack
+    std::size_t front_ = 0;
+};
+
 class Group : public DisplayObject {
 public:
     Group() : DisplayObject(Kind::Group) { anchorX = anchorY = 0; }
@@ -112,7 +137,7 @@ public:
     // 1-based position; a position past the end appends, one below 1 puts it at the
     // bottom. Moves from the old group (the position counts after it left).
     void insert(int position, const Ref& obj);
-    const std::vector<Ref>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     int num_children() const { return static_cast<int>(children_.size()); }
     // 1-based index of obj among the children, 0 when not a child.
     int index_of(const DisplayObject* obj) const;
@@ -124,7 +149,7 @@ public:
 private:
     friend class DisplayObject;
     void detach(DisplayObject* obj);
-    std::vector<Ref> children_;
+    ChildList children_;
 };
 
 using GroupRef = std::shared_ptr<Group>;
