@@ -35,7 +35,9 @@ TEST(ChildList, MatchesAPlainListUnderRandomEdits) {
             for (std::size_t i = 0; i < model.size(); ++i) {
                 ASSERT_EQ(g->children()[i].get(), model[i]) << "step " << step;
             }
-            if (!model.empty()) EXPECT_EQ(g->index_of(model.back()), static_cast<int>(model.size()));
+            if (!model.empty()) {
+                EXPECT_EQ(g->index_of(model.back()), static_cast<int>(model.size()));
+            }
         }
     }
     for (eng::DisplayObject* o : model) o->remove_self();
