@@ -71,7 +71,17 @@ const std::vector<AssetFile>& asset_files() {
 }
 
 bool assets_check() {
+    // Pictures first, all together: decoding them is most of the start-up.
+    std::vector<std::string> pictures;
+    for (const AssetFile& f : asset_files())
+        if (f.kind == AssetKind::Picture) pictures.push_back(f.name);
+    std::string failed;
+    if (!eng::backend_load_pictures(pictures, &failed)) {
+        eng::log_error("assets", "start-up stopped: missing or damaged " + eng::device().resource_path(failed));
+        return false;
+    }
     for (const AssetFile& f : asset_files()) {
+        if (f.kind == AssetKind::Picture) continue;
         if (!loads(f)) {
             eng::log_error("assets", "start-up stopped: missing or damaged " + eng::device().resource_path(f.name));
             return false;

@@ -25,6 +25,10 @@ void backend_shutdown();
 // Decodes a picture once and keeps it for drawing. False, with a line on stderr naming
 // the file and SDL's message, when it is missing or cannot be decoded.
 bool backend_load_picture(const std::string& path);
+// The same for many pictures at once, decoded on a few threads (start-up loads every
+// picture this way). Every name is tried; false when any failed, each failure logged, the
+// first failed name (in the order given) in *first_failed.
+bool backend_load_pictures(const std::vector<std::string>& names, std::string* first_failed = nullptr);
 // Opens a font once at the given size range. False with a message when it cannot.
 bool backend_load_font(const std::string& path);
 // Checks a sound file decodes (Ogg Vorbis). False with a message when it does not.

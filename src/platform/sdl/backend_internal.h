@@ -83,6 +83,8 @@ public:
     const Picture* get(const std::string& name);
     // Decodes `name` now; false with a message when it cannot.
     bool load(const std::string& name);
+    // Decodes every name not yet kept, on a few threads; false when any failed.
+    bool load_all(const std::vector<std::string>& names);
     // Adopts a surface made in memory (the benchmark's textures, the particle dot).
     const Picture* add(const std::string& name, SDL_Surface* surface);
     int count() const { return static_cast<int>(by_id_.size()); }
@@ -90,6 +92,8 @@ public:
     void clear();
 
 private:
+    // Keeps a decoded picture, or logs `error` and remembers the failure when it is null.
+    bool keep(const std::string& name, SDL_Surface* argb, const std::string& error);
     std::unordered_map<std::string, Picture> by_name_;
     std::unordered_map<std::string, bool> failed_;
     std::vector<Picture*> by_id_;

@@ -2,6 +2,11 @@
 // keyed by the file name the display objects carry.
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
@@ -49,24 +54,60 @@ const Picture* PictureStore::get(const std::string& name) {
     return &by_name_.find(name)->second;
 }
 
-bool PictureStore::load(const std::string& name) {
-    if (by_name_.count(name)) return true;
-    const std::string path = resolve(name);
+namespace {
+
+// Decodes one picture file to ARGB8888; nullptr with `error` set when it cannot. Touches
+// no store, so it may run on any thread (SDL keeps its error text per thread).
+SDL_Surface* decode(const std::string& path, std::string& error) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {
-        eng::log_error("render", "cannot load " + path + ": " + IMG_GetError());
-        failed_[name] = true;
-        return false;
+        error = "cannot load " + path + ": " + IMG_GetError();
+        return nullptr;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
+    if (!argb) error = "cannot convert " + path + ": " + SDL_GetError();
+    return argb;
+}
+
+}  // namespace
+
+bool PictureStore::load(const std::string& name) {
+    if (by_name_.count(name)) return true;
+    std::string error;
+    SDL_Surface* argb = decode(resolve(name), error);
+    return keep(name, argb, error);
+}
+
+bool PictureStore::keep(const std::string& name, SDL_Surface* argb, const std::string& error) {
     if (!argb) {
-        eng::log_error("render", "cannot convert " + path + ": " + SDL_GetError());
+        eng::log_error("render", error);
         failed_[name] = true;
         return false;
     }
     failed_.erase(name);
     return add(name, argb) != nullptr;
+}
+
+bool PictureStore::load_all(const std::vector<std::string>& names) {
+    std::vector<std::string> todo;
+    for (const std::string& n : names)
+        if (!by_name_.count(n)) todo.push_back(n);
+    std::vector<SDL_Surface*> decoded(todo.size(), nullptr);
+    std::vector<std::string> errors(todo.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < todo.size();) decoded[i] = decode(resolve(todo[i]), errors[i]);
+    };
+    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    // Kept in the order asked for, so picture ids do not depend on the threads.
+    bool ok = true;
+    for (std::size_t i = 0; i < todo.size(); ++i) ok &= keep(todo[i], decoded[i], errors[i]);
+    return ok;
 }
 
 const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) {
@@ -96,6 +137,21 @@ void PictureStore::clear() {
 }  // namespace eng::sdl
 
 namespace eng {
+
+bool backend_load_pictures(const std::vector<std::string>& names, std::string* first_failed) {
+    const bool ok = sdl::pictures().load_all(names);
+    sdl::Canvas* c = sdl::window_canvas();
+    bool named = false;
+    for (const std::string& n : names) {
+        const sdl::Picture* p = sdl::pictures().get(n);  // a failed name is not tried again
+        if (p && c) c->texture(*p);
+        if (!p && first_failed && !named) {
+            *first_failed = n;
+            named = true;
+        }
+    }
+    return ok;
+}
 
 bool backend_load_picture(const std::string& path) {
     if (!sdl::pictures().load(path)) return false;
