@@ -101,7 +101,12 @@ bool PictureStore::load_all(const std::vector<std::string>& names) {
     };
     const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    // A thread SDL did not start frees SDL's per-thread state (the error text of a failed
+    // decode) itself, or it leaks.
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back([&] {
+        work();
+        SDL_TLSCleanup();
+    });
     work();
     for (std::thread& t : pool) t.join();
     // Kept in the order asked for, so picture ids do not depend on the threads.
