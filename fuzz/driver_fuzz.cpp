@@ -35,7 +35,7 @@ constexpr double kMaxGameTime = 15 * 60000;  // ms of game clock per input
 constexpr double kMaxSteps = 200;            // `moved` events of one drag
 constexpr int kMaxLines = 400;
 
-std::string g_docs;
+std::string g_dir, g_docs;
 std::string g_console;
 
 std::vector<std::string> words_of(const std::string& line) {
@@ -129,7 +129,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char tmpl[] = "/tmp/brimholt-fuzz-XXXXXX";
     const char* dir = mkdtemp(tmpl);
     FUZZ_REQUIRE(dir, "no temporary directory");
-    g_docs = std::string(dir) + "/docs";
+    g_dir = dir;
+    g_docs = g_dir + "/docs";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
     eng::engine_init();
     eng::BackendOptions bo;
     bo.headless = true;

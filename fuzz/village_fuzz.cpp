@@ -95,6 +95,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* dir = mkdtemp(tmpl);
     FUZZ_REQUIRE(dir, "no temporary directory");
     g_dir = dir;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(g_dir, ec);
+    });
     g_docs = g_dir + "/docs";
     g_assets = g_dir + "/assets";
     fs::create_directories(g_assets);
