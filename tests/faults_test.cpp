@@ -84,18 +84,6 @@ std::string asset_overlay() {
     return dir;
 }
 
-// Runs the game binary to its end; returns its exit status, `output` gets both streams.
-int run_program(const std::string& args, std::string& output) {
-    const std::string cmd = std::string(BRIMHOLT_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The game binary headless, reading its script from a pipe that this process feeds, so it
 // is alive, playing or waiting for the next line, until it is killed.
 struct FedGame {
@@ -342,7 +330,7 @@ TEST(Faults, ADamagedAssetStopsStartUpNamingItAndKeepsTheProfile) {
             fs::remove(assets + "/" + victim);
             d.make(assets + "/" + victim, std::string(BRIMHOLT_ASSET_DIR) + "/" + victim);
             std::string out;
-            EXPECT_EQ(run_program("--headless --docs " + docs + " --assets " + assets, out), 1) << out;
+            EXPECT_EQ(run_brimholt("--headless --docs " + docs + " --assets " + assets, out), 1) << out;
             EXPECT_NE(out.find(assets + "/" + victim), std::string::npos) << out;
             EXPECT_EQ(read_text(docs + "/profil.txt"), profile);
             EXPECT_EQ(names_in(docs), (std::set<std::string>{"build34txt", "profil.txt"}));
@@ -474,7 +462,7 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
         // The next start takes over the last good profile and leaves only its own files.
         std::string out;
         write_text(dir + "/state.txt", "state\n");
-        ASSERT_EQ(run_program("--headless --docs " + docs + " --script " + dir + "/state.txt", out), 0) << out;
+        ASSERT_EQ(run_brimholt("--headless --docs " + docs + " --script " + dir + "/state.txt", out), 0) << out;
         EXPECT_NE(out.find("\"toplam_elmas\":" + std::to_string(after[0]) + ","), std::string::npos) << out;
         EXPECT_EQ(names_in(docs), (std::set<std::string>{"build34txt", "profil.txt"}))
             << "a temporary file of the killed write stays behind";
