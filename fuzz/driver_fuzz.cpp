@@ -23,6 +23,7 @@
 
 #include "depot/depot.h"
 #include "driver/driver.h"
+#define BRIMHOLT_FUZZ_GAME
 #include "fuzz_common.h"
 #include "main/main.h"
 #include "platform/backend.h"
@@ -124,21 +125,8 @@ void check_state(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char tmpl[] = "/tmp/brimholt-fuzz-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    FUZZ_REQUIRE(dir, "no temporary directory");
-    g_dir = dir;
+    g_dir = fuzz_game_setup("brimholt-fuzz");
     g_docs = g_dir + "/docs";
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_dir, ec);
-    });
-    eng::engine_init();
-    eng::BackendOptions bo;
-    bo.headless = true;
-    FUZZ_REQUIRE(eng::backend_init(bo), "the backend does not start headless");
     console_capture(&g_console);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "depot/depot.h"
 #include "driver/driver.h"
 #include "editor/editor.h"
+#define BRIMHOLT_FUZZ_GAME
 #include "fuzz_common.h"
 #include "main/main.h"
 #include "platform/backend.h"
@@ -89,16 +90,7 @@ void arm() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char tmpl[] = "/tmp/brimholt-fuzz-village-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    FUZZ_REQUIRE(dir, "no temporary directory");
-    g_dir = dir;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(g_dir, ec);
-    });
+    g_dir = fuzz_game_setup("brimholt-fuzz-village");
     g_docs = g_dir + "/docs";
     g_assets = g_dir + "/assets";
     fs::create_directories(g_assets);
@@ -107,10 +99,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         if (name != "map2.txt" && name != "map2_place.txt") fs::create_symlink(e.path(), g_assets + "/" + name);
     }
     fs::copy_file(std::string(BRIMHOLT_ASSET_DIR) + "/map2_place.txt", g_dir + "/map2_place.txt");
-    eng::engine_init();
-    eng::BackendOptions bo;
-    bo.headless = true;
-    FUZZ_REQUIRE(eng::backend_init(bo), "the backend does not start headless");
     console_capture(&g_console);
     return 0;
 }
