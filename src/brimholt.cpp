@@ -132,27 +132,42 @@ private:
     int number_ = 0;
 };
 
-int run_window(std::istream* script) {
-    std::unique_ptr<WindowScript> runner;
-    if (script) runner = std::make_unique<WindowScript>(*script);
+// The game in a window, one frame at a time.
+struct WindowGame {
+    std::unique_ptr<WindowScript> runner;  // null without a script
     int status = 0;
-    double last = eng::backend_ticks_ms();
-    for (;;) {
-        eng::FrameInput in;
-        eng::backend_poll(in);
-        if (in.quit) break;
-        const double now = eng::backend_ticks_ms();
-        const double dt = std::min(now - last, kMaxFrameMs);
-        last = now;
-        if (runner) {
-            if (!runner->frame(dt, status)) break;
-        } else {
-            eng::clock().advance(dt);
-        }
-        eng::backend_present();
-        eng::backend_delay(1);
+    double last = 0;  // wall clock of the previous frame
+};
+
+// One frame: events, the game clock (or the script's step), drawing. The native loop and
+// the browser's per-frame callback both run exactly this, so the game is the same in both.
+// False once the game ends (the window closed, the script finished or failed).
+bool window_frame(WindowGame& g) {
+    eng::FrameInput in;
+    eng::backend_poll(in);
+    if (in.quit) return false;
+    const double now = eng::backend_ticks_ms();
+    const double dt = std::min(now - g.last, kMaxFrameMs);
+    g.last = now;
+    if (g.runner) {
+        if (!g.runner->frame(dt, g.status)) return false;
+    } else {
+        eng::clock().advance(dt);
     }
-    return status;
+    eng::backend_present();
+    return true;
+}
+
+void start_window_game(WindowGame& g, std::istream* script) {
+    if (script) g.runner = std::make_unique<WindowScript>(*script);
+    g.last = eng::backend_ticks_ms();
+}
+
+int run_window(std::istream* script) {
+    WindowGame g;
+    start_window_game(g, script);
+    while (window_frame(g)) eng::backend_delay(1);
+    return g.status;
 }
 
 int run_headless(std::istream* script, bool autoplay) {
