@@ -42,6 +42,10 @@ constexpr int kFixedSdlChannels = 48;
 constexpr int kWeaponSdlChannels = 16;
 constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode after start-up
 
+// Fills what SDL initialises on first use (CPU features, blitters, sample converters) on
+// the calling thread; start-up calls it on the main thread before any worker thread.
+void settle_lazy_state();
+
 // ---- pure helpers (tested on their own) ----------------------------------------------------
 
 // Pixels per canvas unit for an output of w x h pixels: the canvas fits uniformly and

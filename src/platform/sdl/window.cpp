@@ -54,6 +54,7 @@ bool start_sdl(bool headless) {
         eng::log_error("video", std::string("cannot start SDL: ") + SDL_GetError());
         return false;
     }
+    settle_lazy_state();  // before any thread of ours asks SDL for the first time
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(wanted) & wanted) != wanted) {
         eng::log_error("render", std::string("cannot start PNG and JPEG decoding: ") + IMG_GetError());
