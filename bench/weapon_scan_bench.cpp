@@ -111,8 +111,7 @@ private:
     }
 
     bool enter_level() {
-        game_state.nerdeyim = 3;
-        show_screen(3);
+        show_screen(screen::level);
         return map_yukle(2);
     }
 

@@ -24,8 +24,7 @@ protected:
 
     // The way into a village through the menus, without the touches.
     void enter_village(int n) {
-        game_state.nerdeyim = 3;
-        show_screen(3);
+        show_screen(screen::level);
         ASSERT_TRUE(map_yukle(n));
     }
 

@@ -95,10 +95,7 @@ void start_button_make() {
 
 bool basla_fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    GameState& g = game_state;
-    g.aragrup->visible = true;
-    g.ilkgrup->visible = false;
-    g.nerdeyim = 2;
+    show_screen(screen::village_select);
     ana_enemyler_stop();
     return true;
 }

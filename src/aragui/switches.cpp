@@ -135,22 +135,14 @@ void credits_screen_create() {
 
 bool cre_buton_fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    GameState& g = game_state;
-    g.ilkgrup->visible = false;
-    g.aragrup->visible = false;
-    g.creditsgrup->visible = true;
+    show_screen(screen::credits);
     ana_enemyler_stop();
-    g.nerdeyim = 5;
     return true;
 }
 
 bool node_backfnc4(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    GameState& g = game_state;
-    g.ilkgrup->visible = true;
-    g.aragrup->visible = false;
-    g.creditsgrup->visible = false;
-    g.nerdeyim = 1;
+    show_screen(screen::main_menu);
     ana_enemyler_start();
     return true;
 }

@@ -90,9 +90,7 @@ bool mapsec_fnc(const eng::TouchEvent& e) {
     assert(tile && "mapsec_fnc listens on village tiles only");
     GameState& g = game_state;
     if (g.acilanbolumler.get(tile->num) == 0) return true;
-    g.aragrup->visible = false;
-    g.icgruplar->visible = true;
-    g.nerdeyim = 3;
+    show_screen(screen::level);
     map_yukle(tile->num);
     return true;
 }
@@ -106,10 +104,7 @@ void last_score_update() {
 
 bool node_backfnc2(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    GameState& g = game_state;
-    g.aragrup->visible = false;
-    g.ilkgrup->visible = true;
+    show_screen(screen::main_menu);
     ana_enemyler_start();
-    g.nerdeyim = 1;
     return true;
 }

@@ -132,7 +132,7 @@ void choose_village() {
         return;
     }
     TileRef t = g.maplar_onizleme.get(n);
-    if (t && ap::tap(t.get()) && g.nerdeyim == 3) {
+    if (t && ap::tap(t.get()) && g.nerdeyim == screen::level) {
         g_run.playing = n;
         ap::tactics_enter();
         g_run.last_progress = eng::clock().now();
@@ -185,17 +185,17 @@ void tick() {
     if (g_run.finished) return;
     ap::observe();
     GameState& g = game_state;
-    if (g_run.playing != 0 && g.nerdeyim != 3) {
+    if (g_run.playing != 0 && g.nerdeyim != screen::level) {
         village_lost(g_run.playing);
         return;
     }
     switch (g.nerdeyim) {
-        case 1: ap::tap(g.basla_buton.get()); break;
-        case 2: choose_village(); break;
-        case 3:
+        case screen::main_menu: ap::tap(g.basla_buton.get()); break;
+        case screen::village_select: choose_village(); break;
+        case screen::level:
             if (g_run.playing != 0) in_village();
             break;
-        default: press_back(); break;  // credits: back to the main menu
+        case screen::credits: press_back(); break;  // back to the main menu
     }
 }
 

@@ -50,7 +50,7 @@ const Enemy& in_play(std::size_t i);
 void tactics_reset();
 // A village has been entered, or the next one loaded after a win.
 void tactics_enter();
-// One step inside a running village (nerdeyim 3). Makes at most one touch action.
+// One step inside a running village (screen::level). Makes at most one touch action.
 void tactics_step();
 
 }  // namespace ap

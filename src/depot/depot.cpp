@@ -61,6 +61,16 @@ ImageRef pan_create(const std::string& file, double w, double h) {
     return img;
 }
 
+void show_screen(screen::Id to) {
+    GameState& g = game_state;
+    g.icgruplar->visible = to == screen::level;
+    g.aragrup->visible = to == screen::village_select;
+    g.ilkgrup->visible = to == screen::main_menu;
+    g.creditsgrup->visible = to == screen::credits;
+    if (to != screen::level) g.suregrup->visible = false;
+    g.nerdeyim = to;
+}
+
 void my_sndplay(eng::SoundId s, int channel) {
     if (game_state.sesler_acik == 1) eng::mixer().play(s, eng::fixed_channel(channel), 0);
 }
@@ -275,10 +285,7 @@ void level_leave() {
     if (g.basla_text) g.basla_text->alpha = 1;
     bolum_muzik_kapat();
     ana_muzik_ac();
-    g.icgruplar->visible = false;
-    g.aragrup->visible = true;
-    g.suregrup->visible = false;
-    g.nerdeyim = 2;
+    show_screen(screen::village_select);
     g.areyousurepan_acik = 0;
     g.pause = 0;
     console_value("kalan d\xC3\xBCsman", g.toplam_enemy);

@@ -16,6 +16,17 @@
 #include "platform/engine.h"
 #include "saldirilar/saldiri_kaydi.h"
 
+// The navigation state `nerdeyim`: which screen the player is on. The numbers are the ones
+// the driver reports and the profile-free tests read; they never change.
+namespace screen {
+enum Id : int {
+    main_menu = 1,
+    village_select = 2,
+    level = 3,  // in a village: the in-level layers
+    credits = 5,
+};
+}  // namespace screen
+
 using TextRef = std::shared_ptr<eng::Text>;
 using ImageRef = std::shared_ptr<eng::Image>;
 using CircleRef = std::shared_ptr<eng::Circle>;
@@ -30,7 +41,7 @@ struct GameState {
     }
 
     // ---- navigation and screen -------------------------------------------------------------
-    int nerdeyim = 1;            // 1 main menu, 2 village select, 3 in a level, 5 credits
+    screen::Id nerdeyim = screen::main_menu;  // which screen; show_screen() changes it
     int areyousurepan_acik = 0;  // exit panel open
     int pause = 0;
     double global_speed = 1;     // 1 normal, 0.5 fast

@@ -22,8 +22,7 @@ void level_abort(int n, const std::string& file, const std::string& error) {
     if (g.basla_text) g.basla_text->alpha = 1;
     bolum_muzik_kapat();
     if (!eng::mixer().playing(eng::fixed_channel(kanal::ana_muzik))) ana_muzik_ac();
-    g.nerdeyim = 2;
-    show_screen(2);
+    show_screen(screen::village_select);
     g.areyousurepan_acik = 0;
     g.pause = 0;
 }

@@ -87,13 +87,10 @@ void game_over_fnc() {
     ana_muzik_ac();
     bolum_muzik_kapat();
     my_sndplay(g.boo_snd, 0);
-    g.icgruplar->visible = false;
-    g.aragrup->visible = true;
-    g.suregrup->visible = false;
+    show_screen(screen::village_select);
     // The exit panel is hidden with its layer, so it counts as closed: a level lost while
     // the panel stood open must not leave the next level's back button dead.
     g.areyousurepan_acik = 0;
-    g.nerdeyim = 2;
     g.pause = 0;
     overtext_goster();
 }

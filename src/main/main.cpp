@@ -115,37 +115,20 @@ bool units_bring_up() {
 // Navigation
 // ============================================================================================
 
-void show_screen(int nerdeyim) {
-    GameState& g = game_state;
-    g.icgruplar->visible = nerdeyim == 3;
-    g.aragrup->visible = nerdeyim == 2;
-    g.ilkgrup->visible = nerdeyim == 1;
-    g.creditsgrup->visible = nerdeyim == 5;
-    if (nerdeyim != 3) g.suregrup->visible = false;
-}
-
 bool back_key_handler(const eng::KeyEvent& e) {
     console(std::string(eng::key_phase_name(e.phase)) + " " + e.name);
     if (e.name != "back") return false;
     GameState& g = game_state;
     switch (g.nerdeyim) {
-        case 3:
+        case screen::level:
             if (g.areyousurepan_acik == 0) back_action();
             break;
-        case 2:
-            g.aragrup->visible = false;
-            g.ilkgrup->visible = true;
-            ana_enemyler_start();
-            g.nerdeyim = 1;
-            break;
-        case 5:
-            g.ilkgrup->visible = true;
-            g.aragrup->visible = false;
-            g.creditsgrup->visible = false;
-            g.nerdeyim = 1;
+        case screen::village_select:
+        case screen::credits:
+            show_screen(screen::main_menu);
             ana_enemyler_start();
             break;
-        default:
+        case screen::main_menu:
             break;
     }
     return true;

@@ -24,9 +24,6 @@ bool main_startup(const StartOptions& opt);
 // Back-key handler, installed at the end of start-up.
 bool back_key_handler(const eng::KeyEvent& e);
 
-// Shows exactly the layers of navigation state `nerdeyim` (the exit panel stays as it is).
-void show_screen(int nerdeyim);
-
 // ---- profile ----------------------------------------------------------------------------------
 void dosya_oku();
 void dosyaya_yaz();
