@@ -14,7 +14,7 @@
 #include "driver/driver.h"
 #include "main/main.h"
 #include "platform/backend.h"
-#include "saldirilar/saldiri_kaydi.h"
+#include "saldirilar/attack_record.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     const int early = parse_args(argc, argv, args);
     if (early >= 0) return early;
     if (args.dump_waves) {
-        std::cout << saldirilar_json(saldiri_tablosu()) << '\n';
+        std::cout << saldirilar_json(attack_table()) << '\n';
         return 0;
     }
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "saldirilar/saldiri_kaydi.h"
+#include "saldirilar/attack_record.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ std::string last_line(const std::string& text) {
     return last;
 }
 
-Eylem action(EylemTuru tur) {
-    Eylem e;
-    e.tur = tur;
+Action action(ActionKind tur) {
+    Action e;
+    e.kind = tur;
     return e;
 }
 
@@ -51,7 +51,7 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
     const std::string dump = testing::TempDir() + "saldirilar_table_test.json";
     {
         std::ofstream out(dump);
-        out << saldirilar_json(saldiri_tablosu());
+        out << saldirilar_json(attack_table());
         ASSERT_TRUE(out.good()) << "cannot write " << dump;
     }
     std::string output;
@@ -62,15 +62,15 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
 }
 
 TEST(WaveTable, EveryActionRunsAndDelayedBatchesKeepTheirOwnSlots) {
-    const std::vector<SaldiriKaydi> table = saldiri_tablosu();
+    const std::vector<AttackRecord> table = attack_table();
     ASSERT_EQ(table.size(), 120u);
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const SaldiriKaydi& k = table[i];
+        const AttackRecord& k = table[i];
         const int n = static_cast<int>(i) + 1;
-        EXPECT_EQ(k.toplam, static_cast<int>(k.eylemler.size())) << "attack " << n;
+        EXPECT_EQ(k.toplam, static_cast<int>(k.actions.size())) << "attack " << n;
         std::set<int> slots;
-        for (const Eylem& e : k.eylemler) {
-            if (e.tur != EylemTuru::Delayed) continue;
+        for (const Action& e : k.actions) {
+            if (e.kind != ActionKind::Delayed) continue;
             EXPECT_GE(e.slot, 1) << "attack " << n;
             EXPECT_LE(e.slot, 3) << "attack " << n;
             EXPECT_TRUE(slots.insert(e.slot).second) << "attack " << n << " reuses slot " << e.slot;
@@ -79,23 +79,23 @@ TEST(WaveTable, EveryActionRunsAndDelayedBatchesKeepTheirOwnSlots) {
 }
 
 TEST(WaveJson, WritesAbsentFlagsAsNullAndOnlyTheFieldsOfEachAction) {
-    SaldiriKaydi plain;  // no delayed batch, gecikmeli left out, not a village's last attack
+    AttackRecord plain;  // no delayed batch, gecikmeli left out, not a village's last attack
     plain.toplam = 2;
     plain.tamam = 1;
     plain.gecikmeli = -1;
     plain.yukari = 0;
-    Eylem b = action(EylemTuru::Batch);
-    b.hizli = 1, b.sayi = 20, b.cins = 4, b.yol = 2, b.can = 275;
-    plain.eylemler = {action(EylemTuru::FogOn), b};
+    Action b = action(ActionKind::Batch);
+    b.hizli = 1, b.count = 20, b.tur = 4, b.path = 2, b.health = 275;
+    plain.actions = {action(ActionKind::FogOn), b};
 
-    SaldiriKaydi last;  // a village's last attack, with one delayed batch
+    AttackRecord last;  // a village's last attack, with one delayed batch
     last.toplam = 2;
     last.tamam = 0;
     last.gecikmeli = 1;
     last.yukari = 1;
-    Eylem d = action(EylemTuru::Delayed);
-    d.sayi = 10, d.cins = 7, d.yol = 2, d.can = 1000, d.slot = 1, d.gecikme = 10000, d.bitti = 1;
-    last.eylemler = {d, action(EylemTuru::AirStrike)};
+    Action d = action(ActionKind::Delayed);
+    d.count = 10, d.tur = 7, d.path = 2, d.health = 1000, d.slot = 1, d.delay_ms = 10000, d.done = 1;
+    last.actions = {d, action(ActionKind::AirStrike)};
 
     const nlohmann::json j = nlohmann::json::parse(saldirilar_json({plain, last}));
     ASSERT_TRUE(j.is_array());

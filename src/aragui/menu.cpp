@@ -87,7 +87,7 @@ void start_button_make() {
     g.basla_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
     place_c(*g.basla_buton, kStartX, kStartY);
     g.basla_buton->on_touch = basla_fnc;
-    g.basla_buton->text = text_create(strler[42], g.myfont, kStartCaptionSize, true, g.textred,
+    g.basla_buton->text = text_create(strler[row::menu_start], g.myfont, kStartCaptionSize, true, g.textred,
                                       g.textgreen, g.textblue);
     g.basla_buton->text->align = eng::Align::Center;
     place_c(*g.basla_buton->text, kStartX, kStartY);

@@ -20,16 +20,15 @@ constexpr double kRateCaptionDx = 10, kShareCaptionDx = 5;
 constexpr double kCaptionSize = 40;
 constexpr double kBannerX = 640, kBannerY = 680, kBannerW = 500, kBannerH = 70;
 constexpr double kBannerCaptionDx = 70, kBannerCaptionSize = 30;
-constexpr int kRateRow = 43, kBannerRow = 44, kShareRow = 45;
 
 // A picture button whose caption sits inside it, its left edge `caption_dx` from the
 // button's left edge.
-ButtonRef corner_button(double left, double caption_dx, int row, bool (*handler)(const eng::TouchEvent&)) {
+ButtonRef corner_button(double left, double caption_dx, row::Id caption, bool (*handler)(const eng::TouchEvent&)) {
     GameState& g = game_state;
     ButtonRef b = make_object<Button>("bloom3.png", kButtonW, kButtonH);
     place_c(*b, left + kButtonW / 2, kBottomY);
     b->on_touch = handler;
-    b->text = text_create(strler[row], g.myfont, kCaptionSize, true, g.textred, g.textgreen, g.textblue);
+    b->text = text_create(strler[caption], g.myfont, kCaptionSize, true, g.textred, g.textgreen, g.textblue);
     b->text->anchorX = 0;
     b->text->anchorY = 0.5;
     b->text->x = left + caption_dx;
@@ -42,7 +41,7 @@ ButtonRef banner_button() {
     ButtonRef b = make_object<Button>("gozat.png", kBannerW, kBannerH);
     place_c(*b, kBannerX, kBannerY);
     b->on_touch = goz_buton_fnc;
-    b->text = text_create(strler[kBannerRow], g.myfont3, kBannerCaptionSize, false, g.textred,
+    b->text = text_create(strler[row::other_products], g.myfont3, kBannerCaptionSize, false, g.textred,
                           g.textgreen, g.textblue);
     b->text->align = eng::Align::Center;
     place_c(*b->text, kBannerX + kBannerCaptionDx, kBannerY);
@@ -86,8 +85,8 @@ void link_defaults() {
 
 void link_buttons_make() {
     GameState& g = game_state;
-    g.oyver_buton = corner_button(kRateLeft, kRateCaptionDx, kRateRow, oy_buton_fnc);
-    g.face_buton = corner_button(kShareLeft, kShareCaptionDx, kShareRow, face_buton_fnc);
+    g.oyver_buton = corner_button(kRateLeft, kRateCaptionDx, row::rate, oy_buton_fnc);
+    g.face_buton = corner_button(kShareLeft, kShareCaptionDx, row::share, face_buton_fnc);
     g.gozat_buton = banner_button();
 }
 

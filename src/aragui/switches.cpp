@@ -18,7 +18,6 @@ constexpr double kCreditsCaptionSize = 43;
 constexpr double kCreditsTextX = 640, kCreditsTextY = 400, kCreditsTextSize = 45;
 constexpr float kOrange[3] = {1, 0.5f, 0};
 constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
-constexpr int kCreditsRow = 47, kCreditsButtonRow = 48;
 
 ImageRef icon(const char* file, double x, double y, bool shown, bool (*handler)(const eng::TouchEvent&)) {
     ImageRef i = pan_create(file, kIconSide, kIconSide);
@@ -113,7 +112,7 @@ void credits_button_make() {
     g.credits_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
     place_c(*g.credits_buton, kCreditsX, kCreditsY);
     g.credits_buton->on_touch = cre_buton_fnc;
-    g.credits_buton->text = text_create(strler[kCreditsButtonRow], g.myfont, kCreditsCaptionSize,
+    g.credits_buton->text = text_create(strler[row::credits], g.myfont, kCreditsCaptionSize,
                                         true, g.textred, g.textgreen, g.textblue);
     g.credits_buton->text->align = eng::Align::Center;
     place_c(*g.credits_buton->text, kCreditsX, kCreditsY);
@@ -122,7 +121,7 @@ void credits_button_make() {
 void credits_screen_create() {
     GameState& g = game_state;
     // The row lays its lines out with its own leading blanks, so it keeps left alignment.
-    g.credits_text = text_create(strler[kCreditsRow], g.myfont, kCreditsTextSize, true, kOrange[0],
+    g.credits_text = text_create(strler[row::credits_text], g.myfont, kCreditsTextSize, true, kOrange[0],
                                  kOrange[1], kOrange[2]);
     place_c(*g.credits_text, kCreditsTextX, kCreditsTextY);
     g.creditsgrup->add(g.credits_text);

@@ -20,13 +20,11 @@ constexpr double kTitleDx = 20, kTitleDy = -40, kTitleSize = 40;
 constexpr double kScoreDx = 70, kScoreDy = 0, kScoreSize = 40;
 constexpr double kLockDx = 120, kLockDy = 80, kLockSide = 100;
 constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
-constexpr int kTitleRow = 28;  // row 28 + N is village N's title
-constexpr int kScoreRow = 41;
 
 double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
 double tile_top(int n) { return kRowY[(n - 1) / 4]; }
 
-std::string score_line(int n) { return strler[kScoreRow] + std::to_string(game_state.map_score.get(n)); }
+std::string score_line(int n) { return strler[row::last_score] + std::to_string(game_state.map_score.get(n)); }
 
 // Steps 1 to 4: tiles just above the background in village order, then the titles,
 // then the scores, then the listeners.
@@ -40,7 +38,7 @@ void tiles_create() {
         g.maplar_onizleme[n] = t;
     }
     for (int n = 1; n <= kVillages; ++n) {
-        TextRef title = text_create(strler[kTitleRow + n], g.myfont, kTitleSize, true, 0, 1, 1);
+        TextRef title = text_create(strler[row::village_title(n)], g.myfont, kTitleSize, true, 0, 1, 1);
         place_tl(*title, tile_left(n) + kTitleDx, tile_top(n) + kTitleDy);
         g.aragrup->add(title);
         g.maplar_onizleme[n]->text = title;

@@ -364,12 +364,12 @@ void add_to(std::vector<Group>& gs, int road, double health, bool fast, int batc
 std::vector<Group> coming(int from, int to) {
     std::vector<Group> out;
     for (int n = from; n <= to; ++n) {
-        const SaldiriKaydi* rec = saldiri_kaydi(n);
+        const AttackRecord* rec = attack_record(n);
         if (!rec) continue;
-        for (const Eylem& a : rec->eylemler) {
-            if (a.tur != EylemTuru::Batch && a.tur != EylemTuru::Delayed) continue;
-            if (a.yol != GameState::kirmizi && a.yol != GameState::yesil) continue;
-            add_to(out, a.yol == GameState::yesil ? 1 : 0, a.can, a.hizli == 1, a.sayi);
+        for (const Action& a : rec->actions) {
+            if (a.kind != ActionKind::Batch && a.kind != ActionKind::Delayed) continue;
+            if (a.path != GameState::kirmizi && a.path != GameState::yesil) continue;
+            add_to(out, a.path == GameState::yesil ? 1 : 0, a.health, a.hizli == 1, a.count);
         }
     }
     return out;

@@ -127,7 +127,7 @@ void bottom_buttons_create() {
     game_state.node_play = bottom_button("play.png", 30, false, node_plays);
 }
 
-TextRef panel_caption(int row, double x, double y) {
+TextRef panel_caption(row::Id row, double x, double y) {
     TextRef t = text_create(strler[row], game_state.myfont, 22, true, kOrange[0], kOrange[1], kOrange[2]);
     place_tl(*t, x, y);
     game_state.suregrup->add(t);
@@ -144,25 +144,25 @@ void exit_panel_create() {
     place_tl(*g.yes_button, 490, 360);
     g.yes_button->on_touch = node_yesfnc;
     g.suregrup->add(g.yes_button);
-    g.yes_text = panel_caption(23, 515, 370);
+    g.yes_text = panel_caption(row::yes, 515, 370);
 
     g.no_button = pan_create("bloom2.png", 100, 40);
     place_tl(*g.no_button, 700, 360);
     g.no_button->on_touch = node_nofnc;
     g.suregrup->add(g.no_button);
-    g.no_text = panel_caption(24, g.cihaz_dili == "tr" ? 720 : 735, 370);
+    g.no_text = panel_caption(row::no, g.cihaz_dili == "tr" ? 720 : 735, 370);
     g.no_text->align = eng::Align::Center;
 
-    g.sure_text = panel_caption(25, 540, 330);
+    g.sure_text = panel_caption(row::exit_question, 540, 330);
 }
 
 void legend_create() {
     GameState& g = game_state;
     g.text_arka = pan_create("bloom3.png", 600, 80);
     place_c(*g.text_arka, 640, 150);
-    g.redtext = text_create(strler[26], g.myfont2, 30, true, 0, 0, 1);
+    g.redtext = text_create(strler[row::weapon_area_legend], g.myfont2, 30, true, 0, 0, 1);
     place_c(*g.redtext, 640, 130);
-    g.greentext = text_create(strler[27], g.myfont2, 30, true, 0, 1, 0);
+    g.greentext = text_create(strler[row::mine_area_legend], g.myfont2, 30, true, 0, 1, 0);
     place_c(*g.greentext, 640, 160);
     legend_show(false);
 }
@@ -190,7 +190,7 @@ namespace {
 
 template <class Fn>
 void for_current_slots(Fn fn) {
-    SaldiriKaydi* k = saldiri_kaydi(game_state.saldirino);
+    AttackRecord* k = attack_record(game_state.saldirino);
     if (!k) return;
     fn(k->timer1);
     fn(k->timer2);
@@ -281,7 +281,7 @@ void level_leave() {
     GameState& g = game_state;
     saldiri_temizle();
     her_seyi_sil();
-    eng::tweens().cancel_tag("basla_but_renk_trans");
+    eng::tweens().cancel_tag(tag::basla_but_renk_trans);
     if (g.basla_text) g.basla_text->alpha = 1;
     bolum_muzik_kapat();
     ana_muzik_ac();
@@ -326,7 +326,7 @@ void banner_show(const TextRef& t, void (*hide)()) {
     eng::clock().after(tun::banner_hold_ms, hide);
 }
 
-TextRef banner_create(int row, double size, float r, float g, float b, const GroupRef& layer) {
+TextRef banner_create(row::Id row, double size, float r, float g, float b, const GroupRef& layer) {
     TextRef t = text_create(strler[row], game_state.myfont, size, true, r, g, b);
     t->align = eng::Align::Center;
     place_c(*t, 640, 360);
@@ -338,7 +338,7 @@ TextRef banner_create(int row, double size, float r, float g, float b, const Gro
 }  // namespace
 
 void ataktext_goster() {
-    game_state.ataktext->set_text(strler[28]);
+    game_state.ataktext->set_text(strler[row::new_attack_banner]);
     banner_show(game_state.ataktext, attacktext_sil);
 }
 void overtext_goster() { banner_show(game_state.overtext, overtext_sil); }
@@ -351,8 +351,8 @@ void mapbittitext_sil() { banner_hide(game_state.mapbittitext); }
 
 void banners_create() {
     GameState& g = game_state;
-    g.ataktext = banner_create(0, 100, 1, 0, 0, g.textgrup);
-    g.bravotext = banner_create(1, 100, 0, 1, 0, g.textgrup);
-    g.overtext = banner_create(2, 100, 1, 0, 0, g.aragrup);
-    g.mapbittitext = banner_create(3, 50, 1, 0, 0, g.textgrup);
+    g.ataktext = banner_create(row::first_attack_banner, 100, 1, 0, 0, g.textgrup);
+    g.bravotext = banner_create(row::all_villages_saved, 100, 0, 1, 0, g.textgrup);
+    g.overtext = banner_create(row::game_over, 100, 1, 0, 0, g.aragrup);
+    g.mapbittitext = banner_create(row::village_saved, 50, 1, 0, 0, g.textgrup);
 }

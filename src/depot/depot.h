@@ -7,6 +7,15 @@
 #include "depot/game_state.h"
 #include "depot/tunables.h"
 
+// ---- tween tags ---------------------------------------------------------------------------------
+
+// Tags of the tweens that more than one unit stops (eng::tweens().cancel_tag).
+namespace tag {
+constexpr const char* handTrans = "handTrans";    // the tutorial hand's drag from the shop
+constexpr const char* handTrans2 = "handTrans2";  // the tutorial hand blinking at a control
+constexpr const char* basla_but_renk_trans = "basla_but_renk_trans";  // START's caption blinking
+}  // namespace tag
+
 // ---- shared small operations -----------------------------------------------------------------
 
 // Heading in degrees from (x2, y2) towards (x1, y1): 0 right, 90 down, clockwise; [0, 360).

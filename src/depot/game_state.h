@@ -14,7 +14,7 @@
 #include "depot/list1.h"
 #include "depot/records.h"
 #include "platform/engine.h"
-#include "saldirilar/saldiri_kaydi.h"
+#include "saldirilar/attack_record.h"
 
 // The navigation state `nerdeyim`: which screen the player is on. The numbers are the ones
 // the driver reports and the profile-free tests read; they never change.
@@ -72,7 +72,7 @@ struct GameState {
     eng::TimerId attack_timer;
     eng::TimerId digermap_timer;
     int ses_kanali = 0;
-    List1<SaldiriKaydi> saldirilar;  // 1..120
+    List1<AttackRecord> saldirilar;  // 1..120
     ImageRef anamap;
 
     // ---- tutorial ---------------------------------------------------------------------------

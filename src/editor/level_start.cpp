@@ -18,7 +18,7 @@ void level_abort(int n, const std::string& file, const std::string& error) {
     console("village " + std::to_string(n) + " cannot be loaded: " + file + " " + error);
     saldiri_temizle();
     her_seyi_sil();
-    eng::tweens().cancel_tag("basla_but_renk_trans");
+    eng::tweens().cancel_tag(tag::basla_but_renk_trans);
     if (g.basla_text) g.basla_text->alpha = 1;
     bolum_muzik_kapat();
     if (!eng::mixer().playing(eng::fixed_channel(kanal::ana_muzik))) ana_muzik_ac();
@@ -41,7 +41,7 @@ void start_blink() {
     eng::TweenOptions opt;
     opt.ease = eng::Ease::InOutCirc;
     opt.iterations = -1;
-    opt.tag = "basla_but_renk_trans";
+    opt.tag = tag::basla_but_renk_trans;
     eng::tweens().to(game_state.basla_text, to, tun::blink_ms, opt);
 }
 

@@ -38,7 +38,7 @@ void blink_at(Point p) {
     to.alpha = 0;
     eng::TweenOptions opt;
     opt.iterations = kHintRepeats;
-    opt.tag = "handTrans2";
+    opt.tag = tag::handTrans2;
     eng::tweens().to(hand, to, kHintMs, opt);
 }
 
@@ -60,7 +60,7 @@ void tutorial_basla_fnc() {
     to.y = kDragToY;
     eng::TweenOptions opt;
     opt.iterations = kHintRepeats;
-    opt.tag = "handTrans";
+    opt.tag = tag::handTrans;
     eng::tweens().to(g.hand_icon, to, kHintMs, opt);
 }
 

@@ -17,16 +17,16 @@ namespace {
 // ---- the outcome check's steps ----------------------------------------------------------------
 
 // The current attack's record; a check without one (no attack under way) clears nothing.
-int current_tamam(const SaldiriKaydi* rec) { return rec ? rec->tamam : 0; }
+int current_tamam(const AttackRecord* rec) { return rec ? rec->tamam : 0; }
 
-void write_counters(const SaldiriKaydi* rec) {
+void write_counters(const AttackRecord* rec) {
     const GameState& g = game_state;
     console_value("kalan düsman", g.toplam_enemy);
     console_value("total_enemy_for_count", g.total_enemy_for_count);
     console_value("saldirilar[saldirino].tamam", current_tamam(rec));
 }
 
-void attack_cleared(const SaldiriKaydi& rec) {
+void attack_cleared(const AttackRecord& rec) {
     GameState& g = game_state;
     console("bolum_bitti");
     my_sndplay(g.alkis_snd, 0);
@@ -70,7 +70,7 @@ void forget_weapons() {
 
 void bolum_bitti() {
     GameState& g = game_state;
-    const SaldiriKaydi* rec = saldiri_kaydi(g.saldirino);
+    const AttackRecord* rec = attack_record(g.saldirino);
     write_counters(rec);
     if (g.total_life < 1) {
         g.total_life = 0;

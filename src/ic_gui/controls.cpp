@@ -54,7 +54,7 @@ void burst_start() {
 void tutorial_diamond_exchanged() {
     GameState& g = game_state;
     if (g.tuto_elmasa_dokundu != 0) return;
-    eng::tweens().cancel_tag("handTrans");
+    eng::tweens().cancel_tag(tag::handTrans);
     tutorial_devam2();
     g.tuto_elmasa_dokundu = 1;
 }
@@ -114,9 +114,9 @@ bool start_fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
     if (g.saldiri_basladi == 1) return true;
     if (g.mapno == 1 && g.tutorial_tamamlandi == 0) return true;
-    eng::tweens().cancel_tag("basla_but_renk_trans");
+    eng::tweens().cancel_tag(tag::basla_but_renk_trans);
     g.basla_text->alpha = 1;
-    eng::tweens().cancel_tag("handTrans2");
+    eng::tweens().cancel_tag(tag::handTrans2);
     g.hand_icon->visible = false;
     g.saldiri_basladi = 1;
     g.saldirino = tun::attacks_per_village * (g.mapno - 1) + 1;

@@ -66,7 +66,7 @@ void corner_panels_create() {
 void lives_box_create() {
     GameState& g = game_state;
     g.icayar_anapan3 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 340, 100);
-    g.lifetext1 = hud_text(strler[15], 15, kWhite, At::TL, 380, 110);
+    g.lifetext1 = hud_text(strler[row::life], 15, kWhite, At::TL, 380, 110);
     g.lifetext2 = hud_text("", 15, kOrange, At::TL, 425, 110);
     g.attack_text = hud_text("", 15, kOrange, At::TL, 360, 130);
 }
@@ -74,7 +74,7 @@ void lives_box_create() {
 void money_box_create() {
     GameState& g = game_state;
     g.icayar_anapan4 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 790, 100);
-    g.moneytext1 = hud_text(strler[17], 15, kWhite, At::TL, 798, 118);
+    g.moneytext1 = hud_text(strler[row::money], 15, kWhite, At::TL, 798, 118);
     g.moneytext2 = hud_text("", 18, kOrange, At::TL, 858, 116);
 }
 
@@ -85,14 +85,14 @@ void diamond_panel_create() {
     g.elmas_text = hud_text("", 22, kOrange, At::TL, 1055, 43);
     g.add_money_but = hud_picture("bloom.png", 100, 50, At::TL, 1140, 35);
     g.add_money_but->on_touch = addmoney_fnc;
-    g.add_money_text = hud_text(strler[18], 16, kWhite, At::TL, 1147, 40);
+    g.add_money_text = hud_text(strler[row::exchange], 16, kWhite, At::TL, 1147, 40);
 }
 
 void start_button_create() {
     GameState& g = game_state;
     g.basla_buton2 = hud_picture("start.png", 100, 48, At::C, 640, 125);
     g.basla_buton2->on_touch = start_fnc;
-    g.basla_text = hud_text(strler[22], 25, kOrange, At::C, 640, 125);
+    g.basla_text = hud_text(strler[row::start], 25, kOrange, At::C, 640, 125);
 }
 
 void air_strike_box_create() {
@@ -100,7 +100,7 @@ void air_strike_box_create() {
     g.icayar_anapan5 = hud_picture("hava_des.png", 150, 50, At::TL, 981, 100);
     g.icayar_anapan5->on_touch = strike_fnc;
     // Every village starts with its strike available, so the label starts green.
-    g.airtext1 = hud_text(strler[20], 20, kGreen, At::TL, 989, 118);
+    g.airtext1 = hud_text(strler[row::air_strike], 20, kGreen, At::TL, 989, 118);
 }
 
 // The tiredness box, label and gauge sit beneath everything else in the layer, the box
@@ -111,7 +111,7 @@ void tiredness_create() {
     g.icayar_anapan6->on_touch = strike_fnc;
     g.icguigrup->insert(1, g.icayar_anapan6);
 
-    g.calltext1 = hud_text(strler[21], 15, kGreen, At::TL, 1162, 110);
+    g.calltext1 = hud_text(strler[row::tiredness], 15, kGreen, At::TL, 1162, 110);
     g.icguigrup->insert(2, g.calltext1);
 
     g.tirednes_pan = hud_picture("tirednes.png", 32, 32, At::TL, 1150, 120);
@@ -182,6 +182,6 @@ void elmas_yaz() {
 
 void attack_yaz() {
     if (game_state.attack_text)
-        game_state.attack_text->set_text(strler[16] + std::to_string(game_state.attack_no) + "/" +
+        game_state.attack_text->set_text(strler[row::attack] + std::to_string(game_state.attack_no) + "/" +
                                          std::to_string(tun::attacks_per_village));
 }

@@ -56,7 +56,7 @@ struct ShopRow {
     int tur;
     const char* picture;
     double w, h, x;
-    int name_row;
+    row::Id name_row;
     double name_x, name_y;
     double price_x, price_y;
 };
@@ -204,7 +204,7 @@ void range_circle_create(Weapon& w) {
 void tutorial_gun_placed() {
     GameState& g = game_state;
     if (g.tuto_silah_yerlestirildi != 0) return;
-    eng::tweens().cancel_tag("handTrans");
+    eng::tweens().cancel_tag(tag::handTrans);
     tutorial_devam1();
     g.tuto_silah_yerlestirildi = 1;
 }
@@ -218,16 +218,16 @@ void tutorial_gun_placed() {
 void shop_buttons_create() {
     GameState& g = game_state;
     static const ShopRow rows[] = {
-        {GameState::tufek, "machine.png", 90, 40, 390, 7, 375, 15, 385, 35},
-        {GameState::rpg, "rpg.png", 80, 48, 550, 9, 570, 15, 540, 35},
-        {GameState::bomba, "grenade.png", 48, 48, 690, 11, 670, 15, 665, 33},
-        {GameState::mayin, "mayin_panel.png", 48, 48, 820, 13, 820, 15, 795, 33},
+        {GameState::tufek, "machine.png", 90, 40, 390, row::machine_gun, 375, 15, 385, 35},
+        {GameState::rpg, "rpg.png", 80, 48, 550, row::rpg, 570, 15, 540, 35},
+        {GameState::bomba, "grenade.png", 48, 48, 690, row::grenade, 670, 15, 665, 33},
+        {GameState::mayin, "mayin_panel.png", 48, 48, 820, row::mine, 820, 15, 795, 33},
     };
-    g.add_tufek = shop_button(rows[0], g.add_tufek_name, g.add_tufek_price, strler[8]);
-    g.add_rpg = shop_button(rows[1], g.add_rpg_name, g.add_rpg_price, strler[10]);
-    g.add_bomba = shop_button(rows[2], g.add_bomba_name, g.add_bomba_price, strler[12]);
+    g.add_tufek = shop_button(rows[0], g.add_tufek_name, g.add_tufek_price, strler[row::machine_gun_price]);
+    g.add_rpg = shop_button(rows[1], g.add_rpg_name, g.add_rpg_price, strler[row::rpg_price]);
+    g.add_bomba = shop_button(rows[2], g.add_bomba_name, g.add_bomba_price, strler[row::grenade_price]);
     g.add_mayin = shop_button(rows[3], g.add_mayin_name, g.add_mayin_price,
-                              strler[14] + std::to_string(GameState::mayin_fiyati));
+                              strler[row::mine_price] + std::to_string(GameState::mayin_fiyati));
 }
 
 bool SilahYerlestir(const eng::TouchEvent& e) {

@@ -46,11 +46,11 @@ TextRef panel_text(const std::string& s, double x, double y) {
     return t;
 }
 
-std::string range_text(const Weapon& w) { return strler[5] + std::to_string(w.menzil); }
+std::string range_text(const Weapon& w) { return strler[row::range] + std::to_string(w.menzil); }
 std::string power_text(const Weapon& w) {
-    return strler[4] + std::to_string(w.power) + "/" + std::to_string(w.max_power);
+    return strler[row::power] + std::to_string(w.power) + "/" + std::to_string(w.max_power);
 }
-std::string price_text(int price) { return strler[6] + std::to_string(price) + "$)"; }
+std::string price_text(int price) { return strler[row::boost] + std::to_string(price) + "$)"; }
 
 void panel_build(const Weapon& w) {
     GameState& g = game_state;
@@ -114,7 +114,7 @@ void circle_fade(Weapon& w) {
 void tutorial_range_raised() {
     GameState& g = game_state;
     if (g.tuto_menzil_artirildi != 0) return;
-    eng::tweens().cancel_tag("handTrans2");
+    eng::tweens().cancel_tag(tag::handTrans2);
     tutorial_devam3();
     g.tuto_menzil_artirildi = 1;
     g.tutorial_tamamlandi = 1;
@@ -123,7 +123,7 @@ void tutorial_range_raised() {
 void tutorial_power_raised() {
     GameState& g = game_state;
     if (g.tuto_power_artirildi != 0) return;
-    eng::tweens().cancel_tag("handTrans2");
+    eng::tweens().cancel_tag(tag::handTrans2);
     tutorial_devam4();
     g.tuto_power_artirildi = 1;
 }

@@ -2,17 +2,17 @@
 #pragma once
 
 #include "depot/game_state.h"
-#include "saldirilar/saldiri_kaydi.h"
+#include "saldirilar/attack_record.h"
 
 // Brought up at start-up (step 16): builds the table into game_state.saldirilar.
 void saldirilar_load();
 
 void saldiri_timer(int n, double delay_ms);
 void saldiri_setup(int n);
-void gecikmeli_saldiri(int hizli, int slot, SaldiriKaydi& kayit, double delay_ms, int count,
-                       int tur, int yol, int health, int done);
+void gecikmeli_saldiri(int hizli, int slot, AttackRecord& record, double delay_ms, int count,
+                       int tur, int path, int health, int done);
 void saldiri_temizle();
 void her_seyi_sil();
 
 // Record n (1..120), or nullptr.
-SaldiriKaydi* saldiri_kaydi(int n);
+AttackRecord* attack_record(int n);

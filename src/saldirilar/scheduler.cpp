@@ -11,21 +11,21 @@ namespace {
 
 constexpr int kRecords = 120;
 
-void run_action(SaldiriKaydi& k, const Eylem& a) {
-    switch (a.tur) {
-        case EylemTuru::Batch: saldiri_yap(a.hizli, a.sayi, a.cins, a.yol, a.can); break;
-        case EylemTuru::Delayed:
-            gecikmeli_saldiri(a.hizli, a.slot, k, a.gecikme, a.sayi, a.cins, a.yol, a.can, a.bitti);
+void run_action(AttackRecord& k, const Action& a) {
+    switch (a.kind) {
+        case ActionKind::Batch: saldiri_yap(a.hizli, a.count, a.tur, a.path, a.health); break;
+        case ActionKind::Delayed:
+            gecikmeli_saldiri(a.hizli, a.slot, k, a.delay_ms, a.count, a.tur, a.path, a.health, a.done);
             break;
-        case EylemTuru::FogOn: create_fog(); break;
-        case EylemTuru::FogOff: fog_sil(); break;
-        case EylemTuru::RainOn: create_rain(); break;
-        case EylemTuru::RainOff: remove_rain(); break;
-        case EylemTuru::AirStrike: air_strike_ac(); break;
+        case ActionKind::FogOn: create_fog(); break;
+        case ActionKind::FogOff: fog_sil(); break;
+        case ActionKind::RainOn: create_rain(); break;
+        case ActionKind::RainOff: remove_rain(); break;
+        case ActionKind::AirStrike: air_strike_ac(); break;
     }
 }
 
-eng::TimerId* slot_timer(SaldiriKaydi& k, int slot) {
+eng::TimerId* slot_timer(AttackRecord& k, int slot) {
     switch (slot) {
         case 1: return &k.timer1;
         case 2: return &k.timer2;
@@ -39,12 +39,12 @@ eng::TimerId* slot_timer(SaldiriKaydi& k, int slot) {
 void saldirilar_load() {
     GameState& g = game_state;
     g.saldirilar.clear();
-    std::vector<SaldiriKaydi> table = saldiri_tablosu();
+    std::vector<AttackRecord> table = attack_table();
     for (int n = 1; n <= static_cast<int>(table.size()); ++n)
         g.saldirilar[n] = std::move(table[static_cast<std::size_t>(n - 1)]);
 }
 
-SaldiriKaydi* saldiri_kaydi(int n) {
+AttackRecord* attack_record(int n) {
     if (n < 1 || n > kRecords || n > game_state.saldirilar.last()) return nullptr;
     return &game_state.saldirilar[n];
 }
@@ -59,7 +59,7 @@ void saldiri_timer(int n, double delay_ms) {
 }
 
 void saldiri_setup(int n) {
-    SaldiriKaydi* k = saldiri_kaydi(n);
+    AttackRecord* k = attack_record(n);
     if (!k) {
         console("bravotext_goster");
         bravotext_goster();
@@ -67,18 +67,18 @@ void saldiri_setup(int n) {
     }
     game_state.oyun_bitti = 0;
     // The actions run from a copy: an action may not change the list, but keep it safe.
-    const std::vector<Eylem> actions = k->eylemler;
+    const std::vector<Action> actions = k->actions;
     const int count = std::min<int>(k->toplam, static_cast<int>(actions.size()));
     for (int i = 0; i < count; ++i) run_action(*k, actions[static_cast<std::size_t>(i)]);
 }
 
-void gecikmeli_saldiri(int hizli, int slot, SaldiriKaydi& kayit, double delay_ms, int count, int tur,
-                       int yol, int health, int done) {
-    eng::TimerId* t = slot_timer(kayit, slot);
+void gecikmeli_saldiri(int hizli, int slot, AttackRecord& record, double delay_ms, int count, int tur,
+                       int path, int health, int done) {
+    eng::TimerId* t = slot_timer(record, slot);
     if (!t) return;
-    SaldiriKaydi* k = &kayit;
+    AttackRecord* k = &record;
     *t = eng::clock().after(delay_ms, [=] {
-        saldiri_yap(hizli, count, tur, yol, health);
+        saldiri_yap(hizli, count, tur, path, health);
         k->tamam = done;
     });
 }
@@ -87,7 +87,7 @@ void saldiri_temizle() {
     GameState& g = game_state;
     g.saldiri_basladi = 0;
     g.oyun_bitti = 0;
-    if (SaldiriKaydi* k = saldiri_kaydi(g.saldirino)) {
+    if (AttackRecord* k = attack_record(g.saldirino)) {
         timercancel(k->timer1);
         timercancel(k->timer2);
         timercancel(k->timer3);
@@ -95,7 +95,7 @@ void saldiri_temizle() {
     timercancel(g.digermap_timer);
     timercancel(g.attack_timer);
     for (int n = 1; n <= kRecords; ++n) {
-        SaldiriKaydi* k = saldiri_kaydi(n);
+        AttackRecord* k = attack_record(n);
         if (k && k->gecikmeli == 1) k->tamam = 0;
     }
     g.saldirino = 0;
@@ -111,8 +111,8 @@ void her_seyi_sil() {
     if (g.fog_acik == 1) fog_sil();
     if (g.rain_acik == 1) remove_rain();
     tempgun_remove();
-    eng::tweens().cancel_tag("handTrans2");
-    eng::tweens().cancel_tag("handTrans");
+    eng::tweens().cancel_tag(tag::handTrans2);
+    eng::tweens().cancel_tag(tag::handTrans);
     g.tuto_silah_yerlestirildi = 0;
     g.tuto_elmasa_dokundu = 0;
     g.tuto_menzil_artirildi = 0;

@@ -7,6 +7,50 @@
 // Every text the game shows, by row from 0. Built once by stringler_build; valid after it.
 extern std::vector<std::string> strler;
 
+// The rows by name: strler[row::yes]. The numbers are the table's own and never change
+// (rows 19 and 46 are empty).
+namespace row {
+enum Id : int {
+    first_attack_banner = 0,  // "GET READY TO\nATTACK 1!" (ataktext's text until it is shown)
+    all_villages_saved = 1,   // bravotext
+    game_over = 2,            // overtext
+    village_saved = 3,        // mapbittitext
+    power = 4,                // upgrade panel: "Power: " power/max
+    range = 5,                // upgrade panel: "Range: " menzil
+    boost = 6,                // upgrade panel buttons: "Boost\n (" price "$)"
+    machine_gun = 7,
+    machine_gun_price = 8,
+    rpg = 9,
+    rpg_price = 10,
+    grenade = 11,
+    grenade_price = 12,
+    mine = 13,
+    mine_price = 14,          // followed by the mine's price
+    life = 15,
+    attack = 16,              // followed by "n/10"
+    money = 17,
+    exchange = 18,
+    air_strike = 20,
+    tiredness = 21,
+    start = 22,               // the HUD's START
+    yes = 23,
+    no = 24,
+    exit_question = 25,
+    weapon_area_legend = 26,
+    mine_area_legend = 27,
+    new_attack_banner = 28,
+    last_score = 41,          // followed by the score
+    menu_start = 42,          // the main menu's START
+    rate = 43,
+    other_products = 44,
+    share = 45,
+    credits_text = 47,
+    credits = 48,             // the main menu's credits button
+};
+// Village n's title (1..12): rows 29 to 40.
+constexpr int village_title(int n) { return new_attack_banner + n; }
+}  // namespace row
+
 // Fills the table in English; when `cihaz_dili` is "tr" replaces the rows that have a
 // Turkish text with their code-page-1254 bytes and converts every row with utf8_encode.
 void stringler_build(const std::string& cihaz_dili);

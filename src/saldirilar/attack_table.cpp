@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "saldirilar/saldiri_kaydi.h"
+#include "saldirilar/attack_record.h"
 
 namespace {
 
@@ -28,48 +28,48 @@ constexpr int kabak = 1, dev = 2, zombi = 3, garg = 4, demon = 5, basi = 6, gozc
 constexpr int kirmizi = 1, yesil = 2;
 constexpr int absent = -1;  // gecikmeli left out of the record
 
-constexpr Eylem batch(int fast, int count, int kind, int path, int health) {
-    Eylem e{};
-    e.tur = EylemTuru::Batch;
+constexpr Action batch(int fast, int count, int kind, int path, int health) {
+    Action e{};
+    e.kind = ActionKind::Batch;
     e.hizli = fast;
-    e.sayi = count;
-    e.cins = kind;
-    e.yol = path;
-    e.can = health;
+    e.count = count;
+    e.tur = kind;
+    e.path = path;
+    e.health = health;
     return e;
 }
 
-constexpr Eylem delayed(int fast, int slot, int delay_ms, int count, int kind, int path, int health,
+constexpr Action delayed(int fast, int slot, int delay_ms, int count, int kind, int path, int health,
                         int done) {
-    Eylem e = batch(fast, count, kind, path, health);
-    e.tur = EylemTuru::Delayed;
+    Action e = batch(fast, count, kind, path, health);
+    e.kind = ActionKind::Delayed;
     e.slot = slot;
-    e.gecikme = delay_ms;
-    e.bitti = done;
+    e.delay_ms = delay_ms;
+    e.done = done;
     return e;
 }
 
-constexpr Eylem only(EylemTuru tur) {
-    Eylem e{};
-    e.tur = tur;
+constexpr Action only(ActionKind tur) {
+    Action e{};
+    e.kind = tur;
     return e;
 }
-constexpr Eylem fog_on() { return only(EylemTuru::FogOn); }
-constexpr Eylem fog_off() { return only(EylemTuru::FogOff); }
-constexpr Eylem rain_on() { return only(EylemTuru::RainOn); }
-constexpr Eylem rain_off() { return only(EylemTuru::RainOff); }
-constexpr Eylem air_strike() { return only(EylemTuru::AirStrike); }
+constexpr Action fog_on() { return only(ActionKind::FogOn); }
+constexpr Action fog_off() { return only(ActionKind::FogOff); }
+constexpr Action rain_on() { return only(ActionKind::RainOn); }
+constexpr Action rain_off() { return only(ActionKind::RainOff); }
+constexpr Action air_strike() { return only(ActionKind::AirStrike); }
 
 // Collects the records in attack order; `rec` insists on that order so a missing or doubled
 // record shows at once instead of shifting every later attack.
 struct Table {
-    std::vector<SaldiriKaydi> records;
+    std::vector<AttackRecord> records;
 
     void rec([[maybe_unused]] int n, int toplam, int tamam, int gecikmeli, int yukari,
-             std::vector<Eylem> actions) {
+             std::vector<Action> actions) {
         assert(n == static_cast<int>(records.size()) + 1 && "wave table: records out of order");
-        SaldiriKaydi k;
-        k.eylemler = std::move(actions);
+        AttackRecord k;
+        k.actions = std::move(actions);
         k.toplam = toplam;
         k.tamam = tamam;
         k.gecikmeli = gecikmeli;
@@ -963,7 +963,7 @@ void village_12(Table& t) {
 
 }  // namespace
 
-std::vector<SaldiriKaydi> saldiri_tablosu() {
+std::vector<AttackRecord> attack_table() {
     Table t;
     t.records.reserve(120);
     village_1(t);

@@ -7,9 +7,9 @@
 #include "platform/clock.h"
 
 // What one action of an attack does.
-enum class EylemTuru {
-    Batch,      // immediate batch: saldiri_yap(fast, count, kind, path, health) at once
-    Delayed,    // delayed batch: armed into slot 1..3, spawns after `delay` ms, then tamam = done
+enum class ActionKind {
+    Batch,      // immediate batch: saldiri_yap(hizli, count, tur, path, health) at once
+    Delayed,    // delayed batch: armed into slot 1..3, spawns after delay_ms, then tamam = done
     FogOn,      // create_fog
     FogOff,     // fog_sil
     RainOn,     // create_rain
@@ -17,21 +17,22 @@ enum class EylemTuru {
     AirStrike,  // air_strike_ac: the air strike is available again
 };
 
-struct Eylem {
-    EylemTuru tur = EylemTuru::Batch;
-    int hizli = 0;    // fast flag 0/1
-    int sayi = 0;     // count
-    int cins = 0;     // enemy kind 1..7
-    int yol = 0;      // path 1 (red) or 2 (green)
-    int can = 0;      // health of each enemy
-    int slot = 0;     // delayed: 1..3
-    int gecikme = 0;  // delayed: ms after the attack starts
-    int bitti = 0;    // delayed: the value written into tamam after spawning
+// One action of an attack record: a call with fixed arguments.
+struct Action {
+    ActionKind kind = ActionKind::Batch;
+    int hizli = 0;     // fast flag 0/1
+    int count = 0;     // enemies in the batch
+    int tur = 0;       // enemy kind 1..7
+    int path = 0;      // 1 (red, kirmizi) or 2 (green, yesil)
+    int health = 0;    // starting health of each enemy
+    int slot = 0;      // delayed: 1..3, which of the record's timers holds it
+    int delay_ms = 0;  // delayed: after the attack starts
+    int done = 0;      // delayed: written into the record's tamam once it has spawned
 };
 
 // Flags that the table leaves absent are -1 here (gecikmeli) or 0 (yukari).
-struct SaldiriKaydi {
-    std::vector<Eylem> eylemler;
+struct AttackRecord {
+    std::vector<Action> actions;
     int toplam = 0;      // actions run when the attack starts, counted from the first
     int tamam = 1;       // 1 once every enemy of the attack has been sent
     int gecikmeli = 0;   // 1 when the attack has delayed batches; -1 = absent
@@ -40,8 +41,8 @@ struct SaldiriKaydi {
 };
 
 // The 120 records as the game ships them, index 0 = attack 1. Built once at start-up.
-std::vector<SaldiriKaydi> saldiri_tablosu();
+std::vector<AttackRecord> attack_table();
 
 // The records as the JSON array that the wave checker reads: one object per attack
 // {"n", "toplam", "tamam", "gecikmeli", "yukari", "actions": [...]}, absent flags null.
-std::string saldirilar_json(const std::vector<SaldiriKaydi>& records);
+std::string saldirilar_json(const std::vector<AttackRecord>& records);

@@ -10,37 +10,37 @@
 
 #include <nlohmann/json.hpp>
 
-#include "saldirilar/saldiri_kaydi.h"
+#include "saldirilar/attack_record.h"
 
 namespace {
 
 using nlohmann::json;
 
-const char* action_name(EylemTuru t) {
+const char* action_name(ActionKind t) {
     switch (t) {
-        case EylemTuru::Batch: return "batch";
-        case EylemTuru::Delayed: return "delayed";
-        case EylemTuru::FogOn: return "fog_on";
-        case EylemTuru::FogOff: return "fog_off";
-        case EylemTuru::RainOn: return "rain_on";
-        case EylemTuru::RainOff: return "rain_off";
-        case EylemTuru::AirStrike: return "air_strike";
+        case ActionKind::Batch: return "batch";
+        case ActionKind::Delayed: return "delayed";
+        case ActionKind::FogOn: return "fog_on";
+        case ActionKind::FogOff: return "fog_off";
+        case ActionKind::RainOn: return "rain_on";
+        case ActionKind::RainOff: return "rain_off";
+        case ActionKind::AirStrike: return "air_strike";
     }
     return "unknown";
 }
 
-json action_json(const Eylem& e) {
-    json a = {{"do", action_name(e.tur)}};
-    if (e.tur != EylemTuru::Batch && e.tur != EylemTuru::Delayed) return a;
+json action_json(const Action& e) {
+    json a = {{"do", action_name(e.kind)}};
+    if (e.kind != ActionKind::Batch && e.kind != ActionKind::Delayed) return a;
     a["fast"] = e.hizli;
-    a["count"] = e.sayi;
-    a["kind"] = e.cins;
-    a["path"] = e.yol;
-    a["health"] = e.can;
-    if (e.tur == EylemTuru::Delayed) {
+    a["count"] = e.count;
+    a["kind"] = e.tur;
+    a["path"] = e.path;
+    a["health"] = e.health;
+    if (e.kind == ActionKind::Delayed) {
         a["slot"] = e.slot;
-        a["delay"] = e.gecikme;
-        a["done"] = e.bitti;
+        a["delay"] = e.delay_ms;
+        a["done"] = e.done;
     }
     return a;
 }
@@ -49,9 +49,9 @@ json flag_or_null(int value, int absent_value) {
     return value == absent_value ? json(nullptr) : json(value);
 }
 
-json record_json(int n, const SaldiriKaydi& k) {
+json record_json(int n, const AttackRecord& k) {
     json actions = json::array();
-    for (const Eylem& e : k.eylemler) actions.push_back(action_json(e));
+    for (const Action& e : k.actions) actions.push_back(action_json(e));
     return {{"n", n},
             {"toplam", k.toplam},
             {"tamam", k.tamam},
@@ -62,7 +62,7 @@ json record_json(int n, const SaldiriKaydi& k) {
 
 }  // namespace
 
-std::string saldirilar_json(const std::vector<SaldiriKaydi>& records) {
+std::string saldirilar_json(const std::vector<AttackRecord>& records) {
     json out = json::array();
     for (std::size_t i = 0; i < records.size(); ++i)
         out.push_back(record_json(static_cast<int>(i) + 1, records[i]));
