@@ -1,13 +1,15 @@
-// render_peak: the cost of the engine's drawing against the same quads drawn straight
-// with SDL, both through the software renderer into an offscreen 1280 x 720 surface.
+// render_peak: the game's heaviest frame, the end of village 12's last attack with all its
+// remains on the ground, drawn by the engine through SDL's software renderer into an
+// offscreen 1280 x 720 surface (the screenshot path), against the same number of sprites
+// drawn once each from a single texture, each over the box its object covers.
 //
-// The scene is the game's heaviest moment: 400 rotated, scaled, tinted, semi-transparent
-// sprites (a full wave) and 100 wobbling 256 x 256 images (thick fog). The bare side
-// issues exactly the SDL calls the scene needs, from parameters worked out beforehand;
-// the engine side walks the scene graph and chooses its calls every frame. Both run in
+// The frame is found by playing village 12 headless with the built-in player (seed 1),
+// 1/60 s at a time, noting the game time at which the background layer holds the most
+// objects; a second game, the same move for move, stops there. Both sides then draw in
 // the same loop, taking turns, so drift of the machine's speed hits both alike.
 //
-// Prints `bench render_peak ratio R` (engine time / bare time) at exit.
+// Prints `bench render_peak ratio R` (engine time / bare time) at exit; its counters give
+// the number of objects drawn.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,109 +21,108 @@
 #include <memory>
 #include <vector>
 
+#include "autoplay/autoplay.h"
+#include "bench_util.h"
+#include "depot/depot.h"
+#include "main/main.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 
 namespace {
 
-constexpr int kSprites = 400;
-constexpr int kFogImages = 100;
-constexpr int kFrame = 64;       // sprite frame side
-constexpr int kFogSide = 256;
-constexpr double kFogAlpha = 0.35;
-constexpr double kFogWobble = 3;
-constexpr double kClock = 1234;  // game clock of the drawn frame
-
-// A fixed sequence for the scene's layout (the bench is no part of the game).
-class Lcg {
-public:
-    double real() {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state_ >> 11) / 9007199254740992.0;
-    }
-    double in(double lo, double hi) { return lo + (hi - lo) * real(); }
-
-private:
-    uint64_t state_ = 0x2545F4914F6CDD1DULL;
-};
-
-uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::fmin(1, std::fmax(0, v)) * 255)); }
+constexpr int kVillage = 12;
+constexpr double kStepMs = 1000.0 / 60;
+constexpr double kLimitMs = 4.0 * 3600 * 1000;
+constexpr int kSpriteSide = 64;
 
 SDL_Surface* argb(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
 
-void put(SDL_Surface* s, int x, int y, uint32_t argb_value) {
-    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = argb_value;
-}
-
-// Four 64 x 64 frames in two columns: soft-edged round creatures of four colours.
-SDL_Surface* make_sheet() {
-    SDL_Surface* s = argb(2 * kFrame, 2 * kFrame);
-    const uint32_t colours[] = {0xd04030, 0x40b050, 0x4060d0, 0xe0c040};
+// A soft-edged round blot, like a corpse or a pool.
+SDL_Surface* make_sprite() {
+    SDL_Surface* s = argb(kSpriteSide, kSpriteSide);
     for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
-            const int frame = (y / kFrame) * 2 + x / kFrame;
-            const double d = std::hypot(x % kFrame - 31.5, y % kFrame - 31.5);
+            const double d = std::hypot(x - 31.5, y - 31.5);
             const double a = std::fmin(1, std::fmax(0, 30 - d));
-            put(s, x, y, (uint32_t(byte(a)) << 24) | colours[frame]);
+            row[x] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | 0x803020u;
         }
     }
     return s;
 }
 
-// A 256 x 256 grey cloud, densest in the middle.
-SDL_Surface* make_fog() {
-    SDL_Surface* s = argb(kFogSide, kFogSide);
-    for (int y = 0; y < kFogSide; ++y) {
-        for (int x = 0; x < kFogSide; ++x) {
-            const double r = std::hypot(x - 127.5, y - 127.5) / 128;
-            const double a = std::fmax(0, 1 - r) * (0.75 + 0.25 * std::sin(x * 0.09) * std::cos(y * 0.07));
-            put(s, x, y, (uint32_t(byte(a)) << 24) | 0xc8c8d0);
-        }
+// The boxes of every object the frame draws (visible, shown, inside the canvas).
+void drawn_boxes(const eng::DisplayObject& o, double parent_alpha, std::vector<SDL_Rect>& out) {
+    if (!o.visible || o.removed()) return;
+    const double alpha = parent_alpha * o.alpha;
+    if (alpha < 0.5 / 255) return;
+    if (o.kind() == eng::Kind::Group) {
+        for (const eng::Ref& c : static_cast<const eng::Group&>(o).children()) drawn_boxes(*c, alpha, out);
+        return;
     }
-    return s;
+    const eng::Rect b = o.bounds();
+    if (b.x1 <= 0 || b.y1 <= 0 || b.x0 >= eng::sdl::kCanvasW || b.y0 >= eng::sdl::kCanvasH) return;
+    out.push_back(SDL_Rect{static_cast<int>(std::lround(b.x0)), static_cast<int>(std::lround(b.y0)),
+                           std::max(1, static_cast<int>(std::lround(b.x1 - b.x0))),
+                           std::max(1, static_cast<int>(std::lround(b.y1 - b.y0)))});
 }
 
-// What the bare side draws, worked out once.
-struct BareSprite {
-    SDL_Rect src;
-    SDL_FRect dst;
-    SDL_FPoint centre;
-    double angle;
-    SDL_Color mod;
-};
-struct BareFog {
-    double left, top;
-};
+// Plays village 12 from a fresh start-up until `stop_ms` (or its end); returns the game
+// time of the step at which the background layer held the most objects.
+double play_until(double stop_ms) {
+    eng::engine_init();
+    eng::BackendOptions bo;
+    bo.headless = true;
+    eng::backend_init(bo);
+    StartOptions so;
+    so.headless = true;
+    so.docs = bench::docs_with_all_open("render");
+    so.seeded = true;
+    so.seed = 1;
+    if (!main_startup(so)) return -1;
+    AutoplayOptions opt;
+    opt.from = kVillage;
+    opt.until = kVillage;
+    autoplay_start(opt);
+    double best_at = 0;
+    int most = 0;
+    while (!autoplay_finished() && eng::clock().now() < std::min(stop_ms, kLimitMs)) {
+        eng::clock().advance(std::min(kStepMs, stop_ms - eng::clock().now()));
+        const int n = game_state.arkagrup ? game_state.arkagrup->num_children() : 0;
+        if (n > most) {
+            most = n;
+            best_at = eng::clock().now();
+        }
+    }
+    return best_at;
+}
 
 class Peak {
 public:
     Peak() {
-        eng::engine_init();
-        eng::BackendOptions opt;
-        opt.headless = true;
-        eng::backend_init(opt);
-        eng::clock().advance(kClock);
-
+        const double at = play_until(kLimitMs);
+        eng::engine_shutdown();
+        eng::backend_shutdown();
+        if (at <= 0 || play_until(at) < 0) return;
+        ok_ = true;
         surface_ = argb(eng::sdl::kCanvasW, eng::sdl::kCanvasH);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         canvas_ = std::make_unique<eng::sdl::Canvas>(renderer_);
-        const eng::sdl::Picture* sheet = eng::sdl::pictures().add("bench_sheet.png", make_sheet());
-        const eng::sdl::Picture* fog = eng::sdl::pictures().add("bench_fog.png", make_fog());
-        sheet_tex_ = canvas_->texture(*sheet);
-        fog_tex_ = canvas_->texture(*fog);
-        build_sprites();
-        build_fog();
-        build_mesh_indices();
+        const eng::sdl::Picture* sprite = eng::sdl::pictures().add("bench_sprite.png", make_sprite());
+        sprite_tex_ = canvas_->texture(*sprite);
+        SDL_SetTextureBlendMode(sprite_tex_, SDL_BLENDMODE_BLEND);
+        drawn_boxes(eng::stage(), 1, boxes_);
     }
     ~Peak() {
         canvas_.reset();
-        SDL_DestroyRenderer(renderer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
-        eng::reset_stage();
-        eng::backend_shutdown();
         eng::engine_shutdown();
+        eng::backend_shutdown();
     }
+    bool ok() const { return ok_; }
+    std::size_t objects() const { return boxes_.size(); }
 
     void draw_engine() {
         clear();
@@ -131,12 +132,8 @@ public:
 
     void draw_bare() {
         clear();
-        for (const BareFog& f : fog_) draw_bare_fog(f);
-        for (const BareSprite& s : sprites_) {
-            SDL_SetTextureColorMod(sheet_tex_, s.mod.r, s.mod.g, s.mod.b);
-            SDL_SetTextureAlphaMod(sheet_tex_, s.mod.a);
-            SDL_RenderCopyExF(renderer_, sheet_tex_, &s.src, &s.dst, s.angle, &s.centre, SDL_FLIP_NONE);
-        }
+        const SDL_Rect src{0, 0, kSpriteSide, kSpriteSide};
+        for (const SDL_Rect& dst : boxes_) SDL_RenderCopy(renderer_, sprite_tex_, &src, &dst);
         SDL_RenderFlush(renderer_);
     }
 
@@ -146,94 +143,12 @@ private:
         SDL_RenderClear(renderer_);
     }
 
-    // Fog first (the engine's scene has it in a group below the wave).
-    void build_fog() {
-        auto layer = eng::new_group();
-        for (int i = 0; i < kFogImages; ++i) {
-            const double x = rng_.in(128, eng::sdl::kCanvasW - 128), y = rng_.in(128, eng::sdl::kCanvasH - 128);
-            auto img = std::make_shared<eng::Image>("bench_fog.png", kFogSide, kFogSide);
-            img->x = x;
-            img->y = y;
-            img->alpha = kFogAlpha;
-            img->wobble = kFogWobble;
-            layer->add(img);
-            fog_.push_back(BareFog{x - kFogSide / 2.0, y - kFogSide / 2.0});
-        }
-        eng::stage().insert(1, layer);
-    }
-
-    void build_sprites() {
-        auto sheet = std::make_shared<eng::SpriteSheet>();
-        sheet->file = "bench_sheet.png";
-        sheet->frame_w = sheet->frame_h = kFrame;
-        sheet->frames = 4;
-        sheet->columns = 2;
-        auto wave = eng::new_group();
-        for (int i = 0; i < kSprites; ++i) {
-            const int frame = 1 + i % 4;
-            auto spr = std::make_shared<eng::Sprite>(sheet, frame, 1, 400);
-            spr->x = rng_.in(0, eng::sdl::kCanvasW);
-            spr->y = rng_.in(0, eng::sdl::kCanvasH);
-            spr->rotation = rng_.in(5, 355);
-            spr->set_scale(rng_.in(0.6, 1.6));
-            spr->set_tint(static_cast<float>(rng_.in(0.4, 1)), static_cast<float>(rng_.in(0.4, 1)),
-                          static_cast<float>(rng_.in(0.4, 1)));
-            spr->alpha = rng_.in(0.3, 0.9);
-            wave->add(spr);
-
-            BareSprite b;
-            const int index = frame - 1;
-            b.src = SDL_Rect{(index % 2) * kFrame, (index / 2) * kFrame, kFrame, kFrame};
-            const double side = kFrame * spr->xScale;
-            b.dst = SDL_FRect{static_cast<float>(spr->x - side / 2), static_cast<float>(spr->y - side / 2),
-                              static_cast<float>(side), static_cast<float>(side)};
-            b.centre = SDL_FPoint{static_cast<float>(side / 2), static_cast<float>(side / 2)};
-            b.angle = spr->rotation;
-            b.mod = SDL_Color{byte(spr->tint.r), byte(spr->tint.g), byte(spr->tint.b), byte(spr->alpha)};
-            sprites_.push_back(b);
-        }
-    }
-
-    void build_mesh_indices() {
-        const int n = eng::sdl::kWobbleCells, row = n + 1;
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const int a = j * row + i, b = a + 1, c = a + row, d = c + 1;
-                for (int k : {a, b, c, b, d, c}) indices_.push_back(k);
-            }
-        verts_.resize(static_cast<std::size_t>(row * row));
-    }
-
-    void draw_bare_fog(const BareFog& f) {
-        const int n = eng::sdl::kWobbleCells;
-        const SDL_Color mod{255, 255, 255, byte(kFogAlpha)};
-        const double now = eng::clock().now();
-        std::size_t k = 0;
-        for (int j = 0; j <= n; ++j) {
-            const double v = j / static_cast<double>(n);
-            for (int i = 0; i <= n; ++i) {
-                const double u = i / static_cast<double>(n);
-                double dx = 0, dy = 0;
-                eng::sdl::wobble_offset(u, v, now, kFogWobble, dx, dy);
-                verts_[k++] = SDL_Vertex{SDL_FPoint{static_cast<float>(f.left + u * kFogSide + dx),
-                                                    static_cast<float>(f.top + v * kFogSide + dy)},
-                                         mod, SDL_FPoint{static_cast<float>(u), static_cast<float>(v)}};
-            }
-        }
-        SDL_RenderGeometry(renderer_, fog_tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
-    }
-
-    Lcg rng_;
+    bool ok_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<eng::sdl::Canvas> canvas_;
-    SDL_Texture* sheet_tex_ = nullptr;
-    SDL_Texture* fog_tex_ = nullptr;
-    std::vector<BareSprite> sprites_;
-    std::vector<BareFog> fog_;
-    std::vector<SDL_Vertex> verts_;
-    std::vector<int> indices_;
+    SDL_Texture* sprite_tex_ = nullptr;
+    std::vector<SDL_Rect> boxes_;
 };
 
 // The ratio of the longest run, printed once every benchmark has finished.
@@ -247,7 +162,13 @@ struct Ratio {
 Ratio g_ratio;
 
 void render_peak(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Peak peak;
+    if (!peak.ok()) {
+        state.SkipWithError("the game of village 12 did not start or reach its last attack");
+        return;
+    }
     peak.draw_engine();  // first frames make the textures and fill the caches
     peak.draw_bare();
     using clock = std::chrono::steady_clock;
@@ -267,6 +188,7 @@ void render_peak(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["engine_ms"] = e / n;
     state.counters["bare_ms"] = b / n;
+    state.counters["objects"] = static_cast<double>(peak.objects());
     state.counters["ratio"] = b > 0 ? e / b : 0;
     if (state.iterations() >= g_ratio.iterations && b > 0) {
         g_ratio.iterations = state.iterations();
@@ -276,13 +198,3 @@ void render_peak(benchmark::State& state) {
 BENCHMARK(render_peak)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The bench program is every file of bench/ linked together; this is its main unless
-// another file brings its own.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

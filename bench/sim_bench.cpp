@@ -3,10 +3,11 @@
 // comparisons as that game made.
 //
 // The game's hot work is the fire ticks: every 100 ms every weapon rolls once for every
-// enemy slot and compares two distances. The generator's draw count over the game is the
-// measure of that work (the few draws of walking, tints and recoil ride along); the bare
-// loop makes that many draws from its own generator, each with the two comparisons of a
-// tick, over a field of as many enemies. Both run in this process, taking turns.
+// enemy slot. The generator's draw count over the game is the measure of that work (the
+// few draws of walking, tints and recoil ride along); the bare loop makes that many draws
+// from its own inlined generator, each with the least a tick's slot needs (the roll, and
+// the two distances only on a hit), over a field of as many enemies in plain arrays. Both
+// run in this process, taking turns.
 //
 // Prints `bench sim_village ratio R` (game time / bare time) at exit; the counters also
 // give the simulated seconds per wall second.
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "bare_rng.h"
+#include "bench_util.h"
 #include "depot/depot.h"
 #include "main/main.h"
 #include "platform/backend.h"
@@ -38,21 +41,6 @@ constexpr int kRollOdds = 10;               // a machine gun's 1 in 10
 constexpr double kRange = 330;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// A documents directory whose profile has every village open (the player starts in 12).
-std::string docs_with_all_open() {
-    char tmpl[] = "/tmp/brimholt-bench-sim-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    const std::string docs = std::string(d ? d : "/tmp") + "/docs";
-    std::string profile = "5";
-    for (int v = 1; v <= 12; ++v) profile += "\n1";
-    for (int v = 1; v <= 12; ++v) profile += "\n0";
-    profile += "\n1\n1\n0";
-    std::string cmd = "mkdir -p " + docs;
-    if (std::system(cmd.c_str()) != 0) return docs;
-    eng::Device::write_file_atomic(docs + "/profil.txt", profile);
-    return docs;
-}
 
 struct Game {
     double wall_s = 0;
@@ -85,12 +73,12 @@ bool play_village(const std::string& docs, Game& out) {
     return autoplay_finished();
 }
 
-// `draws` rolls, each with a tick's two distance comparisons over a field of enemies.
+// `draws` rolls, each the least work of a fire tick's slot over a field of enemies in
+// plain arrays: one roll with the bare side's own generator, the enemy read on a hit.
 struct Bare {
-    eng::Random rng;
+    bench::BareRng rng{7};
     std::vector<double> xs, ys;
     Bare() {
-        rng.seed(7);
         for (int i = 0; i < kEnemies; ++i) {
             xs.push_back(rng.range(1280));
             ys.push_back(rng.range(720));
@@ -101,9 +89,8 @@ struct Bare {
         const double wx = 640, wy = 360;
         std::size_t i = 0;
         for (uint64_t n = 0; n < draws; ++n) {
-            const double dx = std::fabs(xs[i] - wx), dy = std::fabs(ys[i] - wy);
-            const bool roll = rng.range(kRollOdds) == kRollOdds;
-            if (dx < kRange && dy < kRange && roll) ++hits;
+            if (rng.range(kRollOdds) == kRollOdds && std::fabs(xs[i] - wx) < kRange && std::fabs(ys[i] - wy) < kRange)
+                ++hits;
             if (++i == xs.size()) i = 0;
         }
         return seconds_since(t0);
@@ -133,7 +120,7 @@ void sim_village(benchmark::State& state) {
     // Every game starts from the same fresh profile with the same seed, so every game is
     // the same game; a first one, untimed, tells the bare loop how many draws to make.
     Game first;
-    if (!play_village(docs_with_all_open(), first)) {
+    if (!play_village(bench::docs_with_all_open("sim"), first)) {
         state.SkipWithError("the game of village 12 did not end");
         eng::backend_shutdown();
         return;
@@ -150,7 +137,7 @@ void sim_village(benchmark::State& state) {
                 continue;
             }
             Game g;
-            if (!play_village(docs_with_all_open(), g) || g.draws != first.draws) {
+            if (!play_village(bench::docs_with_all_open("sim"), g) || g.draws != first.draws) {
                 state.SkipWithError("the game of village 12 did not replay");
                 eng::backend_shutdown();
                 return;

@@ -7,9 +7,11 @@
 // frame; the bare program is this benchmark program started again with
 // BRIMHOLT_BENCH_BARE_SDL set (it then does the bare start and exits before any
 // benchmark runs). They take turns, after one untimed launch of each fills the caches.
-// The window is SDL's dummy one under `make bench`.
+// `startup` runs both with SDL's dummy video and audio drivers; `startup_window` in a
+// real window under Xvfb (started by the benchmark), with the dummy audio driver.
 //
-// Prints `bench startup ratio R` (game time / bare time) at exit.
+// Prints `bench startup ratio R` and `bench startup_window ratio R` (game time / bare
+// time) at exit.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,18 +19,15 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <map>
 #include <vector>
 
-extern char** environ;
+#include "bench_util.h"
 
 namespace {
 
@@ -68,84 +67,39 @@ BareHook g_bare_hook;
 
 // ---- launching ----------------------------------------------------------------------------------
 
-using Clock = std::chrono::steady_clock;
-
-std::string self_dir() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/'));
-}
-
-std::string self_path() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "brimholt_bench";
-}
-
-struct Launch {
-    std::vector<std::string> args;
-    std::vector<std::string> env;  // added to this process's environment
-};
-
-// Launches it with its output discarded; the wall time to its exit, or -1 on failure.
-double launch_ms(const Launch& l) {
-    std::vector<char*> argv, envp;
-    for (const std::string& a : l.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (const std::string& e : l.env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 struct Launchers {
-    Launch game, bare;
+    bench::Launch game, bare;
 };
 
-// The game's launch: one frame, then the script's end quits.
-Launchers launchers() {
-    char tmpl[] = "/tmp/brimholt-bench-startup-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    const std::string dir = d ? d : "/tmp";
+// The game's launch: one frame, then the script's end quits. `env` picks the window.
+Launchers launchers(const std::vector<std::string>& env) {
+    const std::string dir = bench::temp_dir("startup");
     const std::string script = dir + "/one_frame.txt";
     std::ofstream(script) << "wait 0\nquit\n";
     Launchers l;
-    l.game.args = {self_dir() + "/brimholt", "--script", script, "--docs", dir + "/docs", "--seed", "1"};
-    l.bare.args = {self_path()};
-    l.bare.env = {std::string(kBareEnv) + "=1"};
+    l.game.args = {bench::self_dir() + "/brimholt", "--script", script, "--docs", dir + "/docs", "--seed", "1"};
+    l.game.env = env;
+    l.bare.args = {bench::self_path()};
+    l.bare.env = env;
+    l.bare.env.push_back(std::string(kBareEnv) + "=1");
     return l;
 }
 
+double launch_ms(const bench::Launch& l) { return bench::launch(l).wall_ms; }
+
 // ---- the benchmark ------------------------------------------------------------------------------
 
-// The ratio of the longest run, printed once every benchmark has finished.
-struct Ratio {
-    double value = 0;
-    int64_t iterations = 0;
-    ~Ratio() {
-        if (iterations > 0) std::printf("bench startup ratio %.3f\n", value);
+// The ratios, printed once every benchmark has finished.
+struct Lines {
+    std::map<std::string, double> ratio;
+    ~Lines() {
+        for (const auto& [name, r] : ratio) std::printf("bench %s ratio %.3f\n", name.c_str(), r);
     }
 };
-Ratio g_ratio;
+Lines g_lines;
 
-void startup(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const Launchers l = launchers();
+void startup_with(benchmark::State& state, const std::string& name, const std::vector<std::string>& env) {
+    const Launchers l = launchers(env);
     if (launch_ms(l.game) < 0 || launch_ms(l.bare) < 0) {
         state.SkipWithError("the game or the bare SDL program did not start");
         return;
@@ -168,11 +122,24 @@ void startup(benchmark::State& state) {
     state.counters["game_ms"] = game / n;
     state.counters["bare_ms"] = bare / n;
     state.counters["ratio"] = bare > 0 ? game / bare : 0;
-    if (state.iterations() >= g_ratio.iterations && bare > 0) {
-        g_ratio.iterations = state.iterations();
-        g_ratio.value = game / bare;
-    }
+    if (bare > 0) g_lines.ratio[name] = game / bare;
 }
+
+void startup(benchmark::State& state) {
+    startup_with(state, "startup", {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+}
+
+// The same in a real window under Xvfb (no sound device there: SDL's dummy audio).
+void startup_window(benchmark::State& state) {
+    const std::string display = bench::xvfb_display();
+    if (display.empty()) {
+        state.SkipWithError("Xvfb did not start on any of :260 to :269");
+        return;
+    }
+    startup_with(state, "startup_window", {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+}
+
 BENCHMARK(startup)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(startup_window)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

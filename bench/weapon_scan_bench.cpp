@@ -1,5 +1,6 @@
 // weapon_scan: the cost of one round of fire ticks, 40 placed weapons over 1500 enemy
-// slots, against a bare loop that makes the same rolls and the same range tests.
+// slots, against a bare loop doing the least work the rules ask: one roll per enemy slot
+// per gun, with its own inlined generator over plain arrays, the enemy read on a hit only.
 //
 // The scene is a long level late on: 1500 enemies spawned, two thirds of them dead where
 // they fell, most of the living ones far from every weapon and a few standing inside the
@@ -20,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bare_rng.h"
 #include "depot/depot.h"
 #include "editor/editor.h"
 #include "enemy/enemy.h"
@@ -55,6 +57,7 @@ public:
         if (!ok_) return;
         place_weapons();
         place_enemies();
+        copy_scene();
     }
     ~Scene() {
         eng::backend_shutdown();
@@ -66,35 +69,51 @@ public:
         for (const Gun& g : guns_) g.tick(g.w);
     }
 
-    // The same rolls and tests as the fire ticks, counting the shots instead of firing.
+    // The least work the rules ask of a round, counting the shots instead of firing: for
+    // every gun, one roll per enemy present, and the enemy read only on a hit; plain
+    // arrays made from the scene, the bare side's own generator.
     int bare_round() {
-        const GameState& g = game_state;
-        eng::Random& rng = eng::rng();
-        const EnemyRef* slots = g.enemys.data();
-        const int last = std::min(g.total_enemy_for_count + 1, g.enemys.last());
         int shots = 0;
-        for (const Gun& gun : guns_) {
-            const Weapon& w = *gun.w;
-            const int n = g.global_speed == 0.5 ? gun.base_chance / 2 : gun.base_chance;
-            const double range = w.menzil;
-            for (int i = 1; i <= last; ++i) {
-                const Enemy* e = slots[i].get();
-                if (!e) continue;
-                const double dx = std::fabs(e->x - w.x);
-                const double dy = std::fabs(e->y - w.y);
-                const bool roll = rng.range(n) == n;
-                if (dx < range && dy < range && e->visible && roll && e->health > 0 &&
-                    g.pause == 0)
+        const int slots = static_cast<int>(field_.present.size());
+        for (const BareGun& gun : bare_guns_) {
+            for (int i = 0; i < slots; ++i) {
+                if (!field_.present[i]) continue;
+                if (bare_rng_.range(gun.n) != gun.n) continue;
+                if (std::fabs(field_.x[i] - gun.x) < gun.range && std::fabs(field_.y[i] - gun.y) < gun.range &&
+                    field_.visible[i] && field_.health[i] > 0 && !field_.paused)
                     ++shots;
             }
         }
         return shots;
     }
 
+    // The bare side's copy of the scene as it stands (untimed).
+    void copy_scene() {
+        const GameState& g = game_state;
+        const int last = std::min(g.total_enemy_for_count + 1, g.enemys.last());
+        field_ = Field{};
+        field_.paused = g.pause != 0;
+        for (int i = 1; i <= last; ++i) {
+            const Enemy* e = g.enemys.get(i).get();
+            field_.present.push_back(e ? 1 : 0);
+            field_.x.push_back(e ? e->x : 0);
+            field_.y.push_back(e ? e->y : 0);
+            field_.visible.push_back(e && e->visible ? 1 : 0);
+            field_.health.push_back(e ? e->health : 0);
+        }
+        bare_guns_.clear();
+        for (const Gun& gun : guns_) {
+            const Weapon& w = *gun.w;
+            const int n = g.global_speed == 0.5 ? gun.base_chance / 2 : gun.base_chance;
+            bare_guns_.push_back(BareGun{w.x, w.y, static_cast<double>(w.menzil), n});
+        }
+    }
+
     // Untimed: the shots of the round land, and the ground is swept now and then.
     void settle() {
         eng::clock().advance(tun::scan_ms);
         if (++rounds_ % kClearEvery == 0) kan_ve_ceset_sil();
+        copy_scene();
     }
 
 private:
@@ -161,8 +180,21 @@ private:
         }
     }
 
+    struct Field {
+        std::vector<uint8_t> present, visible;
+        std::vector<double> x, y, health;
+        bool paused = false;
+    };
+    struct BareGun {
+        double x, y, range;
+        int n;
+    };
+
     bool ok_ = false;
     std::vector<Gun> guns_;
+    Field field_;
+    std::vector<BareGun> bare_guns_;
+    bench::BareRng bare_rng_{7};
     int rounds_ = 0;
 };
 

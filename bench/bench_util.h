@@ -1,0 +1,37 @@
+// Helpers the benchmarks share: launching a program and timing it, the paths of this
+// build, a virtual X display of the benchmark's own, a fresh documents directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// This benchmark program's own path and the directory it lives in (the build's).
+std::string self_path();
+std::string self_dir();
+
+struct Launch {
+    std::vector<std::string> args;
+    std::vector<std::string> env;  // NAME=VALUE, replacing any NAME of this process
+    std::string out;               // standard output goes here; empty: discarded
+};
+
+struct Exit {
+    double wall_ms = -1;  // -1: it did not start or did not exit 0
+    long max_rss_kb = 0;  // the child's peak resident memory
+};
+
+// Launches it, waits for its exit and times it from launch to exit.
+Exit launch(const Launch& l);
+
+// A documents directory whose profile has every village open.
+std::string docs_with_all_open(const std::string& tag);
+// An empty directory under /tmp, made fresh.
+std::string temp_dir(const std::string& tag);
+
+// Xvfb on a display of the benchmarks' own (:260 to :269, the first one free), started on
+// first use, 1280 x 720 x 24, stopped when the program ends. Empty when it cannot start.
+std::string xvfb_display();
+
+}  // namespace bench
