@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build bootstrap soak sanitize fuzz clean
+.PHONY: run test bench build bootstrap soak sanitize fuzz clean install package
 
 bootstrap:
 	@scripts/bootstrap
@@ -28,6 +28,16 @@ test: build
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench --benchmark_min_time=0.2 2>/dev/null | grep '^bench ' || \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench
+
+# Installs the game under PREFIX (staged under DESTDIR when set): the program in games/,
+# its files in share/brimholt, the menu entry, icons, metainfo, manual page and docs.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, in $(BUILD)/ (brimholt_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Not part of `make test`:
 soak: bootstrap

@@ -131,6 +131,29 @@ TEST(DeviceDirectories, DefaultDocumentsFollowXdgThenHome) {
     EXPECT_EQ(d.resource_path("map1.txt"), "/res/map1.txt");
 }
 
+TEST_F(DeviceTest, ResourceDirectoryIsTheFirstCandidateThatIsADirectory) {
+    std::ofstream(dir + "/plain-file") << "x";
+    ::mkdir((dir + "/second").c_str(), 0755);
+    ::mkdir((dir + "/third").c_str(), 0755);
+    const struct {
+        std::vector<std::string> candidates;
+        std::string found;
+    } cases[] = {
+        {{dir + "/missing", dir + "/second", dir + "/third"}, dir + "/second"},
+        {{dir + "/plain-file", dir + "/third"}, dir + "/third"},  // a file is not a directory
+        {{"", dir + "/second"}, dir + "/second"},
+        {{dir + "/missing", dir + "/plain-file"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Device::first_directory(c.candidates), c.found);
+    // The program's own directory: where this test binary lies.
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ASSERT_GT(n, 0);
+    const std::string exe(buf, static_cast<std::size_t>(n));
+    EXPECT_EQ(Device::executable_dir(), exe.substr(0, exe.rfind('/')));
+}
+
 TEST_F(DeviceTest, EnsureDocsDirMakesEveryMissingParent) {
     Device d;
     d.docs_dir = dir + "/a/b/c";

@@ -83,14 +83,38 @@ void textgrup_create() {
 // Device
 // ============================================================================================
 
-void device_setup(const StartOptions& opt) {
+// Where the resource directory may be, in the order tried: --assets alone when given;
+// otherwise share/brimholt beside the program's own directory (an installed game, wherever
+// its tree was put), then the build's asset directory (a game run from its build).
+std::vector<std::string> resource_dir_candidates(const StartOptions& opt) {
+    if (!opt.assets.empty()) return {opt.assets};
+    std::vector<std::string> out;
+    const std::string exe = eng::Device::executable_dir();
+    if (!exe.empty()) {
+        const std::size_t slash = exe.rfind('/');
+        out.push_back(exe.substr(0, slash == std::string::npos ? 0 : slash) + "/share/brimholt");
+    }
+    out.push_back(BRIMHOLT_ASSET_DIR);
+    return out;
+}
+
+// False (with a line naming every place looked in) when no resource directory is found.
+bool device_setup(const StartOptions& opt) {
     eng::Device& d = eng::device();
     d.headless = opt.headless;
     d.language = opt.lang.empty() ? eng::Device::language_from_environment() : opt.lang;
     d.docs_dir = opt.docs.empty() ? eng::Device::default_docs_dir() : opt.docs;
-    d.resource_dir = opt.assets.empty() ? std::string(BRIMHOLT_ASSET_DIR) : opt.assets;
+    const std::vector<std::string> candidates = resource_dir_candidates(opt);
+    d.resource_dir = eng::Device::first_directory(candidates);
+    if (d.resource_dir.empty()) {
+        std::string looked;
+        for (const std::string& c : candidates) looked += (looked.empty() ? "" : ", ") + c;
+        eng::log_error("assets", "start-up stopped: no resource directory; looked in " + looked);
+        return false;
+    }
     if (!d.ensure_docs_dir())
         console("documents directory " + d.docs_dir + " cannot be made; progress will not be saved");
+    return true;
 }
 
 void seed_generator(const StartOptions& opt) {
@@ -141,7 +165,7 @@ bool back_key_handler(const eng::KeyEvent& e) {
 bool main_startup(const StartOptions& opt) {
     game_state = GameState{};
     profile_reset_notices();
-    device_setup(opt);
+    if (!device_setup(opt)) return false;
     if (!assets_check()) return false;
     GameState& g = game_state;
 

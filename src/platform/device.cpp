@@ -112,6 +112,24 @@ std::string Device::default_docs_dir() {
     return join(home, ".local/share/brimholt");
 }
 
+std::string Device::executable_dir() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    const std::string path(buf, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Device::first_directory(const std::vector<std::string>& candidates) {
+    for (const std::string& dir : candidates) {
+        struct stat st;
+        if (!dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+    }
+    return "";
+}
+
 std::string Device::docs_path(const std::string& name) const { return join(docs_dir, name); }
 
 std::string Device::resource_path(const std::string& name) const {

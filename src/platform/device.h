@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -19,6 +20,13 @@ public:
 
     static std::string language_from_environment();
     static std::string default_docs_dir();  // $XDG_DATA_HOME/brimholt or ~/.local/share/brimholt
+
+    // The directory holding the running program ("/usr/games" for /usr/games/brimholt),
+    // from /proc/self/exe; empty when it cannot be read.
+    static std::string executable_dir();
+    // The first of `candidates` that is a directory, or empty when none is. The caller
+    // names the candidates when it reports that none was found.
+    static std::string first_directory(const std::vector<std::string>& candidates);
 
     std::string docs_path(const std::string& name) const;
     std::string resource_path(const std::string& name) const;

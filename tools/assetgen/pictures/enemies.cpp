@@ -2,6 +2,9 @@
 // the creature seen from above facing right (the game turns the sprite to its heading),
 // painted at twice the size and scaled down. Colours are mid-bright because the game
 // tints every enemy by 0.5 .. 1.5 per channel.
+#include <cstdio>
+#include <filesystem>
+
 #include "painting.h"
 
 namespace pic {
@@ -471,9 +474,74 @@ bool paint_generic_corpse(const Ctx& ctx) {
     return save_png(resize(big, 50, 50), ctx.out("zomolu2.png"));
 }
 
+// ---- the program's icon ---------------------------------------------------------------------
+
+// The pumpkin-head seen from the front, in its sheet's colours (orange ribs, a carved face
+// glowing yellow, a green stem), on a rounded night-blue badge with a gold rim. Painted at
+// 512 pixels and saved at every size a desktop asks for ("icons/brimholt-N.png").
+Image paint_icon() {
+    const float S = 512;
+    const V2 c{S / 2, S / 2};
+    Image im(static_cast<int>(S), static_cast<int>(S));
+    Lit rim;
+    rim.depth = 10;
+    rim.diffuse = 0.8f;
+    rim.gloss = 0.6f;
+    fill(im, rbox(c, 250, 250, 96), hex(0x1a0e06));
+    fill_lit(im, rbox(c, 242, 242, 90), hex(0xd8a030), rim);
+    fill(im, rbox(c, 222, 222, 76), radial(c + V2{-40, -60}, 300, hex(0x2a3a6a), hex(0x0c1022)));
+    Col line = hex(0x1e140c);
+    V2 hc = c + V2{0, 24};
+    // Ribs: overlapping lobes, the outer ones darker.
+    Shape head = ellipse(hc, 190, 160);
+    outline(im, head, 8, line);
+    for (int i = -2; i <= 2; ++i) {
+        const float k = static_cast<float>(std::abs(i));
+        Shape lobe = intersect(ellipse(hc + V2{i * 62.f, 0}, 92 - 8 * k, 160 - 6 * k), head);
+        Lit l = body_lit(60, 0.3f, 7 + static_cast<uint32_t>(i + 2));
+        l.diffuse = 0.9f;
+        fill_lit(im, lobe, mul(hex(0xf08a1c), 1.0f - 0.1f * k), l);
+        if (i != 0) outline(im, lobe, 2.5f, Col{0.45f, 0.18f, 0.02f, 0.6f});
+    }
+    // Stem.
+    Shape stem = taper(hc + V2{-4, -150}, hc + V2{22, -205}, 22, 14);
+    outline(im, stem, 6, line);
+    fill_lit(im, stem, hex(0x4e7a2a), body_lit(10, 0.2f));
+    // Carved eyes and grin, glowing from within.
+    const Col flame = hex(0xffe066), cut = hex(0x5a2000);
+    for (int side = -1; side <= 1; side += 2) {
+        V2 e = hc + V2{side * 68.f, -40};
+        Shape eye = poly({e + V2{side * -34.f, 26}, e + V2{side * 30.f, 30}, e + V2{side * 8.f, -30}});
+        fill(im, grow(eye, 8), cut);
+        fill(im, eye, radial(e, 40, hex(0xfff4b0), flame));
+    }
+    Shape nose = poly({hc + V2{-16, 20}, hc + V2{16, 20}, hc + V2{0, -4}});
+    fill(im, grow(nose, 6), cut);
+    fill(im, nose, flame);
+    Shape mouth = subtract(ellipse(hc + V2{0, 62}, 120, 58), ellipse(hc + V2{0, 22}, 130, 52));
+    for (int t = -1; t <= 1; t += 2) mouth = subtract(mouth, rbox(hc + V2{t * 40.f, 80}, 12, 20, 3));
+    fill(im, grow(mouth, 8), cut);
+    fill(im, mouth, radial(hc + V2{0, 90}, 120, hex(0xfff4b0), flame));
+    return im;
+}
+
+bool save_icons(const Ctx& ctx) {
+    std::error_code ec;
+    std::filesystem::create_directories(ctx.out("icons"), ec);
+    if (ec) {
+        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", ctx.out("icons").c_str(), ec.message().c_str());
+        return false;
+    }
+    const Image big = paint_icon();
+    for (int size : kIconSizes)
+        if (!save_png(resize(big, size, size), ctx.out("icons/brimholt-" + std::to_string(size) + ".png"))) return false;
+    return true;
+}
+
 }  // namespace
 
 void add_enemy_jobs(std::vector<Job>& jobs) {
+    jobs.push_back({"icons", save_icons, 2});
     jobs.push_back({"kabak_sheet", [](const Ctx& c) { return save_sheet(c, "kabak_sheet.png", 8, 8, paint_kabak); }, 3});
     // The game plays 7 of the ant's 8 frames: the cycle is 7 long and frame 8 repeats frame 1.
     jobs.push_back({"ant_sheet", [](const Ctx& c) { return save_sheet(c, "ant_sheet.png", 8, 7, paint_ant); }, 3});
