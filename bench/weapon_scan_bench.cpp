@@ -150,9 +150,9 @@ private:
             g.toplam_silah += 1;
             g.silahlar[g.toplam_silah] = w;
             g.silahgrup->add(w);
-            if (tur == GameState::tufek) guns_.push_back({w, tufek_kur, tun::gun_chance});
-            if (tur == GameState::rpg) guns_.push_back({w, rpg_kur, tun::rpg_chance});
-            if (tur == GameState::bomba) guns_.push_back({w, bomba_kur, tun::grenade_chance});
+            if (tur == GameState::tufek) guns_.push_back({w, tufek_kur, weapon_kind(GameState::tufek).chance});
+            if (tur == GameState::rpg) guns_.push_back({w, rpg_kur, weapon_kind(GameState::rpg).chance});
+            if (tur == GameState::bomba) guns_.push_back({w, bomba_kur, weapon_kind(GameState::bomba).chance});
         }
     }
 

@@ -40,8 +40,8 @@ constexpr double kZInsurance = 1.5;      // spare money buys cover this much sur
 constexpr double kInsuranceWeight = 0.25;
 constexpr double kCvNormal = 0.12;       // spread of a normal enemy's walking time over a road
 constexpr double kCvFast = 0.065;        // a fast one's
-constexpr double kFirstRange = 130;      // every gun's range when placed
-constexpr double kRangeStep = 50;        // one range boost
+constexpr double kFirstRange = weapon_kind(GameState::tufek).menzil;  // every gun's range when placed
+constexpr double kRangeStep = tun::range_boost;  // one range boost
 constexpr int kSteps = 32;               // range boosts modelled (far beyond the canvas)
 constexpr double kJitterX = 5, kJitterY = 20;  // half the walkers' jitter around a node
 constexpr double kLegBaseMs = 1000, kLegRandomMs = 1500, kLegRandomFastMs = 500;  // means
@@ -52,33 +52,41 @@ constexpr int kSpotsPerArea = 3;         // best probes kept per area
 constexpr double kSpotSpacing = 44;      // two weapons never stand closer (each stays touchable)
 constexpr double kGunDy = -24;           // a gun stands 24 above its drop test point
 constexpr double kMineDx = -22, kMineDy = -6;  // a mine's home from its drop test point
-constexpr double kMineTrigger = 25, kMineBlast = 100, kMinePower = 100;
-constexpr int kMinePrice = 500;
+constexpr double kMineTrigger = weapon_kind(GameState::mayin).menzil, kMineBlast = tun::mine_blast,
+                 kMinePower = weapon_kind(GameState::mayin).power;
+constexpr int kMinePrice = weapon_kind(GameState::mayin).price;
 constexpr double kMineRoadReach = 18;    // a mine spot must lie this close to a road
 constexpr double kMineWindowBack = 260;  // enemies this far before a mine are "coming"
 constexpr double kCrowdStart = 1.5;      // enemies a grenade hits on the field, before any is seen
 constexpr double kCrowdPerEnemy = 0.1;   // planning: a blast hits 1 + 0.1 (n - 1) of a batch of n
 constexpr double kCrowdMax = 10;
 constexpr double kCrowdBlend = 0.1;
-constexpr double kGrenadeBlast = 50;
+constexpr double kGrenadeBlast = tun::grenade_blast;
 constexpr double kGoodEnough = 0.5;      // an affordable option worth half the best is taken
 constexpr double kRethinkMs = 3000;      // a decision that bought nothing is taken again this late
 constexpr int kPlanSteps = 24;           // boosts looked ahead in one weapon's plan
 
-// The shop as the player reads it: price, starting power, boosts and their prices, and
-// shots per second at one enemy in range (1 in 10, 20 or 50 every 100 ms).
+// The shop as the player reads it (the game's own weapon table): price, starting power,
+// boosts and their prices, and shots per second at one enemy in range.
 struct KindInfo {
     int tur;
     ShopButtonRef GameState::*button;
+    bool crowd;  // the shot hurts a crowd (the grenade's blast)
     int price, power, max_power, artirma, menzil_price, power_price;
     double rate;
-    bool crowd;  // the shot hurts a crowd (the grenade's blast)
 };
 
+KindInfo kind_from_table(int tur, ShopButtonRef GameState::*button, bool crowd) {
+    const WeaponKind& w = weapon_kind(tur);
+    const double scans_per_second = 1000.0 / tun::scan_ms;
+    return {tur, button, crowd, w.price, w.power, w.max_power, w.artirma, w.menzil_price, w.power_price,
+            scans_per_second / w.chance};
+}
+
 const KindInfo kKinds[] = {
-    {GameState::tufek, &GameState::add_tufek, 300, 1, 50, 5, 400, 600, 1.0, false},
-    {GameState::rpg, &GameState::add_rpg, 800, 20, 100, 5, 800, 800, 0.5, false},
-    {GameState::bomba, &GameState::add_bomba, 1200, 20, 100, 5, 1200, 1200, 0.2, true},
+    kind_from_table(GameState::tufek, &GameState::add_tufek, false),
+    kind_from_table(GameState::rpg, &GameState::add_rpg, false),
+    kind_from_table(GameState::bomba, &GameState::add_bomba, true),
 };
 
 const KindInfo* kind_info(int tur) {

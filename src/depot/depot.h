@@ -6,6 +6,7 @@
 
 #include "depot/game_state.h"
 #include "depot/tunables.h"
+#include "depot/weapon_kinds.h"
 
 // ---- tween tags ---------------------------------------------------------------------------------
 

@@ -24,7 +24,7 @@ constexpr double tiredness_per_enemy = 0.01, tiredness_max = 3.5, tiredness_star
 
 // ---- weapons ------------------------------------------------------------------------------
 constexpr double scan_ms = 100;
-constexpr int gun_chance = 10, rpg_chance = 20, grenade_chance = 50;  // 1 in N, halved fast
+// each weapon kind's price, power, range, boosts and firing chance: depot/weapon_kinds.h
 constexpr double bullet_flight_ms = 100, rocket_flight_ms = 1000;     // times global_speed
 constexpr double grenade_blast = 50, mine_blast = 100, bomb_blast = 100;
 constexpr double mine_fuse_ms = 1500;                                 // times global_speed

@@ -211,17 +211,17 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
 
 void tufek_kur(const WeaponRef& w) {
     assert(w && "tufek_kur: a weapon");
-    fire_tick(*w, tun::gun_chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kBullet); });
+    fire_tick(*w, weapon_kind(GameState::tufek).chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kBullet); });
 }
 
 void rpg_kur(const WeaponRef& w) {
     assert(w && "rpg_kur: a weapon");
-    fire_tick(*w, tun::rpg_chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kRocket); });
+    fire_tick(*w, weapon_kind(GameState::rpg).chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kRocket); });
 }
 
 void bomba_kur(const WeaponRef& w) {
     assert(w && "bomba_kur: a weapon");
-    fire_tick(*w, tun::grenade_chance, [](Weapon& wp, int slot) { fire_grenade(wp, slot); });
+    fire_tick(*w, weapon_kind(GameState::bomba).chance, [](Weapon& wp, int slot) { fire_grenade(wp, slot); });
 }
 
 void mermi_sil(const ProjectileRef& p, const EnemyRef& e) {

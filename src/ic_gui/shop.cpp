@@ -14,31 +14,17 @@
 namespace {
 
 // ============================================================================================
-// Weapon kinds: shop button, placed picture and starting values
+// Weapon kinds: the table is depot/weapon_kinds.h; the shop adds the fire routines
 // ============================================================================================
 
-struct KindDefaults {
-    int price;
-    const char* picture;
-    double w, h;
-    double dx, dy;  // placed at the dropped button's top-left corner plus this
-    int power, max_power, artirma, menzil, menzil_price, power_price;
-    void (*fire)(const WeaponRef&);
-};
-
-const KindDefaults& defaults_of(int tur) {
-    static const KindDefaults gun{300, "machine1.png", 84, 96, 40, 0, 1, 50, 5, 130, 400, 600, tufek_kur};
-    static const KindDefaults rpg{800, "top.png", 84, 96, 40, 0, 20, 100, 5, 130, 800, 800, rpg_kur};
-    static const KindDefaults grenade{1200, "elbombasi.png", 84, 96, 40, 0, 20, 100, 5, 130, 1200, 1200, bomba_kur};
-    static const KindDefaults mine{GameState::mayin_fiyati, "mayin.png", 36, 36, 18, 18, 100, 100, 5, 25, 1200, 1200, mayin_kur};
+// The kind's fire routine, run by the weapon's scan timer.
+void (*fire_of(int tur))(const WeaponRef&) {
     switch (tur) {
-        case GameState::tufek: return gun;
-        case GameState::rpg: return rpg;
-        case GameState::bomba: return grenade;
-        case GameState::mayin: return mine;
+        case GameState::rpg: return rpg_kur;
+        case GameState::bomba: return bomba_kur;
+        case GameState::mayin: return mayin_kur;
+        default: return tufek_kur;
     }
-    assert(false && "shop: unknown weapon kind");
-    return gun;
 }
 
 // The drop is decided by this point of the dragged button, not by the finger.
@@ -54,7 +40,6 @@ constexpr double kAreaHalf = 50;        // an area is a 100 x 100 picture, scale
 
 struct ShopRow {
     int tur;
-    const char* picture;
     double w, h, x;
     row::Id name_row;
     double name_x, name_y;
@@ -63,7 +48,7 @@ struct ShopRow {
 
 ShopButtonRef shop_button(const ShopRow& r, TextRef& name, TextRef& price, const std::string& price_text) {
     GameState& g = game_state;
-    ShopButtonRef b = make_object<ShopButton>(r.picture, r.w, r.h);
+    ShopButtonRef b = make_object<ShopButton>(weapon_kind(r.tur).button, r.w, r.h);
     b->tur = r.tur;
     place_tl(*b, r.x, 45);
     b->on_touch = SilahYerlestir;
@@ -154,7 +139,7 @@ void drag_drop(ShopButton& b) {
 
     if (any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy)) g.yerlestirebilir = 1;
     if (g.yerlestirebilir == 1) {
-        if (g.total_money > defaults_of(b.tur).price) silah_yarat(b.tur, b.x, b.y);
+        if (g.total_money > weapon_kind(b.tur).price) silah_yarat(b.tur, b.x, b.y);
         money_hesapla();
     }
     drag_finish(b);
@@ -168,7 +153,7 @@ void drag_drop(ShopButton& b) {
 // sound channel and the starting values of its kind.
 WeaponRef weapon_record_create(int tur, double x, double y) {
     GameState& g = game_state;
-    const KindDefaults& d = defaults_of(tur);
+    const WeaponKind& d = weapon_kind(tur);
     g.toplam_silah += 1;
     WeaponRef w = make_object<Weapon>(d.picture, d.w, d.h);
     g.silahlar[g.toplam_silah] = w;
@@ -218,16 +203,16 @@ void tutorial_gun_placed() {
 void shop_buttons_create() {
     GameState& g = game_state;
     static const ShopRow rows[] = {
-        {GameState::tufek, "machine.png", 90, 40, 390, row::machine_gun, 375, 15, 385, 35},
-        {GameState::rpg, "rpg.png", 80, 48, 550, row::rpg, 570, 15, 540, 35},
-        {GameState::bomba, "grenade.png", 48, 48, 690, row::grenade, 670, 15, 665, 33},
-        {GameState::mayin, "mayin_panel.png", 48, 48, 820, row::mine, 820, 15, 795, 33},
+        {GameState::tufek, 90, 40, 390, row::machine_gun, 375, 15, 385, 35},
+        {GameState::rpg, 80, 48, 550, row::rpg, 570, 15, 540, 35},
+        {GameState::bomba, 48, 48, 690, row::grenade, 670, 15, 665, 33},
+        {GameState::mayin, 48, 48, 820, row::mine, 820, 15, 795, 33},
     };
     g.add_tufek = shop_button(rows[0], g.add_tufek_name, g.add_tufek_price, strler[row::machine_gun_price]);
     g.add_rpg = shop_button(rows[1], g.add_rpg_name, g.add_rpg_price, strler[row::rpg_price]);
     g.add_bomba = shop_button(rows[2], g.add_bomba_name, g.add_bomba_price, strler[row::grenade_price]);
     g.add_mayin = shop_button(rows[3], g.add_mayin_name, g.add_mayin_price,
-                              strler[row::mine_price] + std::to_string(GameState::mayin_fiyati));
+                              strler[row::mine_price] + std::to_string(weapon_kind(GameState::mayin).price));
 }
 
 bool SilahYerlestir(const eng::TouchEvent& e) {
@@ -250,7 +235,7 @@ bool SilahYerlestir(const eng::TouchEvent& e) {
 
 WeaponRef silah_yarat(int tur, double button_x, double button_y) {
     GameState& g = game_state;
-    const KindDefaults& d = defaults_of(tur);
+    const WeaponKind& d = weapon_kind(tur);
     WeaponRef w = weapon_record_create(tur, button_x + d.dx, button_y + d.dy);
     silah_kur_ara(w, tur);
     range_circle_create(*w);
@@ -269,7 +254,7 @@ WeaponRef silah_yarat(int tur, double button_x, double button_y) {
 
 void silah_kur_ara(const WeaponRef& w, int tur) {
     my_sndplay(game_state.kasa_snd, kanal::kasa);
-    void (*fire)(const WeaponRef&) = defaults_of(tur).fire;
+    void (*fire)(const WeaponRef&) = fire_of(tur);
     // Held weakly: the weapon list owns the weapon, and silahlari_sil cancels this timer.
     std::weak_ptr<Weapon> weak = w;
     w->timer1 = eng::clock().after(

@@ -26,6 +26,7 @@ constexpr double kCircleMs = 3000;
 constexpr double kCircleTurn = 80;
 constexpr double kCircleAlpha = 0.5;
 
+// The panel shows the kind's shop picture, at this size; a mine's panel shows the machine gun's.
 struct PanelPicture {
     const char* file;
     double w, h;
@@ -33,9 +34,9 @@ struct PanelPicture {
 
 PanelPicture picture_of(int tur) {
     switch (tur) {
-        case GameState::rpg: return {"rpg.png", 80, 48};
-        case GameState::bomba: return {"grenade.png", 48, 48};
-        default: return {"machine.png", 80, 48};
+        case GameState::rpg: return {weapon_kind(tur).button, 80, 48};
+        case GameState::bomba: return {weapon_kind(tur).button, 48, 48};
+        default: return {weapon_kind(GameState::tufek).button, 80, 48};
     }
 }
 
