@@ -151,6 +151,41 @@ TEST_F(ShopTest, AWeaponNeedsStrictlyMoreMoneyThanItsPrice) {
     }
 }
 
+TEST_F(ShopTest, EachKindIsPlacedWithItsStartingValues) {
+    struct Start {
+        const KindCase& kind;
+        int power, max_power, artirma, menzil, menzil_price, power_price;
+    };
+    const Start starts[] = {
+        {kKinds[0], 1, 50, 5, 130, 400, 600},
+        {kKinds[1], 20, 100, 5, 130, 800, 800},
+        {kKinds[2], 20, 100, 5, 130, 1200, 1200},
+        {kKinds[3], 100, 100, 5, 25, 1200, 1200},
+    };
+    village_with_areas();
+    GameState& g = game_state;
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.kind.name);
+        g.total_money = 5000;
+        drop(g.*s.kind.button, s.kind.mine ? 300 : 600, s.kind.mine ? 500 : 400);
+        const WeaponRef w = g.silahlar.get(g.toplam_silah);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->tur, s.kind.tur);
+        EXPECT_EQ(g.total_money, 5000 - s.kind.price);
+        EXPECT_EQ(w->power, s.power);
+        EXPECT_EQ(w->max_power, s.max_power);
+        EXPECT_EQ(w->artirma, s.artirma);
+        EXPECT_EQ(w->menzil, s.menzil);
+        EXPECT_EQ(w->menzil_price, s.menzil_price);
+        EXPECT_EQ(w->power_price, s.power_price);
+        if (s.kind.mine) continue;
+        // The panel opened on the new gun prices its boosts from the same values.
+        ASSERT_EQ(g.temp_gun_exist, 1);
+        EXPECT_EQ(g.temp_gun.text3->text(), "Boost\n (" + std::to_string(s.menzil_price) + "$)");
+        EXPECT_EQ(g.temp_gun.text4->text(), "Boost\n (" + std::to_string(s.power_price) + "$)");
+    }
+}
+
 TEST_F(ShopTest, BuyingAMachineGunFromTheStartMoneyShows4700) {
     village_with_areas();
     place_gun();
