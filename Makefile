@@ -13,14 +13,9 @@ $(BUILD)/CMakeCache.txt: | bootstrap
 build: bootstrap $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display the game itself says how to run it instead.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found. Run the game under a virtual display:"; \
-	  echo "  xvfb-run -s '-screen 0 1280x720x24' $(BUILD)/brimholt"; \
-	  echo "or headless with a script: $(BUILD)/brimholt --headless --script FILE"; \
-	  exit 1; \
-	fi
-	$(BUILD)/brimholt
+	@$(BUILD)/brimholt
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)

@@ -52,8 +52,10 @@ void usage(std::FILE* to) {
 int parse_args(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        bool missing = false;  // an option that takes a value came last
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            missing = i + 1 >= argc;
+            if (missing) return false;
             out = argv[++i];
             return true;
         };
@@ -89,6 +91,10 @@ int parse_args(int argc, char** argv, Args& a) {
         } else if (arg == "--version") {
             std::printf("%s\n", kVersion);
             return 0;
+        } else if (missing) {
+            std::fprintf(stderr, "brimholt: %s needs a value\n", arg.c_str());
+            usage(stderr);
+            return 2;
         } else {
             std::fprintf(stderr, "brimholt: unknown option %s\n", arg.c_str());
             usage(stderr);
@@ -167,7 +173,7 @@ void start_window_game(WindowGame& g, std::istream* script) {
 int run_window(std::istream* script) {
     WindowGame g;
     start_window_game(g, script);
-    while (window_frame(g)) eng::backend_delay(1);
+    while (window_frame(g)) eng::backend_wait_frame();
     return g.status;
 }
 
@@ -183,6 +189,16 @@ int run_headless(std::istream* script, bool autoplay) {
         return 0;
     }
     return script ? driver_run(*script, std::cout) : 0;
+}
+
+// What `make run` says too: a window needs a display.
+int no_display(const char* self) {
+    std::fprintf(stderr,
+                 "No display found. Run the game under a virtual display:\n"
+                 "  xvfb-run -s '-screen 0 1280x720x24' %s\n"
+                 "or headless with a script: %s --headless --script FILE\n",
+                 self, self);
+    return 1;
 }
 
 }  // namespace
@@ -211,10 +227,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!args.start.headless && !eng::backend_display_named()) return no_display(argv[0]);
     eng::engine_init();
     eng::BackendOptions bo;
     bo.headless = args.start.headless;
-    if (!eng::backend_init(bo)) return 1;
+    if (!eng::backend_init(bo)) return eng::backend_found_no_display() ? no_display(argv[0]) : 1;
     if (args.social_silent || (std::getenv("BRIMHOLT_SOCIAL") && std::strcmp(std::getenv("BRIMHOLT_SOCIAL"), "silent") == 0))
         eng::engine().social.answers = false;
     // Only a script reads the log of started sounds (the driver's `sounds`).

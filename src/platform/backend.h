@@ -49,5 +49,14 @@ struct FrameInput {
 void backend_poll(FrameInput& out);
 double backend_ticks_ms();  // wall clock for the window loop
 void backend_delay(int ms);
+// Called after each frame of the window loop: returns when the next frame is due (at
+// once while the renderer's vsync paces the presents, else at the next 1/60 s).
+void backend_wait_frame();
+
+// Whether the environment names a display: DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER.
+// Without one a window cannot open, and SDL would draw into nothing at full speed.
+bool backend_display_named();
+// True after a backend_init for a window failed because no display answered.
+bool backend_found_no_display();
 
 }  // namespace eng

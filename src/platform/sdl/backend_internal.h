@@ -41,6 +41,11 @@ constexpr int kSdlChannels = 64;                 // fixed 1..48 on 0..47, weapon
 constexpr int kFixedSdlChannels = 48;
 constexpr int kWeaponSdlChannels = 16;
 constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode after start-up
+constexpr double kFramePeriodMs = 1000.0 / 60;   // the window's frames come at most this often
+constexpr double kVsyncFastFraction = 0.5;       // presents closer than this part of a period...
+constexpr int kVsyncFastFrames = 30;             // ...this many times running: vsync is not pacing
+constexpr double kSizeSettleMs = 250;            // after a fullscreen change or size event, the
+                                                 // window manager's answer is in by then
 
 // Fills what SDL initialises on first use (CPU features, blitters, sample converters) on
 // the calling thread; start-up calls it on the main thread before any worker thread.
@@ -57,6 +62,11 @@ double canvas_scale(int out_w, int out_h);
 void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h,
                       double& cx, double& cy);
 
+// The window's size as the display server has it, where the server can be asked (X11);
+// false elsewhere. SDL's own idea of it can be wrong: without a window manager a
+// fullscreen request is never carried out, yet SDL takes the window for screen-sized.
+bool server_window_size(SDL_Window* w, int& width, int& height);
+
 // The SDL_mixer channel a game channel plays on; -1 for a fixed channel out of range.
 int sdl_channel(Channel ch);
 
@@ -69,6 +79,27 @@ void wobble_offset(double u, double v, double now, double amp, double& dx, doubl
 
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
+
+// How long the window loop waits after each present, so that frames come at most once a
+// period: not at all while the renderer's vsync holds the presents back, otherwise until
+// the next period tick (a late frame starts the ticks again from its end, so nothing
+// tries to catch up). Vsync that the renderer reports but that does not hold presents
+// back (a virtual display, a hidden window) is noticed after kVsyncFastFrames quick
+// presents in a row, and waited for from then on.
+class FramePacer {
+public:
+    explicit FramePacer(bool vsync, double period_ms = kFramePeriodMs) : vsync_(vsync), period_(period_ms) {}
+    // Called right after a present with the wall clock in ms; the ms to wait.
+    double after_present(double now_ms);
+    bool trusts_vsync() const { return vsync_; }
+
+private:
+    bool vsync_;
+    double period_;
+    double last_ = -1;  // the previous present, while vsync is trusted
+    double next_ = -1;  // the next tick, once waiting
+    int fast_ = 0;      // quick presents in a row
+};
 
 // ---- pictures ------------------------------------------------------------------------------
 

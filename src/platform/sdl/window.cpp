@@ -2,9 +2,14 @@
 // screenshots drawn offscreen by the software renderer (headless or not).
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -27,6 +32,9 @@ struct State {
     std::unique_ptr<Canvas> shot_canvas;
     bool touching = false;  // left button held since a touch began
     double touch_x = 0, touch_y = 0;
+    FramePacer pacer{false};
+    double settle_at = 0;     // wall clock at which to compare the window with the server's; 0 none
+    bool no_display = false;  // the last start found no display to open a window on
 };
 
 // These live for the whole process (never destroyed), so the engine may hold pointers
@@ -44,6 +52,15 @@ SdlAudio& audio() {
     return *a;
 }
 
+// SDL falls back on drivers that draw nowhere when no display answers (a DISPLAY naming
+// a server that is gone); those count as a display only when SDL_VIDEODRIVER asks for one.
+bool display_found() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 bool start_sdl(bool headless) {
     if (headless) {
         const char* driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -52,6 +69,12 @@ bool start_sdl(bool headless) {
     const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (headless ? 0 : SDL_INIT_AUDIO);
     if (SDL_Init(systems) != 0) {
         eng::log_error("video", std::string("cannot start SDL: ") + SDL_GetError());
+        return false;
+    }
+    if (!headless && !display_found()) {
+        state().no_display = true;
+        eng::log_error("video", std::string("no display to open a window on (SDL offers only its ") +
+                                    SDL_GetCurrentVideoDriver() + " driver)");
         return false;
     }
     settle_lazy_state();  // before any thread of ours asks SDL for the first time
@@ -67,6 +90,38 @@ bool start_sdl(bool headless) {
     return true;
 }
 
+// True when the renderer's OpenGL driver draws on the CPU (Mesa's llvmpipe, as under a
+// virtual display or without a graphics driver). Valid right after the renderer is made,
+// while its context is current.
+bool draws_on_cpu(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// A renderer with vsync where the graphics driver offers one; SDL's own software
+// renderer, drawing straight into the window, where there is none or where OpenGL itself
+// draws on the CPU: that costs several times more and runs a thread per core. A renderer
+// named in SDL_RENDER_DRIVER is taken as it comes.
+SDL_Renderer* make_renderer(SDL_Window* w) {
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (r && !(asked && *asked) && draws_on_cpu(r)) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    if (r) return r;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
 bool open_window(const BackendOptions& opt) {
     State& s = state();
     s.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -75,12 +130,14 @@ bool open_window(const BackendOptions& opt) {
         eng::log_error("video", std::string("cannot open the window: ") + SDL_GetError());
         return false;
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    s.renderer = make_renderer(s.window);
     if (!s.renderer) {
         eng::log_error("video", std::string("cannot make a renderer: ") + SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info{};
+    const bool vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    s.pacer = FramePacer(vsync);
     s.canvas = std::make_unique<Canvas>(s.renderer);
     SDL_DisableScreenSaver();
     eng::device().keep_awake_hook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
@@ -109,10 +166,34 @@ bool make_shot_target() {
     return true;
 }
 
+double wall_ms() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / freq;
+}
+
+// A fullscreen change or a size event: once the window manager has had time to answer,
+// the window is compared with what the display server says it is.
+void settle_later() { state().settle_at = wall_ms() + kSizeSettleMs; }
+
+// Where SDL's idea of the window differs from the server's, the change was never carried
+// out (no window manager took the fullscreen request): SDL is told the real size, so the
+// renderer's output and the canvas follow the window as it is on the screen.
+void settle_size() {
+    State& s = state();
+    s.settle_at = 0;
+    int real_w = 0, real_h = 0, w = 0, h = 0;
+    if (!server_window_size(s.window, real_w, real_h) || real_w <= 0 || real_h <= 0) return;
+    SDL_GetWindowSize(s.window, &w, &h);
+    if (w == real_w && h == real_h) return;
+    if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(s.window, 0);
+    SDL_SetWindowSize(s.window, real_w, real_h);
+}
+
 void toggle_fullscreen() {
     SDL_Window* w = state().window;
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    settle_later();
 }
 
 void to_canvas(int wx, int wy, double& cx, double& cy) {
@@ -157,6 +238,7 @@ void handle(const SDL_Event& ev, FrameInput& out) {
                 s.touching = false;
                 touch(Phase::Cancelled, s.touch_x, s.touch_y);
             }
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) settle_later();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -189,6 +271,18 @@ void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int
     cy = py / scale;
 }
 
+double FramePacer::after_present(double now_ms) {
+    if (vsync_) {
+        fast_ = last_ >= 0 && now_ms - last_ < period_ * kVsyncFastFraction ? fast_ + 1 : 0;
+        last_ = now_ms;
+        if (fast_ < kVsyncFastFrames) return 0;
+        vsync_ = false;  // the renderer's vsync does not hold the presents back
+    }
+    next_ = next_ < 0 ? now_ms + period_ : next_ + period_;
+    if (next_ < now_ms) next_ = now_ms;  // late: the ticks start again from here
+    return next_ - now_ms;
+}
+
 std::string key_name(SDL_Keycode sym) {
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return "back";
     std::string name = SDL_GetKeyName(sym);
@@ -207,6 +301,8 @@ bool backend_init(const BackendOptions& opt) {
     if (state().started) backend_shutdown();
     State& s = state();
     s.headless = opt.headless;
+    s.no_display = false;
+    s.settle_at = 0;
     s.started = true;  // from here backend_shutdown undoes whatever got started
     if (!start_sdl(opt.headless)) {
         backend_shutdown();
@@ -290,16 +386,32 @@ bool backend_screenshot(const std::string& png_path) {
 }
 
 void backend_poll(FrameInput& out) {
-    if (!sdl::state().started) return;
+    sdl::State& s = sdl::state();
+    if (!s.started) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) sdl::handle(ev, out);
+    if (s.settle_at > 0 && sdl::wall_ms() >= s.settle_at) sdl::settle_size();
     sdl::audio().collect();  // music decoded since the last frame, and the plays that waited
 }
 
-double backend_ticks_ms() {
-    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / freq;
+double backend_ticks_ms() { return sdl::wall_ms(); }
+
+void backend_wait_frame() {
+    sdl::State& s = sdl::state();
+    if (!s.renderer) return;
+    const double ms = s.pacer.after_present(sdl::wall_ms());
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::microseconds(std::lround(ms * 1000)));
 }
+
+bool backend_display_named() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+bool backend_found_no_display() { return sdl::state().no_display; }
 
 void backend_delay(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));

@@ -1,0 +1,351 @@
+// The window as a player meets it: frames paced to the display, the canvas following the
+// window through fullscreen changes and resizes on a real X server (Xvfb, no window
+// manager), the message when there is no display, and the command line's refusals.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/sdl/backend_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace eng::sdl {
+Canvas* window_canvas();  // window.cpp
+}
+
+namespace {
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+// A shell command's exit status, with both its streams in `output`.
+int run_shell(const std::string& cmd, std::string& output) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An X server of the test's own, with no window manager. Xvfb picks a free display number
+// itself (-displayfd), so parallel runs never share one.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1080x24",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char ch;
+        while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // ":N", or empty when Xvfb could not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Sets an environment variable for the scope, putting back what was there.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvVar() { old_ ? setenv(name_.c_str(), old_->c_str(), 1) : unsetenv(name_.c_str()); }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+bool have_xvfb() {
+    std::string out;
+    return run_shell("command -v Xvfb", out) == 0;
+}
+
+// ---- frame pacing ----------------------------------------------------------------------------
+
+TEST(FramePacer, WaitsForTheNextTickUnlessVsyncHoldsThePresentsBack) {
+    const double p = 1000.0 / 60;
+    {
+        SCOPED_TRACE("no vsync: each frame waits for the next 1/60 s");
+        eng::sdl::FramePacer pacer(false);
+        EXPECT_NEAR(pacer.after_present(1000), p, 1e-9);       // first frame: one period
+        EXPECT_NEAR(pacer.after_present(1000 + p + 4), p - 4, 1e-9);  // 4 ms of work
+        // A frame that took longer than its period waits nothing, and the ticks start
+        // again from its end instead of hurrying to catch up.
+        EXPECT_DOUBLE_EQ(pacer.after_present(1000 + 3 * p + 10), 0);
+        EXPECT_NEAR(pacer.after_present(1000 + 3 * p + 10 + 5), p - 5, 1e-9);
+    }
+    {
+        SCOPED_TRACE("vsync that paces: no waiting, ever");
+        eng::sdl::FramePacer pacer(true);
+        for (int i = 0; i < 200; ++i) EXPECT_DOUBLE_EQ(pacer.after_present(i * p), 0);
+        EXPECT_TRUE(pacer.trusts_vsync());
+    }
+    {
+        SCOPED_TRACE("vsync reported but presents come back at once: waited for after a while");
+        eng::sdl::FramePacer pacer(true);
+        double t = 0, waited = 0;
+        int frames = 0;
+        for (; frames < eng::sdl::kVsyncFastFrames; ++frames) {
+            t += 1;  // 1 ms a frame: a thousand frames a second
+            waited = pacer.after_present(t);
+            EXPECT_DOUBLE_EQ(waited, 0) << frames;
+        }
+        t += 1;
+        waited = pacer.after_present(t);
+        EXPECT_FALSE(pacer.trusts_vsync());
+        EXPECT_NEAR(waited, p, 1e-9);
+        t += waited + 1;
+        EXPECT_NEAR(pacer.after_present(t), p - 1, 1e-9);
+    }
+    {
+        SCOPED_TRACE("a few quick presents among paced ones are not taken for missing vsync");
+        eng::sdl::FramePacer pacer(true);
+        double t = 0;
+        for (int i = 0; i < 300; ++i) {
+            t += (i % 10 == 0) ? p : 1;  // nine quick presents, then one held back
+            EXPECT_DOUBLE_EQ(pacer.after_present(t), 0);
+        }
+        EXPECT_TRUE(pacer.trusts_vsync());
+    }
+}
+
+// ---- the window on a real X server -----------------------------------------------------------
+
+class XvfbWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+        xvfb.emplace();
+        ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
+        display.emplace("DISPLAY", xvfb->display().c_str());
+        video.emplace("SDL_VIDEODRIVER", "x11");
+        audio.emplace("SDL_AUDIODRIVER", "dummy");
+        eng::engine_init();
+        eng::BackendOptions opt;
+        ASSERT_TRUE(eng::backend_init(opt));
+        ASSERT_NE(eng::sdl::window_canvas(), nullptr);
+        renderer = eng::sdl::window_canvas()->renderer();
+        window = SDL_RenderGetWindow(renderer);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        eng::reset_stage();
+        eng::backend_shutdown();
+        eng::engine_shutdown();
+        audio.reset();
+        video.reset();
+        display.reset();
+        xvfb.reset();
+    }
+
+    // Runs frames for `ms` of wall time, as the window loop does.
+    void frames(double ms) {
+        const double end = eng::backend_ticks_ms() + ms;
+        while (eng::backend_ticks_ms() < end) {
+            eng::FrameInput in;
+            eng::backend_poll(in);
+            eng::backend_present();
+            SDL_Delay(5);
+        }
+    }
+    static void press_f11() {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event ev{};
+            ev.type = type;
+            ev.key.keysym.sym = SDLK_F11;
+            SDL_PushEvent(&ev);
+        }
+    }
+    // SDL's idea of the window, the renderer's output and the server's window all agree.
+    void expect_window(int w, int h) {
+        int sdl_w = 0, sdl_h = 0, out_w = 0, out_h = 0, real_w = 0, real_h = 0;
+        SDL_GetWindowSize(window, &sdl_w, &sdl_h);
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+        ASSERT_TRUE(eng::sdl::server_window_size(window, real_w, real_h));
+        EXPECT_EQ(real_w, w);
+        EXPECT_EQ(real_h, h);
+        EXPECT_EQ(sdl_w, real_w);
+        EXPECT_EQ(sdl_h, real_h);
+        EXPECT_EQ(out_w, real_w);
+        EXPECT_EQ(out_h, real_h);
+    }
+
+    std::optional<Xvfb> xvfb;
+    std::optional<EnvVar> display, video, audio;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(XvfbWindowTest, TheCanvasFollowsTheRealWindowThroughFullscreenAndResizes) {
+    frames(100);
+    expect_window(1280, 720);
+
+    // No window manager carries the fullscreen request out: the window stays as it was,
+    // and so must the canvas (before, it was drawn at the screen's scale and cut off).
+    press_f11();
+    frames(eng::sdl::kSizeSettleMs + 300);
+    expect_window(1280, 720);
+    press_f11();
+    frames(eng::sdl::kSizeSettleMs + 300);
+    expect_window(1280, 720);
+
+    // A resize is followed too.
+    SDL_SetWindowSize(window, 1000, 600);
+    frames(eng::sdl::kSizeSettleMs + 100);
+    expect_window(1000, 600);
+}
+
+TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
+    // Xvfb has no graphics card: its OpenGL is Mesa's llvmpipe, which costs several times
+    // SDL's own software renderer and keeps a core busy on the idle main menu.
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    EXPECT_STREQ(info.name, "software");
+}
+
+// ---- the game binary -------------------------------------------------------------------------
+
+class BinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("brimholt-window-bin-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "docs");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+TEST_F(BinaryTest, WithoutADisplayTheGameSaysSoAndStops) {
+    // Before, it ran invisibly at full speed on SDL's offscreen driver: `timeout` ends it.
+    struct Case {
+        const char* what;
+        const char* env;
+    };
+    const Case cases[] = {
+        {"nothing names a display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
+        {"DISPLAY names a server that is not there", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = run_shell(std::string("timeout 20 ") + c.env + " SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN +
+                                         " --docs " + (dir / "docs").string(),
+                                     out);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("No display found. Run the game under a virtual display:\n"
+                           "  xvfb-run -s '-screen 0 1280x720x24' " BRIMHOLT_BIN "\n"
+                           "or headless with a script: " BRIMHOLT_BIN " --headless --script FILE\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_LT(seconds, 10) << "it should stop at once";
+    }
+    // Headless needs no display.
+    std::string out;
+    EXPECT_EQ(run_shell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + BRIMHOLT_BIN +
+                            " --headless --docs " + (dir / "docs").string(),
+                        out),
+              0)
+        << out;
+}
+
+TEST_F(BinaryTest, AnOptionMissingItsValueSaysSo) {
+    for (const char* option : {"--seed", "--lang", "--script", "--docs", "--assets", "--from", "--until"}) {
+        SCOPED_TRACE(option);
+        std::string out;
+        EXPECT_EQ(run_shell(std::string(BRIMHOLT_BIN) + " --headless " + option, out), 2);
+        EXPECT_NE(out.find(std::string("brimholt: ") + option + " needs a value"), std::string::npos) << out;
+        EXPECT_EQ(out.find("unknown option"), std::string::npos) << out;
+    }
+    std::string out;
+    EXPECT_EQ(run_shell(std::string(BRIMHOLT_BIN) + " --headless --bogus", out), 2);
+    EXPECT_NE(out.find("brimholt: unknown option --bogus"), std::string::npos) << out;
+}
+
+TEST_F(BinaryTest, TheWindowDrawsAtMostSixtyFramesASecond) {
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    // A script in the window runs one line a frame. SDL's software renderer has no vsync
+    // of its own, so the wait between frames is all that paces it.
+    const int kFrames = 180;
+    auto run = [&](int lines, double& seconds) {
+        const fs::path script = dir / ("frames" + std::to_string(lines) + ".txt");
+        {
+            std::ofstream f(script);
+            for (int i = 0; i < lines; ++i) f << "wait 0\n";
+            f << "quit\n";
+        }
+        // A start that fails on its own is not what this measures: it gets two more tries.
+        std::string out;
+        int status = -1;
+        for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
+            out.clear();
+            const auto start = std::chrono::steady_clock::now();
+            status = run_shell("env -u SDL_VIDEODRIVER DISPLAY=" + x.display() +
+                                   " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN + " --seed 1 --docs " +
+                                   (dir / "docs").string() + " --script " + script.string(),
+                               out);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        EXPECT_EQ(status, 0) << lines << " lines: " << out;
+    };
+    double base = 0, paced = 0;
+    run(0, base);
+    run(kFrames, paced);
+    // 180 frames at 60 a second take 3 s; without pacing they took a fraction of one.
+    EXPECT_GT(paced - base, 0.6 * kFrames / 60.0) << "base " << base << " s, paced " << paced << " s";
+}
+
+}  // namespace
