@@ -1,6 +1,7 @@
 #include "child_game.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,18 +52,23 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // ---- ChildGame -----------------------------------------------------------------------------
 
 ChildGame::ChildGame(const std::vector<std::string>& args,
-                     const std::vector<std::pair<std::string, std::string>>& env, const std::string& input) {
+                     const std::vector<std::pair<std::string, std::string>>& env, const std::string& input,
+                     int uid) {
     std::vector<std::string> argv_s{BRIMHOLT_BIN};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<std::string> env_s = environment_with(env);
     std::vector<char*> argv = pointers(argv_s), envp = pointers(env_s);
     const std::string in_path = input.empty() ? "/dev/null" : input;
-    int p[2];
+    int p[2], f[2] = {-1, -1};
     if (pipe2(p, O_CLOEXEC) != 0) return;
+    if (input == "-" && pipe2(f, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-        const int in = ::open(in_path.c_str(), O_RDONLY);
+        const int in = input == "-" ? f[0] : ::open(in_path.c_str(), O_RDONLY);
         if (in >= 0) dup2(in, 0);
+        if (uid != -1 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                          setuid(static_cast<uid_t>(uid)) != 0))
+            _exit(126);
         dup2(p[1], 1);
         dup2(p[1], 2);
         execve(argv[0], argv.data(), envp.data());
@@ -70,6 +76,8 @@ ChildGame::ChildGame(const std::vector<std::string>& args,
     }
     close(p[1]);
     out_ = p[0];
+    if (f[0] >= 0) close(f[0]);
+    feed_ = f[1];
     if (pid_ < 0) {
         close(out_);
         out_ = -1;
@@ -82,6 +90,16 @@ ChildGame::~ChildGame() {
         waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (feed_ >= 0) close(feed_);
+}
+
+bool ChildGame::send(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(feed_, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool ChildGame::read_some(int timeout_ms) {

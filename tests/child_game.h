@@ -9,14 +9,15 @@
 #include <vector>
 
 // One run of the game binary. Standard output and standard error come through one pipe;
-// standard input is `input` (a file path; empty: /dev/null). Killed at destruction if
-// still running.
+// standard input is `input` (a file path; empty: /dev/null; "-": a pipe fed by send()).
+// `uid` other than -1 runs it as that user (and group). Killed at destruction if still
+// running.
 class ChildGame {
 public:
     // `env` adds or replaces variables; a pair with an empty value removes one.
     ChildGame(const std::vector<std::string>& args,
               const std::vector<std::pair<std::string, std::string>>& env = {},
-              const std::string& input = "");
+              const std::string& input = "", int uid = -1);
     ~ChildGame();
     ChildGame(const ChildGame&) = delete;
     ChildGame& operator=(const ChildGame&) = delete;
@@ -26,6 +27,8 @@ public:
     // `seconds` passed first.
     bool read_until(const std::string& text, double seconds);
     void signal(int sig) const;
+    // Writes to the game's standard input (input "-"); false once the game is gone.
+    bool send(const std::string& text);
     // Waits for the end; the exit status, 128 + N when killed by signal N, or -1 when
     // it had not ended after `seconds` (it is then killed).
     int wait_exit(double seconds);
@@ -36,6 +39,7 @@ private:
     bool read_some(int timeout_ms);
     pid_t pid_ = -1;
     int out_ = -1;
+    int feed_ = -1;
     bool ended_ = false;
     int status_ = -1;
     std::string output_;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,15 @@ protected:
         run("drag 430 69 480 430\ntap 141 60\ntap 640 125");
     }
 
+    // Makes `dir` read-only for this process: a read-only bind mount as root (which
+    // ignores the mode bits), the mode bits otherwise.
+    bool make_read_only(const std::string& dir) {
+        if (geteuid() != 0) return chmod(dir.c_str(), 0555) == 0;
+        if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+        mounted = dir;
+        return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+
     std::string mounted;  // a mount this test made, undone at its end
 };
 
@@ -184,10 +194,9 @@ protected:
 TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
     save(saved_game(9));
     const std::string before = read_doc("profil.txt");
-    // The safe write makes "<file>.tmp-<pid>" first; a directory of that name makes every
-    // profile write fail, as a read-only documents directory does (root ignores the mode
-    // bits, so they would not stop these tests).
-    fs::create_directory(docs + "/profil.txt.tmp-" + std::to_string(getpid()));
+    // A read-only documents directory: root ignores the mode bits, so it gets a read-only
+    // mount of the directory over itself instead.
+    if (!make_read_only(docs)) GTEST_SKIP() << "cannot make a read-only directory here";
     start();
     play_writes();
     const std::string out = console_output();
@@ -198,7 +207,9 @@ TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
     EXPECT_EQ(state_fault(), "");
     EXPECT_EQ(read_doc("profil.txt"), before) << "what was saved is kept";
 
-    fs::remove(docs + "/profil.txt.tmp-" + std::to_string(getpid()));
+    umount2(mounted.c_str(), MNT_DETACH);
+    mounted.clear();
+    chmod(docs.c_str(), 0755);
     start();
     EXPECT_EQ(game_state.toplam_elmas, 9);
     EXPECT_EQ(game_state.map_score.get(2), 6200);

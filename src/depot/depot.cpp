@@ -1,5 +1,6 @@
 #include "depot/depot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -73,6 +74,11 @@ void show_screen(screen::Id to) {
 
 void my_sndplay(eng::SoundId s, int channel) {
     if (game_state.sesler_acik == 1) eng::mixer().play(s, eng::fixed_channel(channel), 0);
+}
+
+int counter_add(int value, int delta) {
+    const long long v = static_cast<long long>(value) + delta;
+    return static_cast<int>(std::clamp<long long>(v, 0, tun::counter_max));
 }
 
 TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed,

@@ -31,6 +31,9 @@ ImageRef pan_create(const std::string& file, double w, double h);
 void show_screen(screen::Id to);
 // Plays a sound effect once on `channel` (0 = any free) when sound effects are on.
 void my_sndplay(eng::SoundId s, int channel);
+// `value + delta` kept within 0..tun::counter_max, the range of every diamond, money and
+// score count, where adding any amount the game adds cannot overflow.
+int counter_add(int value, int delta);
 
 // Text helpers used by every unit: a text object in `font` at `size`, coloured (r, g, b).
 TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed,

@@ -10,6 +10,7 @@ constexpr double attack_delay_ms = 5000;         // announcement to the attack's
 constexpr double village_change_ms = 1000;       // times global_speed
 constexpr int attacks_per_village = 10;
 constexpr int villages = 12;
+constexpr int counter_max = 999999999;           // diamonds, money and scores stay in 0..this
 
 // ---- enemies ------------------------------------------------------------------------------
 constexpr double spawn_x = -100;                 // enemies enter beyond the left edge

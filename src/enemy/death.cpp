@@ -22,7 +22,7 @@ void bullet_extras(const Enemy& e) {
 }
 
 void pay_kill() {
-    game_state.total_money += GameState::dusman_oldurme_parasi;
+    game_state.total_money = counter_add(game_state.total_money, GameState::dusman_oldurme_parasi);
     money_hesapla();
 }
 
@@ -157,7 +157,7 @@ void yar_elmas_sil(int index) {
     safe_remove(g.yarailtan_elmas.get(index));
     if (index >= 1) g.yarailtan_elmas[index] = nullptr;
     g.total_yaratilan_elmas -= 1;
-    g.toplam_elmas += 1;
+    g.toplam_elmas = counter_add(g.toplam_elmas, 1);
     elmas_yaz();
     dosyaya_yaz();
 }

@@ -81,10 +81,12 @@ void exchange_burst_load() {
 
 bool addmoney_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
-    if (!touch_ends(e) || g.toplam_elmas < 1) return true;
+    // Refused at the top of the money range, where the diamond would buy nothing.
+    if (!touch_ends(e) || g.toplam_elmas < 1 || g.total_money > tun::counter_max - tun::exchange_money)
+        return true;
     burst_start();
     g.toplam_elmas -= 1;
-    g.total_money += tun::exchange_money;
+    g.total_money = counter_add(g.total_money, tun::exchange_money);
     elmas_yaz();
     my_sndplay(g.kasa_snd, kanal::any);
     money_hesapla();

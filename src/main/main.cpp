@@ -98,7 +98,19 @@ std::vector<std::string> resource_dir_candidates(const StartOptions& opt) {
     return out;
 }
 
-// False (with a line naming every place looked in) when no resource directory is found.
+// Every file the game writes into the documents directory.
+std::vector<std::string> own_documents() {
+    std::vector<std::string> names{"profil.txt", "build34txt"};
+    for (int n = 1; n <= tun::villages; ++n) {
+        names.push_back("map" + std::to_string(n) + ".txt");
+        names.push_back("map" + std::to_string(n) + "_place.txt");
+    }
+    return names;
+}
+
+// False when no resource directory is found (with a line naming every place looked in)
+// or when another copy of the game holds the documents directory: two copies would each
+// save their own progress over the other's.
 bool device_setup(const StartOptions& opt) {
     eng::Device& d = eng::device();
     d.headless = opt.headless;
@@ -112,8 +124,18 @@ bool device_setup(const StartOptions& opt) {
         eng::log_error("assets", "start-up stopped: no resource directory; looked in " + looked);
         return false;
     }
-    if (!d.ensure_docs_dir())
+    if (!d.ensure_docs_dir()) {
         console("documents directory " + d.docs_dir + " cannot be made; progress will not be saved");
+        return true;
+    }
+    switch (d.lock_docs_dir()) {
+        case eng::Device::Lock::Busy:
+            eng::log_error("profile", "another copy of the game is already running on " + d.docs_dir +
+                                          "; close it first (one copy at a time keeps its progress there)");
+            return false;
+        case eng::Device::Lock::Held: d.remove_leftover_temporaries(own_documents()); break;
+        case eng::Device::Lock::Unavailable: break;  // said on stderr; play on as before
+    }
     return true;
 }
 

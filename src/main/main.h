@@ -18,7 +18,8 @@ struct StartOptions {
 };
 
 // Runs the whole start-up sequence (the engine and backend must be initialised).
-// Returns false when an asset cannot be loaded (the message names it).
+// Returns false when an asset cannot be loaded (the message names it) or when another
+// copy of the game runs on the same documents directory (said on stderr).
 bool main_startup(const StartOptions& opt);
 
 // Back-key handler, installed at the end of start-up.
@@ -34,11 +35,13 @@ std::string profile_text();
 // sound, music, install reported.
 using ProfileValues = std::array<int, 28>;
 // Reads a profile's text over `values`, which holds the current values: each readable value
-// replaces its slot, every other slot keeps its value. False when the text is damaged: a
-// value that is not a plain whole number fitting its field (flags 0 or 1), or fewer than
-// 27 values (only the last may be missing: an earlier build's profile).
+// replaces its slot, every other slot keeps its value. A count above tun::counter_max is
+// read as tun::counter_max (the game never saves more). False when the text is damaged: a
+// value that is not a plain whole number fitting an int (flags 0 or 1), or fewer than 27
+// values (only the last may be missing: an earlier build's profile).
 bool profile_parse(const std::string& text, ProfileValues& values);
 // The bytes of a profile holding `values`: one per line, no line feed after the last.
 std::string profile_format(const ProfileValues& values);
-// A new run says its profile notices (damage, write failure) afresh.
+// A new run reads its profile afresh (once: later reads of the run see what it last read
+// or wrote) and says its profile notices (damage, unreadable, write failure) afresh.
 void profile_reset_notices();

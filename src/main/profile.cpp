@@ -1,4 +1,5 @@
 // The player profile "profil.txt" and the first-run marker "build34txt".
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <sstream>
@@ -11,10 +12,25 @@ namespace {
 
 constexpr const char* kProfile = "profil.txt";
 constexpr const char* kMarker = "build34txt";
+constexpr std::size_t kMaxProfileBytes = 64 * 1024;  // a real profile is under 200 bytes
 
 // Each notice is said once per run.
 bool g_write_failure_said = false;
 bool g_damage_said = false;
+bool g_unreadable_said = false;
+
+// The profile as this run last read or wrote it: the file is read once per run, and
+// every later read sees what a read of the file would (only this process writes it).
+struct ProfileFile {
+    bool read = false;
+    eng::Device::Read status = eng::Device::Read::Missing;
+    std::string text;
+};
+ProfileFile g_file;
+
+// A profile that exists but cannot be read is never overwritten: progress stays in
+// memory for this run, as with an unwritable documents directory.
+bool profile_unreadable() { return g_file.read && g_file.status == eng::Device::Read::Unreadable; }
 
 // The profile's fields in file order.
 std::vector<int*> profile_fields() {
@@ -35,7 +51,9 @@ std::vector<int*> profile_fields() {
 // Values 2 to 13 (the open villages) and 26 to 28 (the switches) are 0/1 flags.
 bool is_flag(std::size_t i) { return (i >= 1 && i <= 12) || i >= 25; }
 
-// A plain decimal whole number that fits the field; false for anything else.
+// A plain decimal whole number that fits an int; a flag is 0 or 1. A count above
+// tun::counter_max (an earlier build could save up to the int limit) is taken as
+// tun::counter_max. False for anything else.
 bool parse_value(const std::string& token, bool flag, int& out) {
     if (token.empty() || token.size() > 10) return false;
     long long v = 0;
@@ -45,7 +63,7 @@ bool parse_value(const std::string& token, bool flag, int& out) {
     }
     if (v > INT_MAX) return false;
     if (flag && v > 1) return false;
-    out = static_cast<int>(v);
+    out = static_cast<int>(std::min<long long>(v, tun::counter_max));
     return true;
 }
 
@@ -71,9 +89,20 @@ ProfileValues current_values() {
     return v;
 }
 
+const std::string& profile_read() {
+    if (!g_file.read) {
+        g_file.status = eng::Device::read_file_bounded(eng::device().docs_path(kProfile), g_file.text, kMaxProfileBytes);
+        g_file.read = true;
+    }
+    if (g_file.status != eng::Device::Read::Ok) g_file.text.clear();
+    return g_file.text;
+}
+
 bool write_profile(bool say) {
+    if (profile_unreadable()) return false;  // said once when it was read
     const std::string path = eng::device().docs_path(kProfile);
-    if (!eng::Device::write_file_atomic(path, profile_text())) {
+    const std::string text = profile_text();
+    if (!eng::Device::write_file_atomic(path, text)) {
         if (!g_write_failure_said) {
             console("profil.txt cannot be written in " + eng::device().docs_dir +
                     "; progress is kept until the game closes");
@@ -81,6 +110,7 @@ bool write_profile(bool say) {
         }
         return false;
     }
+    g_file = ProfileFile{true, eng::Device::Read::Ok, text};
     if (say) console("dosya yazildi");
     return true;
 }
@@ -90,6 +120,8 @@ bool write_profile(bool say) {
 void profile_reset_notices() {
     g_write_failure_said = false;
     g_damage_said = false;
+    g_unreadable_said = false;
+    g_file = ProfileFile{};
 }
 
 std::string profile_format(const ProfileValues& values) {
@@ -122,10 +154,20 @@ bool profile_parse(const std::string& text, ProfileValues& values) {
 std::string profile_text() { return profile_format(current_values()); }
 
 void dosya_oku() {
-    std::string text;
-    if (!eng::Device::read_file(eng::device().docs_path(kProfile), text)) return;
+    const std::string& text = profile_read();
+    switch (g_file.status) {
+        case eng::Device::Read::Missing: return;
+        case eng::Device::Read::Unreadable:
+            if (!g_unreadable_said)
+                console("profil.txt cannot be read in " + eng::device().docs_dir +
+                        "; it is left as it is and progress is kept until the game closes");
+            g_unreadable_said = true;
+            return;
+        case eng::Device::Read::TooLarge:  // damaged: every value stays as it is
+        case eng::Device::Read::Ok: break;
+    }
     ProfileValues values = current_values();
-    const bool intact = profile_parse(text, values);
+    const bool intact = g_file.status == eng::Device::Read::Ok && profile_parse(text, values);
     const std::vector<int*> fields = profile_fields();
     for (std::size_t i = 0; i < values.size(); ++i) *fields[i] = values[i];
     game_state.acilanbolumler[1] = 1;
@@ -145,6 +187,9 @@ void ilk_dosya_olustur() {
         return;
     }
     dosya_oku();
+    // An unreadable profile is not taken over: the first-run step waits for a start
+    // that can read it.
+    if (profile_unreadable()) return;
     write_profile(false);
     eng::Device::write_file_atomic(d.docs_path(kMarker), "0");
 }

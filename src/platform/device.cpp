@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -57,31 +59,31 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
-// "<name>.tmp-<pid>": what a safe write leaves when its process dies before the rename.
-// Not stale while that process still runs: it may be another copy of the game writing.
-bool stale_temporary(const std::string& name) {
-    const std::size_t at = name.rfind(".tmp-");
-    if (at == std::string::npos || at == 0) return false;
-    const std::string digits = name.substr(at + 5);
-    if (digits.empty() || digits.size() > 9) return false;
-    for (char c : digits)
-        if (c < '0' || c > '9') return false;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;  // read_file's bound
+
+bool all_of(const std::string& s, int (*pred)(int)) {
+    for (char c : s)
+        if (!pred(static_cast<unsigned char>(c))) return false;
+    return !s.empty();
+}
+
+// What a safe write of `own` leaves when its process dies before the rename: the
+// suffix of write_file_atomic (six letters and digits), or an earlier build's process
+// id, counted only once that process is gone.
+bool leftover_of(const std::string& name, const std::string& own) {
+    const std::string prefix = own + kTemporaryMark;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string suffix = name.substr(prefix.size());
+    if (suffix.size() == 6 && all_of(suffix, std::isalnum)) return true;
+    if (suffix.size() > 9 || !all_of(suffix, std::isdigit)) return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(suffix));
     if (pid <= 0 || pid == ::getpid()) return false;
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-void remove_stale_temporaries(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string path = join(dir, e->d_name);
-        struct stat st;
-        if (stale_temporary(e->d_name) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(path.c_str());
-    }
-    ::closedir(d);
-}
+// The lock of lock_docs_dir: one per process.
+int g_lock_fd = -1;
 
 }  // namespace
 
@@ -152,42 +154,95 @@ bool Device::ensure_docs_dir() const {
         log_error("device", "cannot create " + docs_dir + ": not a directory");
         return false;
     }
-    remove_stale_temporaries(docs_dir);
     return true;
+}
+
+Device::Lock Device::lock_docs_dir() const {
+    if (g_lock_fd >= 0) ::close(g_lock_fd);
+    g_lock_fd = -1;
+    // Close-on-exec: a browser started by open_url must not inherit it and keep it.
+    const int fd = ::open(docs_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail("cannot lock " + docs_dir, errno);
+        return Lock::Unavailable;
+    }
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Lock::Busy;
+        fail("cannot lock " + docs_dir, err);
+        return Lock::Unavailable;
+    }
+    g_lock_fd = fd;
+    return Lock::Held;
+}
+
+void Device::remove_leftover_temporaries(const std::vector<std::string>& own_files) const {
+    DIR* d = ::opendir(docs_dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        bool ours = false;
+        for (const std::string& own : own_files) ours = ours || leftover_of(name, own);
+        struct stat st;
+        const std::string path = join(docs_dir, name);
+        if (ours && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(d);
 }
 
 // ---- files --------------------------------------------------------------------------------
 
-bool Device::read_file(const std::string& path, std::string& out) {
+Device::Read Device::read_file_bounded(const std::string& path, std::string& out, std::size_t max_bytes) {
     // Non-blocking, so a FIFO in the way cannot stall the game; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // Nothing there (ENOENT, ENOTDIR: also a dangling link), or a socket: not a file.
+        const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENXIO;
+        return missing ? Read::Missing : Read::Unreadable;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return Read::Missing;
     }
+    // The size is only a hint (a file may grow while read); the bound holds either way.
     std::string data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
+    data.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), max_bytes));
     char buf[16384];
+    Read result = Read::Ok;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const std::size_t room = std::min(sizeof buf, max_bytes + 1 - data.size());
+        const ssize_t n = ::read(fd, buf, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ::close(fd);
-            return false;
+            result = Read::Unreadable;
+            break;
         }
         if (n == 0) break;
         data.append(buf, static_cast<std::size_t>(n));
+        if (data.size() > max_bytes) {
+            result = Read::TooLarge;
+            break;
+        }
     }
     ::close(fd);
-    out = std::move(data);
-    return true;
+    if (result == Read::Ok) out = std::move(data);
+    return result;
+}
+
+bool Device::read_file(const std::string& path, std::string& out) {
+    return read_file_bounded(path, out, kMaxReadBytes) == Read::Ok;
 }
 
 bool Device::write_file_atomic(const std::string& path, const std::string& data) {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    std::string tmp = path + kTemporaryMark + "XXXXXX";
+    // O_EXCL (mkostemp's own) refuses anything already at the name, a link included.
+    // The file is the owner's alone (0600): the documents directory is private.
+    const int fd = ::mkostemp(&tmp[0], O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         fail("cannot write " + path, errno);
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,18 +32,36 @@ public:
     std::string docs_path(const std::string& name) const;
     std::string resource_path(const std::string& name) const;
 
-    // Creates docs_dir (and parents) when missing. False when it cannot be made. Also
-    // removes the temporary files of safe writes whose process was killed before the
-    // rename (see write_file_atomic), so none stays behind from one run to the next.
+    // Creates docs_dir (and parents) when missing. False when it cannot be made.
     bool ensure_docs_dir() const;
 
-    // Whole-file read. False (out untouched) when the file cannot be opened as a
-    // regular file.
+    // One process at a time keeps its files in docs_dir: an exclusive lock on the
+    // directory itself, held until the process ends (or the next call, which lets the
+    // previous directory go first). The kernel drops it with the process, so a copy that
+    // died never blocks. Busy: another process holds it. Unavailable: the directory
+    // cannot be locked here (missing, or a file system without locks); said on stderr.
+    enum class Lock { Held, Busy, Unavailable };
+    Lock lock_docs_dir() const;
+
+    // Removes what safe writes of `own_files` (names in docs_dir) left behind when their
+    // process died before the rename: "<name>.tmp-XXXXXX" as write_file_atomic makes
+    // them, and "<name>.tmp-<pid>" of earlier builds whose process is gone. Call it only
+    // while holding the lock (no other copy is writing then). Nothing else is touched.
+    void remove_leftover_temporaries(const std::vector<std::string>& own_files) const;
+
+    // Whole-file read of at most `max_bytes`. Missing: nothing there, or not a regular
+    // file (a directory, a FIFO, a dangling link). Unreadable: a file is there but cannot
+    // be read (permission, an I/O error). TooLarge: longer than max_bytes, of which
+    // nothing is kept. `out` is set only on Ok.
+    enum class Read { Ok, Missing, Unreadable, TooLarge };
+    static Read read_file_bounded(const std::string& path, std::string& out, std::size_t max_bytes);
+    // read_file_bounded with a bound no file of the game comes near; true on Ok.
     static bool read_file(const std::string& path, std::string& out);
-    // Writes to a temporary file in the same directory ("<path>.tmp-<pid>"), flushes it
-    // to disk and renames it over `path`, so a crash never leaves a half-written file.
-    // False on any failure (with a line on stderr); the old file is then untouched and
-    // no temporary file stays behind.
+    // Writes to a new temporary file in the same directory ("<path>.tmp-XXXXXX", made
+    // with O_EXCL under a name no one can know in advance, so nothing planted there is
+    // followed), flushes it to disk and renames it over `path`, so a crash never leaves
+    // a half-written file. False on any failure (with a line on stderr); the old file is
+    // then untouched and no temporary file stays behind.
     static bool write_file_atomic(const std::string& path, const std::string& data);
     static bool file_exists(const std::string& path);
 
