@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "autoplay/autoplay.h"
@@ -14,11 +15,13 @@
 #include "driver/driver.h"
 #include "main/main.h"
 #include "platform/backend.h"
+#include "platform/device.h"
+#include "recorder/recorder.h"
 #include "saldirilar/attack_record.h"
 
 namespace {
 
-constexpr const char* kVersion = "brimholt 1.0";
+constexpr const char* kVersion = "1.0";
 constexpr double kMaxFrameMs = 50;  // a stalled frame does not make the game jump
 
 struct Args {
@@ -28,6 +31,8 @@ struct Args {
     bool social_silent = false;
     bool autoplay = false;
     AutoplayOptions play;
+    std::string record, replay;
+    bool force = false;
 };
 
 void usage(std::FILE* to) {
@@ -44,6 +49,9 @@ void usage(std::FILE* to) {
                  "  --autoplay          the built-in player plays; headless with --from V --until N\n"
                  "  --from V, --until N villages the built-in player plays (default 1 and 12)\n"
                  "  --editor            the developer path editor is present\n"
+                 "  --record FILE       write this session to FILE, to be replayed with --replay\n"
+                 "  --replay FILE       play a recorded session (headless: at once; window: in real time)\n"
+                 "  --force             replay a recording made by another version\n"
                  "  --social-silent     the social-network service never answers\n"
                  "  --help, --version\n");
 }
@@ -84,12 +92,15 @@ int parse_args(int argc, char** argv, Args& a) {
             (arg == "--from" ? a.play.from : a.play.until) = n;
         }
         else if (arg == "--editor") a.start.editor = true;
+        else if (arg == "--record" && value(a.record)) {}
+        else if (arg == "--replay" && value(a.replay)) {}
+        else if (arg == "--force") a.force = true;
         else if (arg == "--social-silent") a.social_silent = true;
         else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
         } else if (arg == "--version") {
-            std::printf("%s\n", kVersion);
+            std::printf("brimholt %s\n", kVersion);
             return 0;
         } else if (missing) {
             std::fprintf(stderr, "brimholt: %s needs a value\n", arg.c_str());
@@ -142,6 +153,7 @@ private:
 // The game in a window, one frame at a time.
 struct WindowGame {
     std::unique_ptr<WindowScript> runner;  // null without a script
+    ReplayWindow* replay = nullptr;        // a recording played instead of a script
     int status = 0;
     double last = 0;  // wall clock of the previous frame
 };
@@ -156,7 +168,9 @@ bool window_frame(WindowGame& g) {
     const double now = eng::backend_ticks_ms();
     const double dt = std::min(now - g.last, kMaxFrameMs);
     g.last = now;
-    if (g.runner) {
+    if (g.replay) {
+        if (!g.replay->frame(dt, g.status)) return false;
+    } else if (g.runner) {
         if (!g.runner->frame(dt, g.status)) return false;
     } else {
         eng::clock().advance(dt);
@@ -165,14 +179,15 @@ bool window_frame(WindowGame& g) {
     return true;
 }
 
-void start_window_game(WindowGame& g, std::istream* script) {
-    if (script) g.runner = std::make_unique<WindowScript>(*script);
+void start_window_game(WindowGame& g, std::istream* script, ReplayWindow* replay) {
+    if (script && !replay) g.runner = std::make_unique<WindowScript>(*script);
+    g.replay = replay;
     g.last = eng::backend_ticks_ms();
 }
 
-int run_window(std::istream* script) {
+int run_window(std::istream* script, ReplayWindow* replay) {
     WindowGame g;
-    start_window_game(g, script);
+    start_window_game(g, script, replay);
     while (window_frame(g)) eng::backend_wait_frame();
     return g.status;
 }
@@ -201,6 +216,80 @@ int no_display(const char* self) {
     return 1;
 }
 
+// ============================================================================================
+// Recording and replaying
+// ============================================================================================
+
+struct Replay {
+    Recording rec;
+    std::string docs;  // the replay's own documents directory
+};
+
+// A replay starts as the recorded game did. Returns -1 to go on, else the exit status.
+int prepare_replay(Args& a, Replay& r) {
+    if (a.replay.empty()) return -1;
+    if (!a.script.empty() || a.autoplay || a.start.seeded || !a.start.lang.empty() || !a.start.docs.empty()) {
+        std::fprintf(stderr, "brimholt: --replay takes the seed, language and documents of the recording "
+                             "and plays only its input: no --script, --autoplay, --seed, --lang or --docs\n");
+        return 2;
+    }
+    std::string error;
+    if (!recording_read(a.replay, r.rec, error)) {
+        std::fprintf(stderr, "brimholt: %s\n", error.c_str());
+        return 2;
+    }
+    const RecordingSetup& s = r.rec.setup;
+    if (s.version != kVersion && !a.force) {
+        std::fprintf(stderr, "brimholt: %s was recorded by brimholt %s and this is brimholt %s; --force replays it anyway\n",
+                     a.replay.c_str(), s.version.c_str(), kVersion);
+        return 2;
+    }
+    r.docs = replay_docs_make(r.rec, error);
+    if (r.docs.empty()) {
+        std::fprintf(stderr, "brimholt: %s\n", error.c_str());
+        return 1;
+    }
+    a.start.seed = s.seed;
+    a.start.seeded = true;
+    a.start.lang = s.lang;
+    a.start.editor = s.editor;
+    a.start.docs = r.docs;
+    a.social_silent = s.social_silent;
+    return -1;
+}
+
+// The recording names the seed and language the game then uses. Returns -1 to go on,
+// else the exit status.
+int prepare_record(Args& a) {
+    if (a.record.empty()) return -1;
+    if (!a.start.seeded) a.start.seed = static_cast<uint64_t>(eng::Device::clock_seconds());
+    a.start.seeded = true;
+    if (a.start.lang.empty()) a.start.lang = eng::Device::language_from_environment();
+    RecordingSetup s;
+    s.seed = a.start.seed;
+    s.lang = a.start.lang;
+    s.version = kVersion;
+    s.editor = a.start.editor;
+    s.social_silent = a.social_silent;
+    std::string error;
+    if (!recorder_open(a.record, s, a.start.docs.empty() ? eng::Device::default_docs_dir() : a.start.docs, error)) {
+        std::fprintf(stderr, "brimholt: %s\n", error.c_str());
+        return 2;
+    }
+    return -1;
+}
+
+// What a replay that stopped early says (and the state it stopped in); 2 when it was cut.
+int finish_replay(const Args& a, const Replay& r, int status) {
+    if (a.replay.empty()) return status;
+    const std::string note = replay_end_note(r.rec, a.replay);
+    if (!note.empty()) {
+        std::cout << "@state " << driver_state_json() << '\n' << std::flush;
+        std::cerr << note << '\n';
+    }
+    return r.rec.cut && status == 0 ? 2 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +300,8 @@ int main(int argc, char** argv) {
         std::cout << saldirilar_json(attack_table()) << '\n';
         return 0;
     }
+    const char* social = std::getenv("BRIMHOLT_SOCIAL");
+    if (social && std::strcmp(social, "silent") == 0) args.social_silent = true;
 
     std::ifstream file;
     std::istream* script = nullptr;
@@ -226,23 +317,43 @@ int main(int argc, char** argv) {
             script = &file;
         }
     }
-
     if (!args.start.headless && !eng::backend_display_named()) return no_display(argv[0]);
-    eng::engine_init();
-    eng::BackendOptions bo;
-    bo.headless = args.start.headless;
-    if (!eng::backend_init(bo)) return eng::backend_found_no_display() ? no_display(argv[0]) : 1;
-    if (args.social_silent || (std::getenv("BRIMHOLT_SOCIAL") && std::strcmp(std::getenv("BRIMHOLT_SOCIAL"), "silent") == 0))
-        eng::engine().social.answers = false;
-    // Only a script reads the log of started sounds (the driver's `sounds`).
-    eng::mixer().set_logging(script != nullptr);
-    if (!main_startup(args.start)) {
-        eng::backend_shutdown();
-        return 1;
+    Replay replay;
+    int status = prepare_replay(args, replay);
+    if (status < 0) status = prepare_record(args);
+    std::istringstream replay_lines(replay_script(replay.rec));
+    if (!args.replay.empty()) script = &replay_lines;
+
+    if (status < 0) {
+        eng::engine_init();
+        eng::BackendOptions bo;
+        bo.headless = args.start.headless;
+        if (!eng::backend_init(bo)) status = eng::backend_found_no_display() ? no_display(argv[0]) : 1;
     }
-    if (args.autoplay) autoplay_start(args.play);
-    const int status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script);
-    eng::engine_shutdown();
-    eng::backend_shutdown();
+    if (status < 0) {
+        if (args.social_silent) eng::engine().social.answers = false;
+        // Only a script reads the log of started sounds (the driver's `sounds`).
+        eng::mixer().set_logging(script != nullptr);
+        if (!main_startup(args.start)) {
+            eng::backend_shutdown();
+            status = 1;
+        }
+    }
+    if (status < 0) {
+        recorder_begin();
+        if (args.autoplay) autoplay_start(args.play);
+        std::unique_ptr<ReplayWindow> in_window;
+        if (!args.replay.empty() && !args.start.headless) {
+            in_window = std::make_unique<ReplayWindow>(replay.rec);
+            eng::backend_take_player_input(false);
+        }
+        status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
+        recorder_finish(std::cout);
+        status = finish_replay(args, replay, status);
+        eng::engine_shutdown();
+        eng::backend_shutdown();
+    }
+    recorder_finish(std::cout);  // only closes the file when the game never started
+    if (!replay.docs.empty()) replay_docs_remove(replay.docs);
     return status;
 }

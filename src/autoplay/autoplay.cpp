@@ -219,7 +219,7 @@ void autoplay_start(const AutoplayOptions& opt) {
     g_run.next_tile = g_run.opt.from;
     ap::observe_reset();
     ap::tactics_reset();
-    g_run.timer = eng::clock().after(kTickMs, tick, 0);
+    g_run.timer = eng::clock().after_last(kTickMs, tick, 0);
 }
 
 bool autoplay_finished() { return g_run.finished; }

@@ -228,9 +228,11 @@ bool driver_line(const std::string& raw, std::ostream& out, std::string& error, 
             return fail(error, "drag X1 Y1 X2 Y2 [STEPS]");
         drag(v, static_cast<int>(steps));
     } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
-        if (w.size() != 2) return fail(error, cmd + " NAME");
-        if (cmd != "keyup") eng::engine().input.key(w[1], eng::KeyPhase::Down);
-        if (cmd != "keydown") eng::engine().input.key(w[1], eng::KeyPhase::Up);
+        if (w.size() < 2) return fail(error, cmd + " NAME");
+        std::string name = w[1];  // SDL's names of some keys have spaces ("left shift")
+        for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
+        if (cmd != "keyup") eng::engine().input.key(name, eng::KeyPhase::Down);
+        if (cmd != "keydown") eng::engine().input.key(name, eng::KeyPhase::Up);
     } else if (cmd == "state" && w.size() == 1) {
         out << "@state " << driver_state_json() << '\n' << std::flush;
     } else if (cmd == "enemies" && w.size() == 1) {

@@ -36,6 +36,12 @@ bool backend_check_sound(const std::string& path);
 
 // Draws the stage into the window and presents it (window only).
 void backend_present();
+// A replay's pointer, drawn over the stage in the window (never in screenshots): where the
+// recorded finger is, filled while it is down. Shown false hides it.
+void backend_show_pointer(bool shown, double x, double y, bool down);
+// False while a replay plays: the mouse and the keys no longer reach the game (closing
+// the window and F11 still work).
+void backend_take_player_input(bool take);
 // Draws the stage into an offscreen 1280 x 720 target and writes it as PNG.
 bool backend_screenshot(const std::string& png_path);
 

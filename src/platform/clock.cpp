@@ -19,7 +19,7 @@ void Scheduler::arm(uint32_t slot, double due) {
     s.due = due;
     s.paused = false;
     s.serial = next_serial_++;
-    queue_.push(Entry{due, s.serial, slot});
+    queue_.push(Entry{due, s.last, s.serial, slot});
 }
 
 void Scheduler::release(uint32_t slot) {
@@ -34,6 +34,14 @@ void Scheduler::release(uint32_t slot) {
 }
 
 TimerId Scheduler::after(double ms, Callback cb, int iterations) {
+    return add(ms, std::move(cb), iterations, false);
+}
+
+TimerId Scheduler::after_last(double ms, Callback cb, int iterations) {
+    return add(ms, std::move(cb), iterations, true);
+}
+
+TimerId Scheduler::add(double ms, Callback cb, int iterations, bool last) {
     assert(cb && "Scheduler::after needs a callback");
     assert((iterations == 1 || ms > 0) && "a repeating timer needs a positive interval");
     if (ms < 0) ms = 0;
@@ -50,6 +58,7 @@ TimerId Scheduler::after(double ms, Callback cb, int iterations) {
     s.live = true;
     s.interval = ms;
     s.iterations = iterations;
+    s.last = last;
     s.cb = std::move(cb);
     ++live_;
     arm(slot, now_ + ms);
@@ -108,9 +117,10 @@ void Scheduler::set_now(double t) {
 
 // ---- advancing ---------------------------------------------------------------------------
 
-void Scheduler::advance(double ms) {
-    if (ms < 0) ms = 0;
-    const double target = now_ + ms;
+void Scheduler::advance(double ms) { advance_to(now_ + (ms > 0 ? ms : 0)); }
+
+void Scheduler::advance_to(double t) {
+    const double target = t > now_ ? t : now_;
     const uint64_t epoch = epoch_;
     while (!queue_.empty()) {
         Entry e = queue_.top();
@@ -135,6 +145,7 @@ bool Scheduler::current(const Entry& e) const {
 }
 
 void Scheduler::run(const Entry& e) {
+    ++runs_;
     Slot& s = slots_[e.slot];
     if (s.iterations == 1) {
         // Release before the call so the callback sees the timer as done and may

@@ -36,6 +36,11 @@ public:
     // once, N runs N times, 0 or -1 repeat without end. Each repeat is due `ms` after
     // the previous due time. The callback runs with the clock at the due time.
     TimerId after(double ms, Callback cb, int iterations = 1);
+    // The same, but at its due time it runs after every other timer due at that instant,
+    // even those armed later: a player acting from a timer then acts where a person's
+    // touch between two frames does, after everything due so far, so a recording of its
+    // touches replays in the same order.
+    TimerId after_last(double ms, Callback cb, int iterations = 1);
 
     // Pause keeps the remaining time; resume re-arms with it (as a new arming, for
     // tie order). Harmless on a paused, fired, cancelled or default handle.
@@ -54,6 +59,12 @@ public:
     // Moves the clock forward by `ms` (>= 0), running everything due up to and
     // including now + ms. Calls the time hook each time the clock takes a new value.
     void advance(double ms);
+    // The same up to the clock value `t` (no sooner than now), so a run that moves the
+    // clock in steps lands on exactly the value a single `advance` would reach.
+    void advance_to(double t);
+    // How many timer callbacks have run so far: tells whether anything happened between
+    // two moments at the same clock value.
+    uint64_t runs() const { return runs_; }
 
     // Called with the new clock value before the events due at that time run, and
     // once more at the end of an advance. The tween system applies its values here.
@@ -74,20 +85,25 @@ private:
         double left = 0;      // valid while paused
         double interval = 0;
         int iterations = 1;   // remaining runs; <= 0 endless
+        bool last = false;    // runs after the other timers due at the same instant
         uint64_t serial = 0;  // arming serial of the current queue entry
         Callback cb;
     };
     struct Entry {
         double due;
+        bool last;
         uint64_t serial;
         uint32_t slot;
         bool operator>(const Entry& o) const {
-            return due != o.due ? due > o.due : serial > o.serial;
+            if (due != o.due) return due > o.due;
+            if (last != o.last) return last;
+            return serial > o.serial;
         }
     };
 
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
+    TimerId add(double ms, Callback cb, int iterations, bool last);
     void arm(uint32_t slot, double due);
     void release(uint32_t slot);
     void set_now(double t);
@@ -97,6 +113,7 @@ private:
     double now_ = 0;
     uint64_t next_serial_ = 1;
     uint64_t epoch_ = 0;  // raised by reset, so an advance in progress stops
+    uint64_t runs_ = 0;
     std::size_t live_ = 0;
     std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches
     std::vector<uint32_t> free_;

@@ -93,6 +93,7 @@ bool Input::dispatch_tree(DisplayObject* obj, TouchEvent& ev) {
 }
 
 bool Input::touch(Phase phase, double x, double y) {
+    if (tap_.touch) tap_.touch(phase, x, y);
     if (phase == Phase::Began) {
         start_x_ = x;
         start_y_ = y;
@@ -123,6 +124,7 @@ Ref Input::focus() const {
 // ---- keys ---------------------------------------------------------------------------------
 
 bool Input::key(const std::string& name, KeyPhase phase) {
+    if (tap_.key) tap_.key(name, phase);
     KeyEvent ev;
     ev.name = name;
     ev.phase = phase;

@@ -40,6 +40,13 @@ struct KeyEvent {
 // Returns true when it handled the key.
 using KeyHandler = std::function<bool(const KeyEvent&)>;
 
+// Sees every touch and key the input system is given, before it is delivered (a
+// recorder). Either part may be empty.
+struct InputTap {
+    std::function<void(Phase, double x, double y)> touch;
+    std::function<void(const std::string& name, KeyPhase)> key;
+};
+
 class Input {
 public:
     // Delivers one touch event to the tree under `root`. Returns true when handled.
@@ -56,6 +63,10 @@ public:
     void add_key_handler(KeyHandler h) { keys_.push_back(std::move(h)); }
     bool key(const std::string& name, KeyPhase phase);
 
+    // One tap at a time; an empty one removes it. `reset` keeps it: it watches the
+    // process's input, not one game's.
+    void set_tap(InputTap tap) { tap_ = std::move(tap); }
+
     // The object the hit test would give a touch at (x, y), or nullptr.
     DisplayObject* hit(double x, double y) const;
 
@@ -66,6 +77,7 @@ private:
     bool dispatch_tree(DisplayObject* obj, TouchEvent& ev);
     std::weak_ptr<DisplayObject> focus_;
     std::vector<KeyHandler> keys_;
+    InputTap tap_;
     double start_x_ = 0, start_y_ = 0;
 };
 

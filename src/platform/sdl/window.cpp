@@ -2,6 +2,7 @@
 // screenshots drawn offscreen by the software renderer (headless or not).
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -35,6 +36,9 @@ struct State {
     FramePacer pacer{false};
     double settle_at = 0;     // wall clock at which to compare the window with the server's; 0 none
     bool no_display = false;  // the last start found no display to open a window on
+    bool player_input = true;
+    bool pointer_shown = false, pointer_down = false;
+    double pointer_x = 0, pointer_y = 0;  // canvas units
 };
 
 // These live for the whole process (never destroyed), so the engine may hold pointers
@@ -211,9 +215,23 @@ void touch(Phase phase, double x, double y) {
     eng::engine().input.touch(phase, x, y);
 }
 
+// A replay's player input is the recording's, not the mouse's and the keyboard's.
+bool muted(const SDL_Event& ev) {
+    if (state().player_input) return false;
+    switch (ev.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return ev.key.keysym.sym != SDLK_F11;
+        default: return false;
+    }
+}
+
 void handle(const SDL_Event& ev, FrameInput& out) {
     State& s = state();
     double x = 0, y = 0;
+    if (muted(ev)) return;
     switch (ev.type) {
         case SDL_QUIT: out.quit = true; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -253,6 +271,25 @@ void handle(const SDL_Event& ev, FrameInput& out) {
             break;
         }
         default: break;
+    }
+}
+
+// A ring where the replayed finger is, filled while it is down.
+void draw_pointer(double scale) {
+    State& s = state();
+    if (!s.pointer_shown) return;
+    const double r = 14 * scale, cx = s.pointer_x * scale, cy = s.pointer_y * scale;
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    for (int dy = static_cast<int>(-r); dy <= static_cast<int>(r); ++dy) {
+        const double half = std::sqrt(r * r - dy * dy), inner = r > 3 ? std::sqrt(std::max(0.0, (r - 3) * (r - 3) - dy * dy)) : 0;
+        const int y = static_cast<int>(cy) + dy;
+        SDL_SetRenderDrawColor(s.renderer, 255, 255, 255, 230);
+        SDL_RenderDrawLine(s.renderer, static_cast<int>(cx - half), y, static_cast<int>(cx - inner), y);
+        SDL_RenderDrawLine(s.renderer, static_cast<int>(cx + inner), y, static_cast<int>(cx + half), y);
+        if (s.pointer_down && inner > 0) {
+            SDL_SetRenderDrawColor(s.renderer, 255, 220, 60, 150);
+            SDL_RenderDrawLine(s.renderer, static_cast<int>(cx - inner) + 1, y, static_cast<int>(cx + inner) - 1, y);
+        }
     }
 }
 
@@ -353,6 +390,7 @@ void backend_present() {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     s.canvas->draw_stage(sdl::canvas_scale(out_w, out_h));
+    sdl::draw_pointer(sdl::canvas_scale(out_w, out_h));
     SDL_RenderPresent(s.renderer);
 }
 
@@ -393,6 +431,16 @@ void backend_poll(FrameInput& out) {
     if (s.settle_at > 0 && sdl::wall_ms() >= s.settle_at) sdl::settle_size();
     sdl::audio().collect();  // music decoded since the last frame, and the plays that waited
 }
+
+void backend_show_pointer(bool shown, double x, double y, bool down) {
+    sdl::State& s = sdl::state();
+    s.pointer_shown = shown;
+    s.pointer_x = x;
+    s.pointer_y = y;
+    s.pointer_down = down;
+}
+
+void backend_take_player_input(bool take) { sdl::state().player_input = take; }
 
 double backend_ticks_ms() { return sdl::wall_ms(); }
 
