@@ -274,22 +274,34 @@ void handle(const SDL_Event& ev, FrameInput& out) {
     }
 }
 
-// A ring where the replayed finger is, filled while it is down.
+// Fills the ring between radii `r0` < `r1` around (cx, cy) in the current draw colour.
+void fill_ring(SDL_Renderer* r, double cx, double cy, double r0, double r1) {
+    for (int dy = static_cast<int>(-r1); dy <= static_cast<int>(r1); ++dy) {
+        const double outer = std::sqrt(std::max(0.0, r1 * r1 - dy * dy));
+        const double inner = std::sqrt(std::max(0.0, r0 * r0 - dy * dy));
+        const int y = static_cast<int>(cy) + dy;
+        if (inner <= 0) {
+            SDL_RenderDrawLine(r, static_cast<int>(cx - outer), y, static_cast<int>(cx + outer), y);
+            continue;
+        }
+        SDL_RenderDrawLine(r, static_cast<int>(cx - outer), y, static_cast<int>(cx - inner), y);
+        SDL_RenderDrawLine(r, static_cast<int>(cx + inner), y, static_cast<int>(cx + outer), y);
+    }
+}
+
+// The replayed finger: a light ring with a dark rim, its middle filled while it is down.
 void draw_pointer(double scale) {
     State& s = state();
     if (!s.pointer_shown) return;
-    const double r = 14 * scale, cx = s.pointer_x * scale, cy = s.pointer_y * scale;
+    const double r = 16 * scale, cx = s.pointer_x * scale, cy = s.pointer_y * scale;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-    for (int dy = static_cast<int>(-r); dy <= static_cast<int>(r); ++dy) {
-        const double half = std::sqrt(r * r - dy * dy), inner = r > 3 ? std::sqrt(std::max(0.0, (r - 3) * (r - 3) - dy * dy)) : 0;
-        const int y = static_cast<int>(cy) + dy;
-        SDL_SetRenderDrawColor(s.renderer, 255, 255, 255, 230);
-        SDL_RenderDrawLine(s.renderer, static_cast<int>(cx - half), y, static_cast<int>(cx - inner), y);
-        SDL_RenderDrawLine(s.renderer, static_cast<int>(cx + inner), y, static_cast<int>(cx + half), y);
-        if (s.pointer_down && inner > 0) {
-            SDL_SetRenderDrawColor(s.renderer, 255, 220, 60, 150);
-            SDL_RenderDrawLine(s.renderer, static_cast<int>(cx - inner) + 1, y, static_cast<int>(cx + inner) - 1, y);
-        }
+    SDL_SetRenderDrawColor(s.renderer, 20, 20, 20, 170);
+    fill_ring(s.renderer, cx, cy, r, r + 2 * scale + 1);
+    SDL_SetRenderDrawColor(s.renderer, 255, 255, 255, 235);
+    fill_ring(s.renderer, cx, cy, r - 3 * scale - 1, r);
+    if (s.pointer_down) {
+        SDL_SetRenderDrawColor(s.renderer, 255, 210, 40, 140);
+        fill_ring(s.renderer, cx, cy, 0, r - 3 * scale - 1);
     }
 }
 
