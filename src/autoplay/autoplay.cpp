@@ -1,6 +1,8 @@
 // The built-in player: from the main menu into a village and on from village to
 // village, acting from a repeating timer on the game clock, so it plays the same in the
-// window (where a person can watch) and headless.
+// window (where a person can watch) and headless. The timer runs after everything else due
+// at its instant, where a person's touch between two frames lands, so a recording of its
+// touches replays in the same order without it.
 //
 // With BRIMHOLT_AUTOPLAY_SOAK set (the soak run only) it also writes the resident memory
 // after every village to standard error, and after a lost village goes on with the next
