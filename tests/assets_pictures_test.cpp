@@ -78,7 +78,7 @@ const PictureSpec kPictures[] = {
 // Pictures that fill their whole rectangle (stretched bars and panels) are opaque at the
 // edges by design; every other transparent picture must leave its corners clear.
 bool fills_its_rectangle(const std::string& name) {
-    return name == "tirednes.png" || name == "kirmizi.png" || name == "yesil.png" || name == "scrollrain.png";
+    return name == "kirmizi.png" || name == "yesil.png" || name == "scrollrain.png";
 }
 
 TEST(AssetsPictures, EveryPictureHasItsSizeAndTransparency) {
@@ -100,6 +100,71 @@ TEST(AssetsPictures, EveryPictureHasItsSizeAndTransparency) {
                 EXPECT_LT(pixel(c.get(), x, y).a, 40) << "corner " << x << "," << y << " is not clear";
         }
     }
+}
+
+// Blood reads as remains on the ground, not as a glossy bead: a flat, irregular splash
+// whose rim is darker than its inside all the way round, with no highlight.
+TEST(AssetsPictures, BloodPoolIsAFlatIrregularSplashWithADarkerRim) {
+    SurfacePtr loaded = load("bloodpool.png");
+    ASSERT_TRUE(loaded);
+    SurfacePtr s = rgba(loaded);
+    const int w = s->w, h = s->h;
+    auto alpha = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : pixel(s.get(), x, y).a; };
+    auto luma = [&](int x, int y) {
+        const Px p = pixel(s.get(), x, y);
+        return 0.3 * p.r + 0.59 * p.g + 0.11 * p.b;
+    };
+    double cx = 0, cy = 0;
+    int count = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y) > 200) cx += x, cy += y, ++count;
+    ASSERT_GT(count, w * h / 5) << "hardly anything painted";
+    cx /= count;
+    cy /= count;
+
+    // Rim: opaque pixels beside the outside; inside: opaque pixels two away from it.
+    std::vector<double> rim_sum(8, 0), rim_n(8, 0);
+    std::vector<double> inside;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (alpha(x, y) <= 200) continue;
+            bool edge = false, deep = true;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const bool out = alpha(x + dx, y + dy) < 128;
+                    if (out && std::abs(dx) <= 1 && std::abs(dy) <= 1) edge = true;
+                    if (out) deep = false;
+                }
+            if (deep) inside.push_back(luma(x, y));
+            if (!edge) continue;
+            const double a = std::atan2(y - cy, x - cx) + M_PI;
+            const int octant = std::min(7, static_cast<int>(a / (M_PI / 4)));
+            rim_sum[octant] += luma(x, y);
+            rim_n[octant] += 1;
+        }
+    ASSERT_GT(inside.size(), 20u);
+    std::sort(inside.begin(), inside.end());
+    const double median = inside[inside.size() / 2];
+    EXPECT_LE(inside.back(), median * 1.25 + 4) << "a highlight: the inside is not flat";
+    for (int o = 0; o < 8; ++o) {
+        ASSERT_GT(rim_n[o], 0) << "octant " << o;
+        EXPECT_LT(rim_sum[o] / rim_n[o], median * 0.85) << "the rim is not darker in octant " << o;
+    }
+
+    // Irregular: the outline's distance from the middle varies around it.
+    double nearest = 1e9, farthest = 0;
+    for (int i = 0; i < 64; ++i) {
+        const double a = 2 * M_PI * i / 64;
+        double r = 0;
+        for (double d = 0; d < w; d += 0.25) {
+            const int x = static_cast<int>(std::lround(cx + std::cos(a) * d)), y = static_cast<int>(std::lround(cy + std::sin(a) * d));
+            if (alpha(x, y) > 128) r = d;
+        }
+        nearest = std::min(nearest, r);
+        farthest = std::max(farthest, r);
+    }
+    EXPECT_GT(farthest, nearest * 1.3) << "a round disc, not a splash";
 }
 
 TEST(AssetsPictures, VillagePicturesAndThumbnailsAreTwelveDifferentPaintings) {

@@ -398,8 +398,16 @@ TEST_F(BackendTest, WobbleMovesWithTheClockAndDrawingIsRepeatable) {
 // ---- text ------------------------------------------------------------------------------------
 
 TEST_F(BackendTest, TextIsMeasuredBySdlTtfLineByLine) {
-    TTF_Font* font = TTF_OpenFont(kSystemFont, 30);
-    ASSERT_NE(font, nullptr);
+    // Size 30 takes at most 28 units a line (0.95 of the size): the face opens at the
+    // largest em whose line fits.
+    TTF_Font* font = nullptr;
+    for (int em = 30; em > 0; --em) {
+        if (font) TTF_CloseFont(font);
+        font = TTF_OpenFont(kSystemFont, em);
+        ASSERT_NE(font, nullptr);
+        if (TTF_FontHeight(font) <= 28) break;
+    }
+    EXPECT_LT(TTF_FontHeight(font), 30) << "the system face's line is taller than its em";
     int hello = 0, wide = 0, h = 0;
     TTF_SizeUTF8(font, "Hello", &hello, &h);
     TTF_SizeUTF8(font, "Wide line here", &wide, &h);

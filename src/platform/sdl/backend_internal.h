@@ -144,6 +144,7 @@ public:
     // Opens the font file `name` (from the resource directory) once; false with a message.
     bool load(const std::string& name);
     // The font at a whole-number size, opened on first use; nullptr when it cannot be.
+    // Its line height (TTF_FontHeight) is at most 0.95 `size` (see open_within).
     TTF_Font* get(const std::string& name, int size);
     void clear();
 
@@ -154,6 +155,7 @@ private:
         std::map<int, TTF_Font*> sizes;
     };
     Face* face(const std::string& name);
+    static TTF_Font* open_within(const std::string& path, int size);
     std::unordered_map<std::string, Face> faces_;
 };
 

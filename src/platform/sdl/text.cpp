@@ -214,7 +214,7 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
     auto it = f->sizes.find(size);
     if (it != f->sizes.end()) return it->second;
     if (!f->ok) return nullptr;
-    TTF_Font* font = TTF_OpenFont(f->path.c_str(), size);
+    TTF_Font* font = open_within(f->path, size);
     if (!font) {
         eng::log_error("text", "cannot open font " + f->path + ": " + TTF_GetError());
         f->ok = false;
@@ -222,6 +222,26 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
     }
     f->sizes[size] = font;
     return font;
+}
+
+// A text of size S takes at most S units per line, embossing included (a line of at most
+// kLineShare S leaves the embossed copies room): a face whose line (ascent and descent) is
+// taller is opened at the largest em whose line fits, so a display face with tall swashes
+// keeps to the box its size promises and two texts set S apart keep a clear row between
+// them; a face that already fits is left as it is.
+constexpr double kLineShare = 0.95;
+
+TTF_Font* FontStore::open_within(const std::string& path, int size) {
+    const int most = std::max(1, static_cast<int>(size * kLineShare));
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font || TTF_FontHeight(font) <= most) return font;
+    int em = std::max(1, size * most / TTF_FontHeight(font));
+    for (;;) {
+        TTF_CloseFont(font);
+        font = TTF_OpenFont(path.c_str(), em);
+        if (!font || em == 1 || TTF_FontHeight(font) <= most) return font;
+        --em;
+    }
 }
 
 void FontStore::clear() {

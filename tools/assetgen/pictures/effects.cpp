@@ -20,17 +20,27 @@ Shape wobbly(V2 c, float r, float amount, uint32_t seed, float squash = 1) {
             }};
 }
 
+// Blood on the ground: a flat, irregular splash (a lobed pool, a few droplets and short
+// runs thrown from it) with a darker rim where it soaks in and dries, and no highlight, so
+// the pools, splashes and corpses the game scales and tints read as remains on the ground.
 bool blood_pool(const Ctx& ctx) {
+    Rng rng("bloodpool");
     Image im(64, 64);
-    Shape pool = wobbly({32, 32}, 24, 0.22f, 31);
-    Lit l;
-    l.depth = 6;
-    l.diffuse = 0.6f;
-    l.gloss = 0.7f;
-    l.shine = 40;
-    fill_lit(im, pool, hex(0xb0141a), l);
-    fill(im, intersect(wobbly({32, 32}, 16, 0.2f, 37), pool), Col{0.45f, 0.02f, 0.04f, 0.6f}, 6);
-    fill(im, ellipse({25, 23}, 6, 3, -0.6f), Col{1, 0.8f, 0.8f, 0.45f}, 3);
+    const V2 c{32, 32};
+    Shape pool = unite(unite(wobbly(c, 19, 0.3f, 31), wobbly(c + V2{6, -5}, 13, 0.4f, 33)), wobbly(c + V2{-7, 6}, 11, 0.4f, 34));
+    for (int i = 0; i < 8; ++i) {
+        const float a = (i + rng.range(0.1f, 0.9f)) * 2 * kPi / 8, d = rng.range(22, 27);
+        const V2 dir{std::cos(a), std::sin(a)};
+        const V2 tip = c + dir * d;
+        if (i % 2 == 0)
+            pool = unite(pool, taper(c + dir * 12, tip, rng.range(4, 5.5f), rng.range(1.3f, 2.2f)));  // a run
+        else
+            pool = unite(pool, circle(tip + dir * rng.range(1, 2.5f), rng.range(1.6f, 2.6f)));  // a droplet
+    }
+    const Col rim = hex(0x4a060a), wet = hex(0x8e1016);
+    fill(im, pool, rim, 1.2f);
+    // The inside: flat colour, mottled a little where it soaked unevenly.
+    fill(im, grow(pool, -2.2f), [&](V2 p) { return mix(wet, hex(0x761014), fbm(p.x * 0.12f, p.y * 0.12f, 35, 3)); }, 1.6f);
     return save_half(im, ctx.out("bloodpool.png"));
 }
 

@@ -231,15 +231,20 @@ bool air_strike_box(const Ctx& ctx) {
     return save_sized(im, ctx, "hava_des.png", 150, 50);
 }
 
+// The gauge stands TL 10 units below its "Tiredness" label, whose letters reach about 13
+// units further down: its top rows are left clear, so even the full gauge (stretched to 112
+// units) leaves the label readable above the bar.
+constexpr int kBarTop = 9, kBarBottom = 28;  // the bar's rows, inclusive, of 32
+
 bool tiredness_bar(const Ctx& ctx) {
     // Stretched sideways by the game: the colour only changes from top to bottom.
     Image im(32, 32);
-    for (int y = 0; y < 32; ++y)
+    for (int y = kBarTop; y <= kBarBottom; ++y)
         for (int x = 0; x < 32; ++x) {
-            float t = (y + 0.5f) / 32;
+            float t = (y - kBarTop + 0.5f) / (kBarBottom - kBarTop + 1);
             Col c = mix(hex(0xffb040), hex(0xc02010), t);
-            if (y < 3 || y > 28) c = mul(c, 0.55f);
-            if (y >= 5 && y <= 8) c = mix(c, Col{1, 1, 1, 1}, 0.35f);
+            if (y < kBarTop + 2 || y > kBarBottom - 2) c = mul(c, 0.55f);
+            if (y >= kBarTop + 3 && y <= kBarTop + 5) c = mix(c, Col{1, 1, 1, 1}, 0.35f);
             blend(im, x, y, c, 1);
         }
     return save_png(im, ctx.out("tirednes.png"));
@@ -284,18 +289,28 @@ bool pointing_hand(const Ctx& ctx) {
     return save_half(im, ctx.out("hand.png"));
 }
 
+// The padlock stands in the lower half of its square, so that on a locked village tile
+// (the square centred 80 units below the tile's top) the last score's second line, which
+// ends about 65 units below the top, stays readable above it.
+constexpr float kPadlockScale = 0.62f;     // of the square's width
+
 bool padlock(const Ctx& ctx) {
     Image im(200, 200);
-    V2 c{100, 122};
-    Shape shackle = subtract(subtract(rbox({100, 70}, 44, 46, 40), rbox({100, 76}, 28, 40, 26)), rbox({100, 120}, 60, 20, 0));
-    fill(im, grow(shackle, 4), kLine);
-    fill_lit(im, shackle, hex(0xb8bcc4), lit(10, 0.9f));
-    Shape body = rbox(c, 62, 50, 12);
-    fill(im, rbox(c + V2{6, 8}, 62, 50, 12), Col{0, 0, 0, 0.4f}, 8);
-    fill(im, grow(body, 4), kLine);
-    fill_lit(im, body, kGold, lit(16, 0.7f, 0.15f, 3));
-    fill(im, subtract(body, grow(body, -6)), Col{0.4f, 0.25f, 0.05f, 0.5f});
-    fill(im, unite(circle(c + V2{0, -8}, 12), poly({c + V2{-6, -4}, c + V2{6, -4}, c + V2{9, 26}, c + V2{-9, 26}})), hex(0x1c1208));
+    const float k = kPadlockScale;
+    const V2 foot{100, 200};  // scaled about the bottom centre
+    auto P = [&](V2 p) { return foot + (p - foot) * k; };
+    V2 c = P({100, 122});
+    Shape shackle = subtract(subtract(rbox(P({100, 70}), 44 * k, 46 * k, 40 * k), rbox(P({100, 76}), 28 * k, 40 * k, 26 * k)),
+                             rbox(P({100, 120}), 60 * k, 20 * k, 0));
+    fill(im, grow(shackle, 4 * k), kLine);
+    fill_lit(im, shackle, hex(0xb8bcc4), lit(10 * k, 0.9f));
+    Shape body = rbox(c, 62 * k, 50 * k, 12 * k);
+    fill(im, rbox(c + V2{6 * k, 8 * k}, 62 * k, 50 * k, 12 * k), Col{0, 0, 0, 0.4f}, 8 * k);
+    fill(im, grow(body, 4 * k), kLine);
+    fill_lit(im, body, kGold, lit(16 * k, 0.7f, 0.15f, 3));
+    fill(im, subtract(body, grow(body, -6 * k)), Col{0.4f, 0.25f, 0.05f, 0.5f});
+    fill(im, unite(circle(c + V2{0, -8 * k}, 12 * k), poly({c + V2{-6 * k, -4 * k}, c + V2{6 * k, -4 * k}, c + V2{9 * k, 26 * k}, c + V2{-9 * k, 26 * k}})),
+         hex(0x1c1208));
     return save_half(im, ctx.out("lock.png"));
 }
 
