@@ -25,6 +25,7 @@
 #include "depot/depot.h"
 #include "editor/editor.h"
 #include "enemy/enemy.h"
+#include "level/level.h"
 #include "main/main.h"
 #include "platform/backend.h"
 #include "platform/engine.h"

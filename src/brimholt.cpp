@@ -11,13 +11,13 @@
 #include <string>
 
 #include "autoplay/autoplay.h"
+#include "depot/attack_record.h"
 #include "depot/depot.h"
 #include "driver/driver.h"
 #include "main/main.h"
 #include "platform/backend.h"
 #include "platform/device.h"
 #include "recorder/recorder.h"
-#include "saldirilar/attack_record.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "driver/driver.h"
 #include "game_fixture.h"
+#include "ic_gui/ic_gui.h"
 #include "saldirilar/saldirilar.h"
 
 using nlohmann::json;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "depot/depot.h"
+#include "level/level.h"
 #include "main/main.h"
 
 class GameTest : public ::testing::Test {

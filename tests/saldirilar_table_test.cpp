@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "saldirilar/attack_record.h"
+#include "depot/attack_record.h"
 
 namespace {
 

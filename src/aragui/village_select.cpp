@@ -5,7 +5,7 @@
 
 #include "aragui/aragui.h"
 #include "depot/depot.h"
-#include "editor/editor.h"
+#include "level/level.h"
 #include "main/main.h"
 #include "stringler/stringler.h"
 

@@ -1,5 +1,6 @@
-// depot: the game state with its defaults and constants, the small shared operations,
-// pause, speed, the exit panel, the placement legend and the four banners.
+// depot: the game state with its defaults and constants, the weapon-kind table, the small
+// shared operations (navigation, removers, text and picture helpers, the console). A leaf:
+// it includes nothing of the other game units, and every unit may include it.
 #pragma once
 
 #include <string>
@@ -47,43 +48,6 @@ eng::TouchListener on_touch(void (*handler)(const eng::TouchEvent&));
 inline bool touch_ends(const eng::TouchEvent& e) {
     return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled;
 }
-
-// ---- creation ---------------------------------------------------------------------------------
-
-// Start-up step 12: game_state back to its defaults (layers and fields set earlier by
-// start-up are kept), the bottom buttons, the exit panel, the placement legend and the
-// seven enemy sheets.
-void depot_create();
-
-// ---- pause, speed, exit panel -----------------------------------------------------------------
-
-void game_pause();
-bool node_pauses(const eng::TouchEvent& e);
-bool node_plays(const eng::TouchEvent& e);
-bool node_speed1fnc(const eng::TouchEvent& e);
-bool node_speed2fnc(const eng::TouchEvent& e);
-bool node_backfnc(const eng::TouchEvent& e);
-void back_action();  // what the HUD's back button and the back key do in a level
-void are_you_sure();
-bool node_yesfnc(const eng::TouchEvent& e);
-bool node_nofnc(const eng::TouchEvent& e);
-void level_leave();  // the YES steps, without a touch
-
-// ---- placement legend -------------------------------------------------------------------------
-
-void legend_show(bool on);  // the two legend texts and their backing
-
-// ---- banners ----------------------------------------------------------------------------------
-
-void ataktext_goster();
-void overtext_goster();
-void bravotext_goster();
-void mapbittitext_goster();
-void attacktext_sil();
-void overtext_sil();
-void bravotext_sil();
-void mapbittitext_sil();
-void banners_create();  // start-up step 19
 
 // Console lines the game writes (standard output, as they happen).
 void console(const std::string& line);

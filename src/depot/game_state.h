@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "depot/attack_record.h"
 #include "depot/list1.h"
 #include "depot/records.h"
 #include "platform/engine.h"
-#include "saldirilar/attack_record.h"
 
 // The navigation state `nerdeyim`: which screen the player is on. The numbers are the ones
 // the driver reports and the profile-free tests read; they never change.

@@ -1,4 +1,5 @@
-// editor: village files, the level start, tutorial hints and the developer path editor.
+// editor: village files, tutorial hints and the developer path editor. The level start that
+// reads the village files is the level unit's (level/level.h).
 #pragma once
 
 #include <string>
@@ -33,10 +34,14 @@ bool parse_path_file(const std::string& text, PathFile& out, std::string& error)
 bool parse_place_file(const std::string& text, PlaceFile& out, std::string& error);
 std::string format_number(double v);  // "%.14g"
 
-// ---- level start ------------------------------------------------------------------------------
-// Builds village n. Returns false when its files are damaged: then nothing of a half
-// village stays, the player is on the village select screen with the menu music.
-bool map_yukle(int n);
+// The readers' two halves, for the level start: reading and checking a file from the
+// resource directory (false, with the reason in `error`, when it is missing or damaged;
+// nothing changes), then building the node lists or the placement areas from what was read,
+// so a damaged file never leaves half a village.
+bool read_path_file(const std::string& file, PathFile& out, std::string& error);
+bool read_place_file(const std::string& file, PlaceFile& out, std::string& error);
+void map_yarat_from(const PathFile& p);
+void place_yukle_from(const PlaceFile& p);
 
 // ---- tutorial ---------------------------------------------------------------------------------
 void tutorial_basla_fnc();

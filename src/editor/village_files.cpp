@@ -4,7 +4,6 @@
 
 #include "depot/depot.h"
 #include "editor/editor.h"
-#include "editor/village_files_internal.h"
 #include "ic_gui/ic_gui.h"
 
 namespace {
@@ -288,4 +287,18 @@ void dosya_yaz_place() {
     areas(g.place_red, g.total_place_red);
     areas(g.place_green, g.total_place_green);
     write_doc("map1_place.txt", out);
+}
+
+// ============================================================================================
+// Bring-up
+// ============================================================================================
+
+void editor_load() {
+    GameState& g = game_state;
+    g.node_red.clear();
+    g.node_green.clear();
+    g.node_blue.clear();
+    g.place_red.clear();
+    g.place_green.clear();
+    g.hand_icon = nullptr;
 }

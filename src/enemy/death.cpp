@@ -10,6 +10,7 @@
 #include "depot/depot.h"
 #include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
+#include "level/level.h"
 #include "main/main.h"
 
 namespace {

@@ -81,8 +81,3 @@ void air_strike_ac();
 void hava_saldirisi();
 void hava_saldirisi2();
 void hava_saldirisi3(double x, double y);
-
-// ---- level outcome ----------------------------------------------------------------------------
-void bolum_bitti();
-void game_over_fnc();
-void diger_mapa_gec();

@@ -37,3 +37,21 @@ void tirednes_fnc();
 bool start_fnc(const eng::TouchEvent& e);
 // Reads the exchange burst's emitter definition (part of ic_gui_load).
 void exchange_burst_load();
+
+// ---- banners ----------------------------------------------------------------------------------
+// Each show fades its banner in over 2000 ms and arms a 5000 ms timer that fades it out over
+// 1000 ms; none of these times follows global_speed, and pause does not stop them.
+void ataktext_goster();  // sets the text to row 28 first
+void overtext_goster();
+void bravotext_goster();
+void mapbittitext_goster();
+void attacktext_sil();
+void overtext_sil();
+void bravotext_sil();
+void mapbittitext_sil();
+void banners_create();  // start-up step 19: into textgrup (overtext into aragrup), hidden
+
+// ---- placement legend -------------------------------------------------------------------------
+void legend_create();       // start-up step 12 (level_controls_create): made hidden, in no layer
+void legend_show(bool on);  // the two legend texts and their backing
+

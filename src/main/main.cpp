@@ -10,6 +10,7 @@
 #include "enemy/enemy.h"
 #include "fog/fog.h"
 #include "ic_gui/ic_gui.h"
+#include "level/level.h"
 #include "main/assets.h"
 #include "platform/backend.h"
 #include "rain/rain.h"
@@ -208,7 +209,8 @@ bool main_startup(const StartOptions& opt) {
 
     // 10-14: sounds, emitters, the game state's objects, the generator.
     if (!sesler_load()) return false;
-    depot_create();
+    level_controls_create();
+    enemy_sheets_create();
     seed_generator(opt);
 
     // 15: the profile.

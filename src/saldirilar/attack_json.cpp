@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "saldirilar/attack_record.h"
+#include "depot/attack_record.h"
 
 namespace {
 

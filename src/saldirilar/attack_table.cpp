@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "saldirilar/attack_record.h"
+#include "depot/attack_record.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The wave scheduler: announcing and starting attacks, delayed batches, the teardown.
 #include "depot/depot.h"
-#include "editor/editor.h"
 #include "enemy/enemy.h"
 #include "fog/fog.h"
 #include "ic_gui/ic_gui.h"
@@ -81,45 +80,4 @@ void gecikmeli_saldiri(int hizli, int slot, AttackRecord& record, double delay_m
         saldiri_yap(hizli, count, tur, path, health);
         k->tamam = done;
     });
-}
-
-void saldiri_temizle() {
-    GameState& g = game_state;
-    g.saldiri_basladi = 0;
-    g.oyun_bitti = 0;
-    if (AttackRecord* k = attack_record(g.saldirino)) {
-        timercancel(k->timer1);
-        timercancel(k->timer2);
-        timercancel(k->timer3);
-    }
-    timercancel(g.digermap_timer);
-    timercancel(g.attack_timer);
-    for (int n = 1; n <= kRecords; ++n) {
-        AttackRecord* k = attack_record(n);
-        if (k && k->gecikmeli == 1) k->tamam = 0;
-    }
-    g.saldirino = 0;
-    g.mapno = 0;
-}
-
-void her_seyi_sil() {
-    GameState& g = game_state;
-    if (g.hand_icon) g.hand_icon->visible = false;
-    dusmanlari_sil();
-    silahlari_sil();
-    g.last_gun = nullptr;
-    if (g.fog_acik == 1) fog_sil();
-    if (g.rain_acik == 1) remove_rain();
-    tempgun_remove();
-    eng::tweens().cancel_tag(tag::handTrans2);
-    eng::tweens().cancel_tag(tag::handTrans);
-    g.tuto_silah_yerlestirildi = 0;
-    g.tuto_elmasa_dokundu = 0;
-    g.tuto_menzil_artirildi = 0;
-    g.tuto_power_artirildi = 0;
-    g.tutorial_tamamlandi = 0;
-    if (g.hand_icon && g.add_tufek) {
-        g.hand_icon->x = g.add_tufek->x;
-        g.hand_icon->y = g.add_tufek->y;
-    }
 }

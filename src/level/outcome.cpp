@@ -5,9 +5,9 @@
 
 #include "aragui/aragui.h"
 #include "depot/depot.h"
-#include "editor/editor.h"
 #include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
+#include "level/level.h"
 #include "main/main.h"
 #include "saldirilar/saldirilar.h"
 #include "sesler/sesler.h"
@@ -81,17 +81,7 @@ void bolum_bitti() {
 }
 
 void game_over_fnc() {
-    GameState& g = game_state;
-    saldiri_temizle();
-    her_seyi_sil();
-    ana_muzik_ac();
-    bolum_muzik_kapat();
-    my_sndplay(g.boo_snd, 0);
-    show_screen(screen::village_select);
-    // The exit panel is hidden with its layer, so it counts as closed: a level lost while
-    // the panel stood open must not leave the next level's back button dead.
-    g.areyousurepan_acik = 0;
-    g.pause = 0;
+    leaving(Leave::lost);
     overtext_goster();
 }
 

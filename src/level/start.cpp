@@ -1,10 +1,8 @@
 // The level start: a fresh game of one village.
 #include "depot/depot.h"
 #include "editor/editor.h"
-#include "editor/village_files_internal.h"
 #include "ic_gui/ic_gui.h"
-#include "main/main.h"
-#include "saldirilar/saldirilar.h"
+#include "level/level.h"
 #include "sesler/sesler.h"
 
 namespace {
@@ -14,17 +12,8 @@ std::string village_file(int n, const char* suffix) { return "map" + std::to_str
 // A village whose files are damaged is not built: back to the village select screen
 // with the menu music, nothing saved changed.
 void level_abort(int n, const std::string& file, const std::string& error) {
-    GameState& g = game_state;
     console("village " + std::to_string(n) + " cannot be loaded: " + file + " " + error);
-    saldiri_temizle();
-    her_seyi_sil();
-    eng::tweens().cancel_tag(tag::basla_but_renk_trans);
-    if (g.basla_text) g.basla_text->alpha = 1;
-    bolum_muzik_kapat();
-    if (!eng::mixer().playing(eng::fixed_channel(kanal::ana_muzik))) ana_muzik_ac();
-    show_screen(screen::village_select);
-    g.areyousurepan_acik = 0;
-    g.pause = 0;
+    leaving(Leave::damaged);
 }
 
 void diamond_top_up() {
@@ -46,16 +35,6 @@ void start_blink() {
 }
 
 }  // namespace
-
-void editor_load() {
-    GameState& g = game_state;
-    g.node_red.clear();
-    g.node_green.clear();
-    g.node_blue.clear();
-    g.place_red.clear();
-    g.place_green.clear();
-    g.hand_icon = nullptr;
-}
 
 bool map_yukle(int n) {
     GameState& g = game_state;

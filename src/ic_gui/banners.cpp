@@ -1,0 +1,78 @@
+// The four banners over the screen (new attack, all villages saved, game over, village
+// saved) and the placement legend shown while a weapon is dragged from the shop.
+#include "depot/depot.h"
+#include "ic_gui/ic_gui.h"
+#include "stringler/stringler.h"
+
+// ============================================================================================
+// Banners
+// ============================================================================================
+
+namespace {
+
+void banner_hide(const TextRef& t) {
+    if (!t) return;
+    eng::TweenTo to;
+    to.alpha = 0;
+    eng::tweens().to(t, to, tun::banner_out_ms);
+}
+
+void banner_show(const TextRef& t, void (*hide)()) {
+    if (!t) return;
+    eng::TweenTo to;
+    to.alpha = 1;
+    eng::tweens().to(t, to, tun::banner_in_ms);
+    eng::clock().after(tun::banner_hold_ms, hide);
+}
+
+TextRef banner_create(row::Id row, double size, float r, float g, float b, const GroupRef& layer) {
+    TextRef t = text_create(strler[row], game_state.myfont, size, true, r, g, b);
+    t->align = eng::Align::Center;
+    place_c(*t, 640, 360);
+    t->alpha = 0;
+    layer->add(t);
+    return t;
+}
+
+}  // namespace
+
+void ataktext_goster() {
+    game_state.ataktext->set_text(strler[row::new_attack_banner]);
+    banner_show(game_state.ataktext, attacktext_sil);
+}
+void overtext_goster() { banner_show(game_state.overtext, overtext_sil); }
+void bravotext_goster() { banner_show(game_state.bravotext, bravotext_sil); }
+void mapbittitext_goster() { banner_show(game_state.mapbittitext, mapbittitext_sil); }
+void attacktext_sil() { banner_hide(game_state.ataktext); }
+void overtext_sil() { banner_hide(game_state.overtext); }
+void bravotext_sil() { banner_hide(game_state.bravotext); }
+void mapbittitext_sil() { banner_hide(game_state.mapbittitext); }
+
+void banners_create() {
+    GameState& g = game_state;
+    g.ataktext = banner_create(row::first_attack_banner, 100, 1, 0, 0, g.textgrup);
+    g.bravotext = banner_create(row::all_villages_saved, 100, 0, 1, 0, g.textgrup);
+    g.overtext = banner_create(row::game_over, 100, 1, 0, 0, g.aragrup);
+    g.mapbittitext = banner_create(row::village_saved, 50, 1, 0, 0, g.textgrup);
+}
+
+// ============================================================================================
+// Placement legend
+// ============================================================================================
+
+void legend_create() {
+    GameState& g = game_state;
+    g.text_arka = pan_create("bloom3.png", 600, 80);
+    place_c(*g.text_arka, 640, 150);
+    g.redtext = text_create(strler[row::weapon_area_legend], g.myfont2, 30, true, 0, 0, 1);
+    place_c(*g.redtext, 640, 130);
+    g.greentext = text_create(strler[row::mine_area_legend], g.myfont2, 30, true, 0, 1, 0);
+    place_c(*g.greentext, 640, 160);
+    legend_show(false);
+}
+
+void legend_show(bool on) {
+    game_state.text_arka->visible = on;
+    game_state.redtext->visible = on;
+    game_state.greentext->visible = on;
+}

@@ -1,0 +1,114 @@
+// The clean-up of a level and the one way out of it: the attack machinery stopped, the
+// play objects cleared, and the leave sequence shared by YES, losing and a damaged village.
+//
+// Index of this file
+//   saldiri_temizle   stops the attack machinery
+//   her_seyi_sil      clears the level's play objects
+//   leaving           the leave sequence
+#include "depot/depot.h"
+#include "editor/editor.h"
+#include "enemy/enemy.h"
+#include "fog/fog.h"
+#include "ic_gui/ic_gui.h"
+#include "level/level.h"
+#include "rain/rain.h"
+#include "saldirilar/saldirilar.h"
+#include "sesler/sesler.h"
+
+namespace {
+
+constexpr int kRecords = tun::attacks_per_village * tun::villages;
+
+// The village music gives way to the menu's. Losing starts the menu music first, as it
+// always has; a damaged village keeps a menu music that is still playing.
+void music_to_menu(Leave how) {
+    switch (how) {
+        case Leave::lost:
+            ana_muzik_ac();
+            bolum_muzik_kapat();
+            return;
+        case Leave::yes:
+            bolum_muzik_kapat();
+            ana_muzik_ac();
+            return;
+        case Leave::damaged:
+            bolum_muzik_kapat();
+            if (!eng::mixer().playing(eng::fixed_channel(kanal::ana_muzik))) ana_muzik_ac();
+            return;
+    }
+}
+
+// START stops blinking and stands at full opacity for the next village.
+void start_caption_rest() {
+    eng::tweens().cancel_tag(tag::basla_but_renk_trans);
+    if (game_state.basla_text) game_state.basla_text->alpha = 1;
+}
+
+}  // namespace
+
+// ============================================================================================
+// Clean-up
+// ============================================================================================
+
+void saldiri_temizle() {
+    GameState& g = game_state;
+    g.saldiri_basladi = 0;
+    g.oyun_bitti = 0;
+    if (AttackRecord* k = attack_record(g.saldirino)) {
+        timercancel(k->timer1);
+        timercancel(k->timer2);
+        timercancel(k->timer3);
+    }
+    timercancel(g.digermap_timer);
+    timercancel(g.attack_timer);
+    for (int n = 1; n <= kRecords; ++n) {
+        AttackRecord* k = attack_record(n);
+        if (k && k->gecikmeli == 1) k->tamam = 0;
+    }
+    g.saldirino = 0;
+    g.mapno = 0;
+}
+
+void her_seyi_sil() {
+    GameState& g = game_state;
+    if (g.hand_icon) g.hand_icon->visible = false;
+    dusmanlari_sil();
+    silahlari_sil();
+    g.last_gun = nullptr;
+    if (g.fog_acik == 1) fog_sil();
+    if (g.rain_acik == 1) remove_rain();
+    tempgun_remove();
+    eng::tweens().cancel_tag(tag::handTrans2);
+    eng::tweens().cancel_tag(tag::handTrans);
+    g.tuto_silah_yerlestirildi = 0;
+    g.tuto_elmasa_dokundu = 0;
+    g.tuto_menzil_artirildi = 0;
+    g.tuto_power_artirildi = 0;
+    g.tutorial_tamamlandi = 0;
+    if (g.hand_icon && g.add_tufek) {
+        g.hand_icon->x = g.add_tufek->x;
+        g.hand_icon->y = g.add_tufek->y;
+    }
+}
+
+// ============================================================================================
+// Leaving
+// ============================================================================================
+
+void leaving(Leave how) {
+    GameState& g = game_state;
+    saldiri_temizle();
+    her_seyi_sil();
+    if (how == Leave::lost) {
+        music_to_menu(how);
+        my_sndplay(g.boo_snd, 0);
+    } else {
+        start_caption_rest();
+        music_to_menu(how);
+    }
+    show_screen(screen::village_select);
+    // The exit panel is hidden with its layer, so it counts as closed: a level lost while
+    // the panel stood open must not leave the next level's back button dead.
+    g.areyousurepan_acik = 0;
+    g.pause = 0;
+}

@@ -1,0 +1,191 @@
+// Pause and speed, the bottom buttons that toggle them, and the exit panel that the back
+// button and the back key open in a level.
+//
+// Index of this file
+//   Creation      the bottom buttons and the exit panel (start-up step 12)
+//   Pause, speed  game_pause and the four bottom toggles
+//   Exit panel    back_action, YES (level_leave) and NO
+#include "depot/depot.h"
+#include "enemy/enemy.h"
+#include "ic_gui/ic_gui.h"
+#include "level/level.h"
+#include "saldirilar/saldirilar.h"
+#include "stringler/stringler.h"
+
+// ============================================================================================
+// Creation: the bottom buttons and the exit panel (the legend is the shop's)
+// ============================================================================================
+
+namespace {
+
+constexpr float kOrange[3] = {1, 0.5f, 0};
+
+ImageRef bottom_button(const char* file, double x, bool shown, bool (*handler)(const eng::TouchEvent&)) {
+    ImageRef b = pan_create(file, 50, 50);
+    place_c(*b, x, game_state.screen_sizey - 30);
+    b->visible = shown;
+    b->on_touch = handler;
+    game_state.icguigrup->add(b);
+    return b;
+}
+
+void bottom_buttons_create() {
+    // Inserted in this order, as the first children of the HUD layer.
+    game_state.node_speed1 = bottom_button("speed1.png", 100, true, node_speed1fnc);
+    game_state.node_speed2 = bottom_button("speed2.png", 100, false, node_speed2fnc);
+    game_state.node_back = bottom_button("back.png", 1250, true, node_backfnc);
+    game_state.node_pause = bottom_button("pause.png", 30, true, node_pauses);
+    game_state.node_play = bottom_button("play.png", 30, false, node_plays);
+}
+
+TextRef panel_caption(row::Id row, double x, double y) {
+    TextRef t = text_create(strler[row], game_state.myfont, 22, true, kOrange[0], kOrange[1], kOrange[2]);
+    place_tl(*t, x, y);
+    game_state.suregrup->add(t);
+    return t;
+}
+
+void exit_panel_create() {
+    GameState& g = game_state;
+    g.sure_arka_pan = pan_create("kont_pan.png", 400, 100);
+    place_c(*g.sure_arka_pan, 640, 360);
+    g.suregrup->add(g.sure_arka_pan);
+
+    g.yes_button = pan_create("bloom2.png", 100, 40);
+    place_tl(*g.yes_button, 490, 360);
+    g.yes_button->on_touch = node_yesfnc;
+    g.suregrup->add(g.yes_button);
+    g.yes_text = panel_caption(row::yes, 515, 370);
+
+    g.no_button = pan_create("bloom2.png", 100, 40);
+    place_tl(*g.no_button, 700, 360);
+    g.no_button->on_touch = node_nofnc;
+    g.suregrup->add(g.no_button);
+    g.no_text = panel_caption(row::no, g.cihaz_dili == "tr" ? 720 : 735, 370);
+    g.no_text->align = eng::Align::Center;
+
+    g.sure_text = panel_caption(row::exit_question, 540, 330);
+}
+
+}  // namespace
+
+void level_controls_create() {
+    bottom_buttons_create();
+    exit_panel_create();
+    legend_create();
+}
+
+// ============================================================================================
+// Pause and speed
+// ============================================================================================
+
+namespace {
+
+template <class Fn>
+void for_current_slots(Fn fn) {
+    AttackRecord* k = attack_record(game_state.saldirino);
+    if (!k) return;
+    fn(k->timer1);
+    fn(k->timer2);
+    fn(k->timer3);
+}
+
+template <class Fn>
+void for_enemy_walks(Fn fn) {
+    for (int i = 1; i <= game_state.total_enemy_for_count; ++i) {
+        EnemyRef e = game_state.enemys.get(i);
+        if (e && e->trans) fn(e->trans);
+    }
+}
+
+}  // namespace
+
+void game_pause() {
+    GameState& g = game_state;
+    eng::Scheduler& clock = eng::clock();
+    if (g.pause == 0) {
+        console("pause1");
+        if (g.attack_timer) clock.pause(g.attack_timer);
+        if (g.digermap_timer) clock.pause(g.digermap_timer);
+        for_current_slots([&](eng::TimerId t) { if (t) clock.pause(t); });
+        for_enemy_walks([](eng::TweenId t) { eng::tweens().pause(t); });
+        g.pause = 1;
+    } else {
+        for_current_slots([&](eng::TimerId t) { if (t) clock.resume(t); });
+        if (g.digermap_timer) clock.resume(g.digermap_timer);
+        for_enemy_walks([](eng::TweenId t) { eng::tweens().resume(t); });
+        if (g.attack_timer) clock.resume(g.attack_timer);
+        console("pause0");
+        g.pause = 0;
+    }
+}
+
+bool node_pauses(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    game_state.node_play->visible = true;
+    game_state.node_pause->visible = false;
+    game_pause();
+    return true;
+}
+
+bool node_plays(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    game_state.node_pause->visible = true;
+    game_state.node_play->visible = false;
+    game_pause();
+    return true;
+}
+
+bool node_speed1fnc(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    game_state.node_speed1->visible = false;
+    game_state.node_speed2->visible = true;
+    game_state.global_speed = 0.5;
+    return true;
+}
+
+bool node_speed2fnc(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    game_state.node_speed2->visible = false;
+    game_state.node_speed1->visible = true;
+    game_state.global_speed = 1;
+    return true;
+}
+
+// ============================================================================================
+// Exit panel
+// ============================================================================================
+
+void back_action() {
+    if (game_state.areyousurepan_acik == 1) return;
+    game_state.areyousurepan_acik = 1;
+    are_you_sure();
+    game_pause();
+}
+
+bool node_backfnc(const eng::TouchEvent& e) {
+    if (touch_ends(e)) back_action();
+    return true;
+}
+
+void are_you_sure() { game_state.suregrup->visible = true; }
+
+void level_leave() {
+    const GameState& g = game_state;
+    leaving(Leave::yes);
+    console_value("kalan d\xC3\xBCsman", g.toplam_enemy);
+    console_value("total_enemy_for_count", g.total_enemy_for_count);
+}
+
+bool node_yesfnc(const eng::TouchEvent& e) {
+    if (touch_ends(e)) level_leave();
+    return true;
+}
+
+bool node_nofnc(const eng::TouchEvent& e) {
+    if (!touch_ends(e)) return true;
+    game_state.suregrup->visible = false;
+    game_pause();
+    game_state.areyousurepan_acik = 0;
+    return true;
+}
