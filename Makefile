@@ -1,8 +1,9 @@
 # Brimholt: `make run` starts the game in a window, `make test` runs the whole suite.
 BUILD ?= build
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build bootstrap soak sanitize fuzz clean install package
+.PHONY: run test bench build bootstrap soak sanitize fuzz clean install package web web-serve
 
 bootstrap:
 	@scripts/bootstrap
@@ -17,8 +18,9 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 run: build
 	@$(BUILD)/brimholt
 
-test: build
-	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+test: build web
+	cd $(BUILD) && BRIMHOLT_WEB_BUILD=$(abspath $(WEB_BUILD)) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench --benchmark_min_time=0.2 2>/dev/null | grep '^bench ' || \
@@ -34,6 +36,13 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The browser build (also built by `make test`, whose suite tests it in Chromium).
+web: build
+	@scripts/web-build $(WEB_BUILD) $(BUILD) $(JOBS)
+
+web-serve: web
+	@scripts/web-serve $(WEB_BUILD) $(or $(PORT),8000)
+
 # Not part of `make test`:
 soak: bootstrap
 	scripts/soak
@@ -45,4 +54,4 @@ fuzz: bootstrap
 	scripts/fuzz
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

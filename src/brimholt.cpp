@@ -19,6 +19,12 @@
 #include "platform/device.h"
 #include "recorder/recorder.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <sstream>
+#endif
+
 namespace {
 
 constexpr const char* kVersion = "1.0";
@@ -192,6 +198,30 @@ int run_window(std::istream* script, ReplayWindow* replay) {
     return g.status;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page calls the frame function (requestAnimationFrame); main returns at
+// once and the game outlives it, so what it reads lives here.
+WindowGame browser_game;
+std::stringstream browser_script;
+
+void browser_frame() {
+    if (window_frame(browser_game)) return;
+    emscripten_cancel_main_loop();
+    std::cout.flush();
+    eng::engine_shutdown();
+    eng::backend_shutdown();
+    EM_ASM({ Module.brimholtEnded = $0; }, browser_game.status);
+}
+
+int run_browser(std::istream* script) {
+    std::cout.setf(std::ios::unitbuf);  // each line reaches the console as it is written
+    if (script) browser_script << script->rdbuf();
+    start_window_game(browser_game, script ? &browser_script : nullptr, nullptr);
+    emscripten_set_main_loop(browser_frame, 0, 0);
+    return 0;
+}
+#endif
+
 int run_headless(std::istream* script, bool autoplay) {
     // With a script the built-in player plays during its waits (handy for screenshots).
     if (autoplay && !script) {
@@ -347,6 +377,9 @@ int main(int argc, char** argv) {
             in_window = std::make_unique<ReplayWindow>(replay.rec);
             eng::backend_take_player_input(false);
         }
+#ifdef __EMSCRIPTEN__
+        if (!args.start.headless) return run_browser(script);  // the page runs the frames from here
+#endif
         status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
         recorder_finish(std::cout);
         status = finish_replay(args, replay, status);
@@ -357,3 +390,16 @@ int main(int argc, char** argv) {
     if (!replay.docs.empty()) replay_docs_remove(replay.docs);
     return status;
 }
+
+#ifdef __EMSCRIPTEN__
+// What the page asks of the game (web/page.js).
+extern "C" {
+// 1 while a village is open: the browser's back gesture then opens the exit panel.
+EMSCRIPTEN_KEEPALIVE int brimholt_level_open() { return game_state.nerdeyim == 3 ? 1 : 0; }
+// The back key, as Esc gives it.
+EMSCRIPTEN_KEEPALIVE void brimholt_back() {
+    eng::engine().input.key("back", eng::KeyPhase::Down);
+    eng::engine().input.key("back", eng::KeyPhase::Up);
+}
+}
+#endif

@@ -85,6 +85,8 @@ long resident_kb() {
 std::size_t heap_in_use() {
 #if BRIMHOLT_ASAN
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    return static_cast<std::size_t>(mallinfo().uordblks);  // the browser's C library is older
 #else
     return mallinfo2().uordblks;
 #endif

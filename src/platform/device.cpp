@@ -20,6 +20,10 @@
 
 #include "engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace eng {
@@ -84,6 +88,14 @@ bool leftover_of(const std::string& name, const std::string& own) {
 
 // The lock of lock_docs_dir: one per process.
 int g_lock_fd = -1;
+
+// In the browser the documents directory is a copy in memory of the page's storage: every
+// finished write is stored back (asynchronously, in order, by the page).
+void persist_docs() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.brimholtPersist) Module.brimholtPersist(); });
+#endif
+}
 
 }  // namespace
 
@@ -264,6 +276,7 @@ bool Device::write_file_atomic(const std::string& path, const std::string& data)
         ::fsync(dfd);
         ::close(dfd);
     }
+    persist_docs();
     return true;
 }
 
@@ -284,6 +297,13 @@ bool Device::open_url(const std::string& url) const {
         log_error("device", "open " + url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab, cut off from this page (no opener, no referrer).
+    const int opened = EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer') ? 1 : 0; },
+                                  url.c_str());
+    (void)opened;  // with noopener the browser returns null even when it opened the tab
+    return true;
+#endif
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Keep the helper's chatter off standard output, where the game's own lines go.

@@ -34,49 +34,66 @@ double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels) 
 
 // ---- decoding off the game thread ----------------------------------------------------------
 
-namespace {
+OggDecoder::OggDecoder(const std::string& path, int freq, uint16_t format, int channels) {
+    if (ov_fopen(path.c_str(), &vf_) != 0) return;
+    open_ = true;
+    const vorbis_info* vi = ov_info(&vf_, -1);
+    if (vi) {
+        rate_ = vi->rate;
+        source_channels_ = vi->channels;
+        stream_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate),
+                                     format, static_cast<Uint8>(channels), freq);
+    }
+    ok_ = stream_ != nullptr;
+}
 
-// Decodes a whole Ogg Vorbis file into samples of the given device format. nullptr when
-// it cannot (or `quit` is raised meanwhile); the caller frees the samples with SDL_free.
-// Touches neither SDL_mixer nor the audio device, so it runs on any thread.
-Uint8* decode_ogg(const std::string& path, int freq, uint16_t format, int channels, const std::atomic<bool>& quit,
-                  Uint32& bytes) {
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return nullptr;
-    const vorbis_info* vi = ov_info(&vf, -1);
-    SDL_AudioStream* stream =
-        vi ? SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate), format,
-                                static_cast<Uint8>(channels), freq)
-           : nullptr;
-    bool ok = stream != nullptr;
+OggDecoder::~OggDecoder() {
+    if (open_) ov_clear(&vf_);
+    if (stream_) SDL_FreeAudioStream(stream_);
+    SDL_free(samples_);
+}
+
+bool OggDecoder::step(double budget_ms) {
+    if (done_) return true;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     char buffer[16384];
     int section = 0;
     const int big_endian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-    while (ok && !quit.load(std::memory_order_relaxed)) {
-        const long got = ov_read(&vf, buffer, sizeof buffer, big_endian, 2, 1, &section);
+    while (ok_) {
+        const long got = ov_read(&vf_, buffer, sizeof buffer, big_endian, 2, 1, &section);
         if (got == 0) break;
         if (got == OV_HOLE) continue;  // a recoverable gap
-        const vorbis_info* now = ov_info(&vf, section);
+        const vorbis_info* now = ov_info(&vf_, section);
         // A chained stream that changes its format midway is left to SDL_mixer.
-        ok = got > 0 && now && now->channels == vi->channels && now->rate == vi->rate &&
-             SDL_AudioStreamPut(stream, buffer, static_cast<int>(got)) == 0;
+        ok_ = got > 0 && now && now->channels == source_channels_ && now->rate == rate_ &&
+              SDL_AudioStreamPut(stream_, buffer, static_cast<int>(got)) == 0;
+        if (ok_ && budget_ms >= 0 && (SDL_GetPerformanceCounter() - start) * 1000.0 / freq >= budget_ms)
+            return false;
     }
-    ov_clear(&vf);
-    Uint8* samples = nullptr;
-    if (ok && !quit.load() && SDL_AudioStreamFlush(stream) == 0) {
-        const int n = SDL_AudioStreamAvailable(stream);
-        samples = n > 0 ? static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(n))) : nullptr;
-        if (samples && SDL_AudioStreamGet(stream, samples, n) != n) {
-            SDL_free(samples);
-            samples = nullptr;
-        }
-        bytes = static_cast<Uint32>(n);
-    }
-    if (stream) SDL_FreeAudioStream(stream);
-    return samples;
+    finish();
+    return true;
 }
 
-}  // namespace
+void OggDecoder::finish() {
+    done_ = true;
+    if (!ok_ || SDL_AudioStreamFlush(stream_) != 0) return;
+    const int n = SDL_AudioStreamAvailable(stream_);
+    samples_ = n > 0 ? static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(n))) : nullptr;
+    if (samples_ && SDL_AudioStreamGet(stream_, samples_, n) != n) {
+        SDL_free(samples_);
+        samples_ = nullptr;
+    }
+    bytes_ = samples_ ? static_cast<Uint32>(n) : 0;
+}
+
+Uint8* OggDecoder::take(Uint32& bytes) {
+    Uint8* s = samples_;
+    bytes = bytes_;
+    samples_ = nullptr;
+    bytes_ = 0;
+    return s;
+}
 
 // ---- SDL_mixer backend ---------------------------------------------------------------------
 
@@ -161,6 +178,7 @@ void SdlAudio::decode_later(int index, const std::string& path) {
         std::lock_guard<std::mutex> lock(mu_);
         jobs_.push_back(Job{index, gen_[static_cast<std::size_t>(index)], path});
     }
+    if (!kDecodeThreads) return;  // collect() decodes it, a slice each frame
     if (!worker_.joinable()) {
         quit_ = false;
         worker_ = std::thread(&SdlAudio::worker_main, this);
@@ -180,7 +198,10 @@ void SdlAudio::worker_main() {
             ++busy_;
         }
         Uint32 bytes = 0;
-        Uint8* samples = decode_ogg(job.path, freq_, format_, channels_, quit_, bytes);
+        OggDecoder decoder(job.path, freq_, format_, channels_);
+        while (!quit_.load(std::memory_order_relaxed) && !decoder.step(kWorkerSliceMs)) {
+        }
+        Uint8* samples = quit_ ? nullptr : decoder.take(bytes);
         std::lock_guard<std::mutex> lock(mu_);
         --busy_;
         done_.push_back(Done{job.index, job.gen, samples, bytes});
@@ -195,6 +216,7 @@ void SdlAudio::worker_stop() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    inline_.reset();
     std::lock_guard<std::mutex> lock(mu_);
     for (Done& d : done_) SDL_free(d.samples);
     done_.clear();
@@ -204,11 +226,26 @@ void SdlAudio::worker_stop() {
 
 bool SdlAudio::decoding() const {
     std::lock_guard<std::mutex> lock(mu_);
-    return busy_ > 0 || !jobs_.empty() || !done_.empty();
+    return busy_ > 0 || !jobs_.empty() || !done_.empty() || inline_ != nullptr;
+}
+
+void SdlAudio::decode_slice() {
+    if (!inline_) {
+        if (jobs_.empty()) return;
+        inline_job_ = std::move(jobs_.front());
+        jobs_.pop_front();
+        inline_ = std::make_unique<OggDecoder>(inline_job_.path, freq_, format_, channels_);
+    }
+    if (!inline_->step(kDecodeStepMs)) return;
+    Uint32 bytes = 0;
+    Uint8* samples = inline_->take(bytes);
+    inline_.reset();
+    done_.push_back(Done{inline_job_.index, inline_job_.gen, samples, bytes});
 }
 
 void SdlAudio::collect() {
     if (!open_) return;
+    if (!kDecodeThreads) decode_slice();
     std::vector<Done> done;
     {
         std::lock_guard<std::mutex> lock(mu_);

@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#ifndef OV_EXCLUDE_STATIC_CALLBACKS
+#define OV_EXCLUDE_STATIC_CALLBACKS  // only ov_fopen is used
+#endif
+#include <vorbis/vorbisfile.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -40,6 +44,13 @@ constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
 constexpr int kSdlChannels = 64;                 // fixed 1..48 on 0..47, weapons on 48..63
 constexpr int kFixedSdlChannels = 48;
 constexpr int kWeaponSdlChannels = 16;
+#ifdef BRIMHOLT_NO_THREADS
+constexpr bool kDecodeThreads = false;  // the browser: everything decodes on the game thread
+#else
+constexpr bool kDecodeThreads = true;   // start-up pictures and the music decode on worker threads
+#endif
+constexpr double kDecodeStepMs = 4;     // without threads: the music decodes this long a frame
+constexpr double kWorkerSliceMs = 50;   // a worker checks for shut-down this often
 constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode after start-up
 constexpr double kFramePeriodMs = 1000.0 / 60;   // the window's frames come at most this often
 constexpr double kVsyncFastFraction = 0.5;       // presents closer than this part of a period...
@@ -267,6 +278,32 @@ private:
 // is the same either way; a play asked for before its samples are ready waits on its
 // channel and starts when collect() finds them ready (a track asked for is decoded next).
 // The worker never calls SDL_mixer: Mix_LoadWAV holds the audio lock while it decodes.
+// Decodes an Ogg Vorbis file into samples of the device's format, a slice at a time, so
+// it can run on a worker or, without threads, a few milliseconds each frame. Touches
+// neither SDL_mixer nor the audio device.
+class OggDecoder {
+public:
+    OggDecoder(const std::string& path, int freq, uint16_t format, int channels);
+    ~OggDecoder();
+    OggDecoder(const OggDecoder&) = delete;
+    OggDecoder& operator=(const OggDecoder&) = delete;
+    // Decodes for about budget_ms of wall time (to the end when negative); true once done.
+    bool step(double budget_ms);
+    // Once done: the samples, SDL_malloc'ed, for the caller to free; nullptr when the file
+    // could not be decoded.
+    Uint8* take(Uint32& bytes);
+
+private:
+    void finish();
+    OggVorbis_File vf_{};
+    bool open_ = false, ok_ = false, done_ = false;
+    long rate_ = 0;
+    int source_channels_ = 0;
+    SDL_AudioStream* stream_ = nullptr;
+    Uint8* samples_ = nullptr;
+    Uint32 bytes_ = 0;
+};
+
 class SdlAudio : public AudioBackend {
 public:
     ~SdlAudio() override;
@@ -312,6 +349,7 @@ private:
     void decode_later(int index, const std::string& path);
     void worker_main();
     void worker_stop();
+    void decode_slice();  // without threads: a slice of the next job, from collect()
 
     bool open_ = false;
     int freq_ = kAudioRate, channels_ = kAudioChannels;
@@ -333,6 +371,9 @@ private:
     int busy_ = 0;  // jobs taken by the worker and not yet done
     std::atomic<bool> quit_{false};
     std::thread worker_;
+    // Without threads: the job being decoded, a slice each frame.
+    std::unique_ptr<OggDecoder> inline_;
+    Job inline_job_;
 };
 
 }  // namespace eng::sdl

@@ -99,7 +99,8 @@ bool PictureStore::load_all(const std::vector<std::string>& names) {
     auto work = [&] {
         for (std::size_t i; (i = next++) < todo.size();) decoded[i] = decode(resolve(todo[i]), errors[i]);
     };
-    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned threads =
+        kDecodeThreads ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
     std::vector<std::thread> pool;
     // A thread SDL did not start frees SDL's per-thread state (the error text of a failed
     // decode) itself, or it leaks.
