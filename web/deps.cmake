@@ -27,4 +27,12 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 # decodes on the game thread, spread over frames.
 add_compile_definitions(BRIMHOLT_NO_THREADS=1)
 add_compile_options(-fexceptions -sUSE_SDL=0)
+# EM_ASM blocks are JavaScript: its $0 and an empty argument list are not C++ faults.
+add_compile_options(-Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
 add_link_options(-fexceptions)
+
+# pkg-config sees only the browser's libraries: an optional native library looked up by
+# pkg_check_modules (X11, ...) is then simply not found.
+set(ENV{PKG_CONFIG_LIBDIR} "${_p}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig QUIET)
