@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -124,8 +125,18 @@ double recorder_exact_wait(double from, double to) {
 
 std::string recorder_number(double v) {
     char buf[64];
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no to_chars for doubles: the shortest %g that
+    // reads back as the same number.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
+#else
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#endif
 }
 
 bool recorder_open(const std::string& path, const RecordingSetup& setup, const std::string& docs_dir,
