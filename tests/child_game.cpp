@@ -4,7 +4,9 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <linux/capability.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,8 +68,12 @@ ChildGame::ChildGame(const std::vector<std::string>& args,
     if (pid_ == 0) {
         const int in = input == "-" ? f[0] : ::open(in_path.c_str(), O_RDONLY);
         if (in >= 0) dup2(in, 0);
-        if (uid != -1 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
-                          setuid(static_cast<uid_t>(uid)) != 0))
+        if (uid == kRootBoundByPermissions &&
+            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+            _exit(126);
+        if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                         setuid(static_cast<uid_t>(uid)) != 0))
             _exit(126);
         dup2(p[1], 1);
         dup2(p[1], 2);

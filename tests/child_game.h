@@ -10,8 +10,11 @@
 
 // One run of the game binary. Standard output and standard error come through one pipe;
 // standard input is `input` (a file path; empty: /dev/null; "-": a pipe fed by send()).
-// `uid` other than -1 runs it as that user (and group). Killed at destruction if still
-// running.
+// `uid` 0 or more runs it as that user (and group); kRootBoundByPermissions keeps root but
+// without the capabilities that bypass file permissions (so a file of mode 000 cannot be
+// read, while the binary and assets stay reachable wherever the build lies). Killed at
+// destruction if still running.
+constexpr int kRootBoundByPermissions = -2;
 class ChildGame {
 public:
     // `env` adds or replaces variables; a pair with an empty value removes one.

@@ -201,12 +201,22 @@ protected:
             SDL_PushEvent(&ev);
         }
     }
-    // SDL's idea of the window, the renderer's output and the server's window all agree.
-    void expect_window(int w, int h) {
+    // SDL's idea of the window, the renderer's output and the server's window all agree,
+    // once frames have run for at least `ms` (the settling time the window allows itself)
+    // and at most a few seconds more: a loaded machine answers late, never wrongly.
+    void expect_window_after(double ms, int w, int h) {
+        frames(ms);
         int sdl_w = 0, sdl_h = 0, out_w = 0, out_h = 0, real_w = 0, real_h = 0;
-        SDL_GetWindowSize(window, &sdl_w, &sdl_h);
-        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-        ASSERT_TRUE(eng::sdl::server_window_size(window, real_w, real_h));
+        const auto read = [&] {
+            SDL_GetWindowSize(window, &sdl_w, &sdl_h);
+            SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+            return eng::sdl::server_window_size(window, real_w, real_h);
+        };
+        const double give_up = eng::backend_ticks_ms() + 5000;
+        while (read() && !(real_w == w && real_h == h && sdl_w == w && sdl_h == h && out_w == w && out_h == h) &&
+               eng::backend_ticks_ms() < give_up)
+            frames(50);
+        ASSERT_TRUE(read());
         EXPECT_EQ(real_w, w);
         EXPECT_EQ(real_h, h);
         EXPECT_EQ(sdl_w, real_w);
@@ -222,22 +232,18 @@ protected:
 };
 
 TEST_F(XvfbWindowTest, TheCanvasFollowsTheRealWindowThroughFullscreenAndResizes) {
-    frames(100);
-    expect_window(1280, 720);
+    expect_window_after(100, 1280, 720);
 
     // No window manager carries the fullscreen request out: the window stays as it was,
     // and so must the canvas (before, it was drawn at the screen's scale and cut off).
     press_f11();
-    frames(eng::sdl::kSizeSettleMs + 300);
-    expect_window(1280, 720);
+    expect_window_after(eng::sdl::kSizeSettleMs + 300, 1280, 720);
     press_f11();
-    frames(eng::sdl::kSizeSettleMs + 300);
-    expect_window(1280, 720);
+    expect_window_after(eng::sdl::kSizeSettleMs + 300, 1280, 720);
 
     // A resize is followed too.
     SDL_SetWindowSize(window, 1000, 600);
-    frames(eng::sdl::kSizeSettleMs + 100);
-    expect_window(1000, 600);
+    expect_window_after(eng::sdl::kSizeSettleMs + 100, 1000, 600);
 }
 
 TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {

@@ -136,13 +136,13 @@ TEST(Progress, ASecondCopyOnTheSameDocumentsDirectorySaysSoAndExits1) {
 TEST(Progress, AProfileThatCannotBeReadIsNeverOverwritten) {
     struct Case {
         const char* what;
-        int uid;  // the user the game runs as; -1: this test's
+        int uid;  // the user the game runs as (see ChildGame); -1: this test's
         void (*make)(const std::string& profile);
     } cases[] = {
         // Reading a process's own memory at address 0 is an I/O error.
         {"an I/O error", -1, [](const std::string& p) { fs::create_symlink("/proc/self/mem", p); }},
-        // Root reads everything, so as root the game runs as nobody.
-        {"permission denied", geteuid() == 0 ? 65534 : -1,
+        // Root reads everything, so as root the game runs without the right to.
+        {"permission denied", geteuid() == 0 ? kRootBoundByPermissions : -1,
          [](const std::string& p) {
              write_text(p, profile_format(saved_game(9)));
              chmod(p.c_str(), 0);
