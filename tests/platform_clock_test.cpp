@@ -35,6 +35,34 @@ TEST(Scheduler, RunsEachEventAtItsOwnTimeInOrderFirstArmedFirstOnTies) {
     EXPECT_EQ(s.pending_count(), 1u);
 }
 
+TEST(Scheduler, ALastTimerRunsAfterEverythingElseDueAtItsInstantEvenWhatIsArmedThen) {
+    Scheduler s;
+    Trace t{s, {}};
+    s.after_last(50, t.note("player"), 0);  // armed first, repeating
+    s.after(50, t.note("a"));
+    s.after(50, [&] {
+        t.log.push_back("b@50");
+        s.after(0, t.note("b-now"));  // armed at the instant itself
+    });
+    s.after(100, t.note("c"));
+    s.advance(100);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"a@50", "b@50", "b-now@50", "player@50", "c@100", "player@100"}));
+}
+
+TEST(Scheduler, AdvanceToLandsOnTheGivenValueAndCountsTheRuns) {
+    Scheduler s;
+    Trace t{s, {}};
+    s.after(10, t.note("a"), 0);
+    const uint64_t before = s.runs();
+    s.advance(0.1);
+    s.advance_to(30.000000000000004);
+    EXPECT_EQ(s.now(), 30.000000000000004);
+    EXPECT_EQ(s.runs() - before, 3u);
+    s.advance_to(20);  // never backwards
+    EXPECT_EQ(s.now(), 30.000000000000004);
+    EXPECT_EQ(s.runs() - before, 3u);
+}
+
 TEST(Scheduler, CallbacksMayArmAndCancelWhatIsDueAtTheSameInstant) {
     Scheduler s;
     Trace t{s, {}};

@@ -360,7 +360,7 @@ TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSame
     const std::string rec = dir_ + "/person.rec";
     // START, the first village, a machine gun dragged onto the field, the back key.
     const std::string moves =
-        "sleep 1.5 mousemove --window %1 640 260 click 1 sleep 1.5 mousemove --window %1 185 160 click 1 sleep 2 "
+        "sleep 2 mousemove --window %1 640 260 click 1 sleep 2 mousemove --window %1 185 160 click 1 sleep 2 "
         "mousemove --window %1 435 65 mousedown 1 sleep 0.1 mousemove --window %1 400 180 sleep 0.1 "
         "mousemove --window %1 340 340 sleep 0.1 mousemove --window %1 297 503 sleep 0.1 mouseup 1 sleep 1 key Escape";
     const json played = final_state(window_run("person", "--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
