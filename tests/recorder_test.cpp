@@ -217,6 +217,30 @@ TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile)
     EXPECT_EQ(slurp(docs + "/profil.txt").substr(0, 2), "7\n");
 }
 
+TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStartsTheReplay) {
+    const std::string dir = temp_dir(), rec = dir + "/big.rec", docs = dir + "/docs";
+    mkdir(docs.c_str(), 0755);
+    // Not the game's own writing: 9000 bytes the game may judge as it likes, the same both times.
+    std::string profile = "3\n1\n1\n1";
+    while (profile.size() < 9000) profile += "\n0";
+    spill(docs + "/profil.txt", profile);
+    spill(dir + "/play.txt", "wait 400\ntap 640 260\nwait 900\n");
+    std::string out, err, rout, rerr;
+    ASSERT_EQ(run_headless(dir, "play", "--seed 2 --lang en --docs " + docs + " --script " + dir + "/play.txt --record " + rec,
+                           out, err),
+              0)
+        << err;
+    int parts = 0;
+    for (const std::string& l : lines_of(slurp(rec))) {
+        EXPECT_LT(l.size(), 8000u);
+        parts += l.rfind("# docs profil.txt hex ", 0) == 0;
+    }
+    EXPECT_EQ(parts, 5);  // 2048 bytes a line
+    ASSERT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    expect_same_state(final_state(out), final_state(rout));
+    EXPECT_EQ(rout, out) << "the same console lines, whatever the game said of that profile";
+}
+
 TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
     const std::string dir = temp_dir(), rec = dir + "/r.rec";
     std::string out, err;

@@ -24,9 +24,12 @@ namespace {
 // Tunables
 // ============================================================================================
 
-// A document larger than this is not the game's (a profile is some hundred bytes): it is
-// left out of the recording, which then replays from a fresh one.
+// A document larger than this is not the game's (a profile is some hundred bytes, and the
+// game reads no more of one than this): it is left out of the recording, which then replays
+// from a fresh one.
 constexpr std::size_t kMaxDocBytes = 64 * 1024;
+// Bytes per documents line: its hex stays well inside the driver's longest script line.
+constexpr std::size_t kDocBytesPerLine = 2048;
 
 // ============================================================================================
 // The open recording
@@ -89,20 +92,24 @@ std::string hex(const std::string& bytes) {
     return out;
 }
 
-std::string doc_line(const std::string& docs_dir, const char* name) {
+// "# docs NAME hex ..." lines (as many as the bytes need), or one "# docs NAME none".
+void put_doc(const std::string& docs_dir, const char* name) {
     const std::string path = docs_dir + "/" + name;
     std::string bytes;
-    if (!eng::Device::file_exists(path) || !eng::Device::read_file(path, bytes)) return std::string("# docs ") + name + " none";
-    if (bytes.size() > kMaxDocBytes) {
+    const bool found = eng::Device::file_exists(path) && eng::Device::read_file(path, bytes);
+    if (found && bytes.size() > kMaxDocBytes)
         eng::log_error("recorder", path + " is too large to record; the replay starts without it");
-        return std::string("# docs ") + name + " none";
+    if (!found || bytes.size() > kMaxDocBytes || bytes.empty()) {
+        put(std::string("# docs ") + name + (found && bytes.empty() ? " hex" : " none"));
+        return;
     }
-    return std::string("# docs ") + name + " hex " + hex(bytes);
+    for (std::size_t at = 0; at < bytes.size(); at += kDocBytesPerLine)
+        put(std::string("# docs ") + name + " hex " + hex(bytes.substr(at, kDocBytesPerLine)));
 }
 
 void write_header(const RecordingSetup& s, const std::string& docs_dir) {
     put("# brimholt recording --seed " + std::to_string(s.seed) + " --lang " + s.lang + " --version " + s.version);
-    for (const char* name : kRecordedDocs) put(doc_line(docs_dir, name));
+    for (const char* name : kRecordedDocs) put_doc(docs_dir, name);
     if (s.editor) put("# option editor");
     if (s.social_silent) put("# option social-silent");
 }

@@ -3,8 +3,8 @@
 // A recording is a script the driver runs as it stands:
 //
 //   # brimholt recording --seed 1766530000 --lang en --version 1.0
-//   # docs profil.txt hex 300a310a...      the documents the game started from
-//   # docs build34txt none                 ("none": the file was not there)
+//   # docs profil.txt hex 300a310a...      the documents the game started from (a long one
+//   # docs build34txt none                 on several lines; "none": the file was not there)
 //   # option editor                        start-up options that change the game
 //   wait 1843.25
 //   touch began 612.5 288

@@ -78,20 +78,30 @@ bool known_doc(const std::string& name) {
     return false;
 }
 
-// "# docs NAME hex HEX", "# docs NAME none", "# option NAME"; other comments are notes.
+// "# docs NAME hex HEX" (a document's bytes, or the next part of them), "# docs NAME hex"
+// (an empty document), "# docs NAME none", "# option NAME"; other comments are notes.
 bool parse_comment(const std::vector<std::string>& w, Recording& r, std::string& error) {
     if (w.size() >= 3 && w[1] == "docs") {
-        Recording::Doc d;
-        d.name = w[2];
+        const std::string& name = w[2];
         const bool none = w.size() == 4 && w[3] == "none";
-        const bool bytes = w.size() == 5 && w[3] == "hex" && unhex(w[4], d.bytes);
+        std::string bytes;
+        const bool hex = (w.size() == 4 && w[3] == "hex") || (w.size() == 5 && w[3] == "hex" && unhex(w[4], bytes));
         // Only the game's own documents: a recording never names where the replay writes.
-        if (!known_doc(d.name) || (!none && !bytes)) {
-            error = "damaged documents line for " + d.name;
+        if (!known_doc(name) || (!none && !hex)) {
+            error = "damaged documents line for " + name;
             return false;
         }
-        d.present = bytes;
-        r.docs.push_back(std::move(d));
+        Recording::Doc* doc = nullptr;
+        for (Recording::Doc& d : r.docs)
+            if (d.name == name) doc = &d;
+        if (!doc) {
+            r.docs.push_back(Recording::Doc{name, false, ""});
+            doc = &r.docs.back();
+        }
+        if (hex) {
+            doc->present = true;
+            doc->bytes += bytes;
+        }
     } else if (w.size() == 3 && w[1] == "option") {
         if (w[2] == "editor") r.setup.editor = true;
         else if (w[2] == "social-silent") r.setup.social_silent = true;
