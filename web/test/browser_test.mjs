@@ -268,6 +268,42 @@ const cases = {
     await context.close();
   },
 
+  async phone({ browser, base, errors, scripts }) {
+    // A phone held sideways: touches, not a mouse, and a screen that is not 16:9.
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    const game = new Game(page, errors);
+    await page.goto(`${base}/index.html?seed=5&lang=en&script=test/monitor.txt`, { waitUntil: 'load' });
+    await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    if (Math.abs(box.w / box.h - 16 / 9) > 0.01 || box.h > 390 || box.w > 844 || Math.abs(box.x - (844 - box.w) / 2) > 1)
+      throw new Error('the canvas is not 16:9 and centred: ' + JSON.stringify(box));
+    const ctxState = () => page.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+    // Headless Chromium never holds sound back; a browser on a phone does until the first
+    // touch. The page is put in that state: its sound suspended, as a phone would keep it.
+    await page.evaluate('Module.SDL2.audioContext.suspend()');
+    if ((await ctxState()) !== 'suspended') throw new Error('the sound cannot be held back: ' + (await ctxState()));
+    const at = (x, y) => [box.x + x * box.w / W, box.y + y * box.h / H];
+    await page.touchscreen.tap(...at(...MENU_START));
+    await game.until('village select after a touch', (s) => s.nerdeyim === 2);
+    await page.waitForFunction('Module.SDL2.audioContext.state === "running"', { timeout: 5000 })
+      .catch(async () => { throw new Error('the first touch did not start the sound: ' + (await ctxState())); });
+    const music = game.last().music;
+    if (!music.playing.includes(music.ana_muzik)) throw new Error('the main menu music is not playing: ' + JSON.stringify(music));
+    await page.touchscreen.tap(...at(...VILLAGE_1));
+    await game.until('village 1 after a touch', (s) => s.nerdeyim === 3);
+    await page.tap('#fullscreen');
+    await page.waitForFunction('document.fullscreenElement && document.fullscreenElement.id === "stage"', { timeout: 5000 })
+      .catch(() => { throw new Error('the fullscreen button did not go fullscreen'); });
+    await context.close();
+  },
+
   async reload({ browser, base, errors, scripts }) {
     fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
     const { context, page, game } = await open(browser, base, 'seed=4&lang=en&script=test/monitor.txt', errors);
