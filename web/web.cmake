@@ -28,13 +28,14 @@ set(WEB_PAGE_FILES index.html page.css page.js)
 foreach(f ${WEB_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
 endforeach()
-# The page's icon: the game's diamond, until the game has an icon of its own.
+# The page's icons: the game's own, painted by the asset generator.
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/icon.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${BRIMHOLT_NATIVE_ASSETS}/elmas.png ${CMAKE_BINARY_DIR}/icon.png
+  OUTPUT ${CMAKE_BINARY_DIR}/icon.png ${CMAKE_BINARY_DIR}/icon-256.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${BRIMHOLT_NATIVE_ASSETS}/icons/brimholt-32.png ${CMAKE_BINARY_DIR}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${BRIMHOLT_NATIVE_ASSETS}/icons/brimholt-256.png ${CMAKE_BINARY_DIR}/icon-256.png
   DEPENDS ${BRIMHOLT_NATIVE_ASSETS}/.generated
   VERBATIM)
-add_custom_target(web_icon ALL DEPENDS ${CMAKE_BINARY_DIR}/icon.png)
+add_custom_target(web_icon ALL DEPENDS ${CMAKE_BINARY_DIR}/icon.png ${CMAKE_BINARY_DIR}/icon-256.png)
 
 # ---- the program ---------------------------------------------------------------------------
 # The JS helpers SDL's own port would bring along (one name a line: `$` does not survive a

@@ -213,6 +213,10 @@ const cases = {
     native(['--seed', '1'], `wait ${MENU_AT_MS}\nscreenshot ${nativeShot}\n`);
     fs.writeFileSync(path.join(OUT, 'menu-browser.png'), Buffer.from(shot, 'base64'));
     if (s.nerdeyim !== 1) throw new Error('not the main menu: ' + JSON.stringify(game.brief()));
+    if ((await page.title()) !== 'Brimholt') throw new Error('the page is titled ' + (await page.title()));
+    const icons = await page.evaluate(() => Promise.all([...document.querySelectorAll('link[rel~=icon]')]
+      .map((l) => fetch(l.href).then((r) => r.ok && r.headers.get('content-type') === 'image/png'))));
+    if (!icons.length || !icons.every(Boolean)) throw new Error('the page icons do not load: ' + JSON.stringify(icons));
     const same = await compare(page, shot, fs.readFileSync(nativeShot).toString('base64'), 40);
     if (same.bright < 20) throw new Error(`the page is next to black (mean brightness ${same.bright.toFixed(1)})`);
     if (same.bad > 0.05) throw new Error(`${(100 * same.bad).toFixed(1)} % of the menu differs from the native game's (see ${OUT})`);
