@@ -34,10 +34,10 @@ eng::TouchEvent ended() {
     return e;
 }
 
-// The current attack with its record's flags set as a test needs them.
-AttackRecord& current_attack(int n, int tamam) {
+// The current attack with its tamam set as a test needs it.
+AttackState& current_attack(int n, int tamam) {
     game_state.saldirino = n;
-    AttackRecord* k = attack_record(n);
+    AttackState* k = attack_state(n);
     EXPECT_NE(k, nullptr);
     k->tamam = tamam;
     return *k;
@@ -92,7 +92,7 @@ TEST_F(EnemyOutcome, SixthAttackSendsThreeDelayedBatchesAndMakesTheStrikeAvailab
     GameState& g = game_state;
     g.total_life = 1000;  // none of the walkers may end the level meanwhile
     g.air_call[1] = 1;
-    AttackRecord& k = current_attack(6, 0);
+    AttackState& k = current_attack(6, 0);
     saldiri_setup(6);
     EXPECT_EQ(g.air_call[1], 0);
     struct Step {

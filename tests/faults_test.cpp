@@ -403,7 +403,7 @@ TEST_F(FaultsTest, AVillageWonIntoAMissingNextVillageKeepsTheWinAndGoesBack) {
     GameState& g = game_state;
     g.saldiri_basladi = 1;
     g.saldirino = 30;
-    attack_record(30)->tamam = 1;
+    attack_state(30)->tamam = 1;
     g.total_money = 4100;
     saldiri_yap(0, 1, GameState::kabak, GameState::kirmizi, 100);
     const EnemyRef last = g.enemys.get(g.total_enemy_for_count);

@@ -78,6 +78,29 @@ TEST(WaveTable, EveryActionRunsAndDelayedBatchesKeepTheirOwnSlots) {
     }
 }
 
+TEST(WaveTable, EveryBatchStartsWithItsKindsHealthButAttackOnesPumpkins) {
+    const int standard[] = {0, 100, 300, 400, 275, 700, 500, 1000};  // by kind 1..7
+    const std::vector<AttackRecord> table = attack_table();
+    int batches = 0, weakened = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        for (const Action& e : table[i].actions) {
+            if (e.kind != ActionKind::Batch && e.kind != ActionKind::Delayed) continue;
+            ++batches;
+            ASSERT_GE(e.tur, 1) << "attack " << n;
+            ASSERT_LE(e.tur, 7) << "attack " << n;
+            if (n == 1 && e.tur == 1) {
+                EXPECT_EQ(e.health, 30) << "attack 1's kabak";
+                ++weakened;
+                continue;
+            }
+            EXPECT_EQ(e.health, standard[e.tur]) << "attack " << n << ", kind " << e.tur;
+        }
+    }
+    EXPECT_EQ(batches, 436);
+    EXPECT_EQ(weakened, 2);
+}
+
 TEST(WaveJson, WritesAbsentFlagsAsNullAndOnlyTheFieldsOfEachAction) {
     AttackRecord plain;  // no delayed batch, gecikmeli left out, not a village's last attack
     plain.toplam = 2;

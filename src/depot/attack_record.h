@@ -30,14 +30,21 @@ struct Action {
     int done = 0;      // delayed: written into the record's tamam once it has spawned
 };
 
-// Flags that the table leaves absent are -1 here (gecikmeli) or 0 (yukari).
+// One attack as the wave table gives it; never changed while the game runs (what changes
+// is its AttackState). Flags that the table leaves absent are -1 here (gecikmeli) or 0 (yukari).
 struct AttackRecord {
     std::vector<Action> actions;
     int toplam = 0;      // actions run when the attack starts, counted from the first
-    int tamam = 1;       // 1 once every enemy of the attack has been sent
+    int tamam = 1;       // the attack's tamam when the game starts (1: no delayed batch)
     int gecikmeli = 0;   // 1 when the attack has delayed batches; -1 = absent
     int yukari = 0;      // 1 on the last attack of a village; 0 = absent
-    eng::TimerId timer1, timer2, timer3;  // pending delayed batches of slots 1..3
+};
+
+// What changes of attack n while the game runs, beside its record: made from the record at
+// start-up, changed by its delayed batches and by saldiri_temizle.
+struct AttackState {
+    int tamam = 1;  // 1 once every enemy of the attack has been sent
+    eng::TimerId timer1, timer2, timer3;  // its pending delayed batches, slots 1..3
 };
 
 // The 120 records as the game ships them, index 0 = attack 1. Built once at start-up.

@@ -72,7 +72,8 @@ struct GameState {
     eng::TimerId attack_timer;
     eng::TimerId digermap_timer;
     int ses_kanali = 0;
-    List1<AttackRecord> saldirilar;  // 1..120
+    List1<AttackRecord> saldirilar;  // 1..120, the wave table's records, never changed
+    List1<AttackState> attack_states;  // 1..120, what changes of each attack while it runs
     ImageRef anamap;
 
     // ---- tutorial ---------------------------------------------------------------------------

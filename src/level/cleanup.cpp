@@ -54,7 +54,7 @@ void saldiri_temizle() {
     GameState& g = game_state;
     g.saldiri_basladi = 0;
     g.oyun_bitti = 0;
-    if (AttackRecord* k = attack_record(g.saldirino)) {
+    if (AttackState* k = attack_state(g.saldirino)) {
         timercancel(k->timer1);
         timercancel(k->timer2);
         timercancel(k->timer3);
@@ -62,8 +62,9 @@ void saldiri_temizle() {
     timercancel(g.digermap_timer);
     timercancel(g.attack_timer);
     for (int n = 1; n <= kRecords; ++n) {
-        AttackRecord* k = attack_record(n);
-        if (k && k->gecikmeli == 1) k->tamam = 0;
+        const AttackRecord* rec = attack_record(n);
+        AttackState* k = attack_state(n);
+        if (rec && k && rec->gecikmeli == 1) k->tamam = 0;
     }
     g.saldirino = 0;
     g.mapno = 0;

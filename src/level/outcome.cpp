@@ -16,14 +16,14 @@ namespace {
 
 // ---- the outcome check's steps ----------------------------------------------------------------
 
-// The current attack's record; a check without one (no attack under way) clears nothing.
-int current_tamam(const AttackRecord* rec) { return rec ? rec->tamam : 0; }
+// The current attack's tamam; a check without one (no attack under way) clears nothing.
+int current_tamam(const AttackState* state) { return state ? state->tamam : 0; }
 
-void write_counters(const AttackRecord* rec) {
+void write_counters(const AttackState* state) {
     const GameState& g = game_state;
     console_value("kalan düsman", g.toplam_enemy);
     console_value("total_enemy_for_count", g.total_enemy_for_count);
-    console_value("saldirilar[saldirino].tamam", current_tamam(rec));
+    console_value("saldirilar[saldirino].tamam", current_tamam(state));
 }
 
 void attack_cleared(const AttackRecord& rec) {
@@ -71,13 +71,14 @@ void forget_weapons() {
 void bolum_bitti() {
     GameState& g = game_state;
     const AttackRecord* rec = attack_record(g.saldirino);
-    write_counters(rec);
+    const AttackState* state = attack_state(g.saldirino);
+    write_counters(state);
     if (g.total_life < 1) {
         g.total_life = 0;
         game_over_fnc();
         return;
     }
-    if (g.toplam_enemy == 0 && current_tamam(rec) == 1) attack_cleared(*rec);
+    if (rec && g.toplam_enemy == 0 && current_tamam(state) == 1) attack_cleared(*rec);
 }
 
 void game_over_fnc() {

@@ -83,7 +83,7 @@ namespace {
 
 template <class Fn>
 void for_current_slots(Fn fn) {
-    AttackRecord* k = attack_record(game_state.saldirino);
+    AttackState* k = attack_state(game_state.saldirino);
     if (!k) return;
     fn(k->timer1);
     fn(k->timer2);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kRecords = 120;
 
-void run_action(AttackRecord& k, const Action& a) {
+void run_action(AttackState& k, const Action& a) {
     switch (a.kind) {
         case ActionKind::Batch: saldiri_yap(a.hizli, a.count, a.tur, a.path, a.health); break;
         case ActionKind::Delayed:
@@ -24,7 +24,7 @@ void run_action(AttackRecord& k, const Action& a) {
     }
 }
 
-eng::TimerId* slot_timer(AttackRecord& k, int slot) {
+eng::TimerId* slot_timer(AttackState& k, int slot) {
     switch (slot) {
         case 1: return &k.timer1;
         case 2: return &k.timer2;
@@ -38,14 +38,22 @@ eng::TimerId* slot_timer(AttackRecord& k, int slot) {
 void saldirilar_load() {
     GameState& g = game_state;
     g.saldirilar.clear();
+    g.attack_states.clear();
     std::vector<AttackRecord> table = attack_table();
-    for (int n = 1; n <= static_cast<int>(table.size()); ++n)
+    for (int n = 1; n <= static_cast<int>(table.size()); ++n) {
         g.saldirilar[n] = std::move(table[static_cast<std::size_t>(n - 1)]);
+        g.attack_states[n].tamam = g.saldirilar[n].tamam;
+    }
 }
 
-AttackRecord* attack_record(int n) {
+const AttackRecord* attack_record(int n) {
     if (n < 1 || n > kRecords || n > game_state.saldirilar.last()) return nullptr;
     return &game_state.saldirilar[n];
+}
+
+AttackState* attack_state(int n) {
+    if (n < 1 || n > kRecords || n > game_state.attack_states.last()) return nullptr;
+    return &game_state.attack_states[n];
 }
 
 void saldiri_timer(int n, double delay_ms) {
@@ -58,24 +66,23 @@ void saldiri_timer(int n, double delay_ms) {
 }
 
 void saldiri_setup(int n) {
-    AttackRecord* k = attack_record(n);
-    if (!k) {
+    const AttackRecord* rec = attack_record(n);
+    AttackState* state = attack_state(n);
+    if (!rec || !state) {
         console("bravotext_goster");
         bravotext_goster();
         return;
     }
     game_state.oyun_bitti = 0;
-    // The actions run from a copy: an action may not change the list, but keep it safe.
-    const std::vector<Action> actions = k->actions;
-    const int count = std::min<int>(k->toplam, static_cast<int>(actions.size()));
-    for (int i = 0; i < count; ++i) run_action(*k, actions[static_cast<std::size_t>(i)]);
+    const int count = std::min<int>(rec->toplam, static_cast<int>(rec->actions.size()));
+    for (int i = 0; i < count; ++i) run_action(*state, rec->actions[static_cast<std::size_t>(i)]);
 }
 
-void gecikmeli_saldiri(int hizli, int slot, AttackRecord& record, double delay_ms, int count, int tur,
+void gecikmeli_saldiri(int hizli, int slot, AttackState& attack, double delay_ms, int count, int tur,
                        int path, int health, int done) {
-    eng::TimerId* t = slot_timer(record, slot);
+    eng::TimerId* t = slot_timer(attack, slot);
     if (!t) return;
-    AttackRecord* k = &record;
+    AttackState* k = &attack;
     *t = eng::clock().after(delay_ms, [=] {
         saldiri_yap(hizli, count, tur, path, health);
         k->tamam = done;
