@@ -25,6 +25,7 @@ struct WeaponKind {
                              // double speed); 0: never fires (a mine waits to be walked on)
 };
 
+// clang-format off
 //                      tur               price                  button             picture          w   h   dx  dy  pow  max step menzil price price chance
 inline constexpr WeaponKind kWeaponKinds[] = {
     {GameState::tufek, 300,                   "machine.png",     "machine1.png",  84, 96, 40, 0,  1,   50, 5,   130,  400,  600,  10},
@@ -32,6 +33,7 @@ inline constexpr WeaponKind kWeaponKinds[] = {
     {GameState::bomba, 1200,                  "grenade.png",     "elbombasi.png", 84, 96, 40, 0,  20, 100, 5,   130, 1200, 1200,  50},
     {GameState::mayin, GameState::mayin_fiyati, "mayin_panel.png", "mayin.png",   36, 36, 18, 18, 100, 100, 5,   25, 1200, 1200,   0},
 };
+// clang-format on
 
 // The kind `tur` (1..4); a programmer's mistake for any other.
 constexpr const WeaponKind& weapon_kind(int tur) {

@@ -102,6 +102,8 @@ struct Table {
     }
 };
 
+// The records keep their own layout, one line per action.
+// clang-format off
 // ---- village 1 ----------------------------------------------------------------------------------
 // Kabak and dev to start; zombi from attack 7, garg from attack 9; fog from attack 5 until attack 9
 // clears it.
@@ -984,6 +986,8 @@ void village_12(Table& t) {
         delayed(1, 2, 20000, 100, gozcu, kirmizi, 1),
     });
 }
+
+// clang-format on
 
 }  // namespace
 

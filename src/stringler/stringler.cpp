@@ -8,6 +8,8 @@ namespace {
 
 using Row = std::pair<int, const char*>;
 
+// The rows keep their own layout.
+// clang-format off
 // ---- English rows (ASCII) --------------------------------------------------------------------
 const Row kEnglish[] = {
     {0, "GET READY TO\nATTACK 1!"},
@@ -109,6 +111,8 @@ const Row kTurkish[] = {
     {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt ekibi (oyunun kendi sentezleyicisi)\n\n\tSES EFEKTLERI\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster (P. Impallari), League Spartan, DejaVu Sans"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt 
     {48, " JENER\335K"},  //  JENERİK
 };
+
+// clang-format on
 
 constexpr int kRows = 49;  // rows 0..48; rows 19 and 46 are empty
 
