@@ -120,6 +120,32 @@ TEST(AssetSounds, EveryFileDecodesAt44100WithItsLengthAndChannels) {
     }
 }
 
+// ---- the mix ------------------------------------------------------------------------------
+
+// Each sound's place in the mix: the volume the game plays its channel at, and the peak it
+// may reach there. The mixer adds every playing channel, so these decide whether the sum
+// stays under full scale.
+struct InTheMix {
+    const char* file;
+    double volume;    // the channel's volume as the game sets it
+    double mix_peak;  // the file's peak times that volume, at most
+};
+
+const InTheMix kMix[] = {
+    {"map1muzik.ogg", 0.3, 0.21},  // every village tune alike
+    {"light_machine_gun_fire.ogg", 0.5, 0.12}, {"rpg.ogg", 0.25, 0.08}, {"missile.ogg", 1, 0.15},
+    {"patlama1.ogg", 0.25, 0.15}, {"patlama2.ogg", 1, 0.25}, {"ah.ogg", 1, 0.12}, {"kasa.ogg", 1, 0.30},
+    {"alkis.ogg", 1, 0.40}, {"boo.ogg", 1, 0.40}, {"jet.ogg", 1, 0.35}, {"rain_fast.ogg", 1, 0.25},
+    {"thunder1.ogg", 1, 0.35}, {"thunder2.ogg", 1, 0.35}, {"Medieval-Halloween.ogg", 1, 0.70},  // alone
+};
+
+float file_peak(const std::string& file) {
+    const Decoded& d = decoded(file);
+    float p = 0;
+    for (const auto& c : d.ch) p = std::max(p, peak_of(c, 0, c.size()));
+    return p;
+}
+
 TEST(AssetSounds, NothingClipsAndNothingIsSilent) {
     for (const Expect& e : catalogue()) {
         SCOPED_TRACE(e.file);
@@ -128,10 +154,48 @@ TEST(AssetSounds, NothingClipsAndNothingIsSilent) {
         for (const auto& c : d.ch) {
             const float p = peak_of(c, 0, c.size());
             EXPECT_LE(p, 0.9f) << "peak above -1 dBFS";
-            EXPECT_GE(p, 0.3f) << "left far below full scale";
-            EXPECT_GE(rms_of(c), 0.02) << "next to silent";
+            EXPECT_GE(p, 0.1f) << "left far below its place in the mix";
+            EXPECT_GE(rms_of(c), 0.01) << "next to silent";
         }
     }
+}
+
+// Every sound keeps to its peak in the mix, and stands near it (not buried under the rest).
+// The village tunes share the first tune's place.
+TEST(AssetSounds, EachSoundKeepsToItsPeakInTheMix) {
+    std::vector<InTheMix> all(std::begin(kMix), std::end(kMix));
+    for (const char* m : kMusic) {
+        if (std::string(m) != "Medieval-Halloween.ogg") all.push_back({m, 0.3, 0.21});
+    }
+    for (const InTheMix& m : all) {
+        SCOPED_TRACE(m.file);
+        const double in_mix = file_peak(m.file) * m.volume;
+        EXPECT_LE(in_mix, m.mix_peak + 0.002);
+        EXPECT_GE(in_mix, m.mix_peak * 0.8);
+    }
+}
+
+// The loudest moment of play the mastering leaves room for stays under full scale: the
+// village music with three machine-gun bursts starting together, a missile in flight, a
+// rocket explosion and a kill cry. (With every effect mastered near full scale, as once,
+// a single burst over the music already came close, and gunfire over music clipped.)
+TEST(AssetSounds, TheLoudestMomentAllowedForStaysUnderFullScale) {
+    const std::pair<const char*, int> moment[] = {
+        {"map1muzik.ogg", 1}, {"light_machine_gun_fire.ogg", 3}, {"missile.ogg", 1}, {"patlama1.ogg", 1}, {"ah.ogg", 1},
+    };
+    double sum = 0;
+    for (const auto& [file, count] : moment) {
+        const InTheMix* m = nullptr;
+        for (const InTheMix& x : kMix)
+            if (std::string(x.file) == file) m = &x;
+        ASSERT_NE(m, nullptr) << file;
+        sum += count * m->volume * file_peak(file);
+    }
+    for (const char* m : kMusic) {
+        if (std::string(m) == "Medieval-Halloween.ogg") continue;
+        EXPECT_LE(0.3 * file_peak(m), 0.212) << m;
+    }
+    EXPECT_LE(sum, 1.0) << "summed peaks";
 }
 
 // A one-shot must sound the moment the game plays it, and die away rather than stop on a

@@ -28,20 +28,19 @@ std::vector<Job> job_list() {
     // The music first: the longest jobs, so the threads finish close together.
     for (const TuneDef& def : tunes())
         jobs.push_back({def.file, [&def] { return render_tune(def); }, tune::kMusicPeak});
-    const double fx = tune::kEffectPeak;
-    jobs.push_back({"rain_fast.ogg", rain_loop, tune::kMusicPeak});
-    jobs.push_back({"thunder1.ogg", thunder_close, fx});
-    jobs.push_back({"thunder2.ogg", thunder_far, fx});
-    jobs.push_back({"jet.ogg", jet_flyby, fx});
-    jobs.push_back({"alkis.ogg", applause, fx});
-    jobs.push_back({"boo.ogg", booing, fx});
-    jobs.push_back({"patlama1.ogg", explosion, fx});
-    jobs.push_back({"patlama2.ogg", deep_explosion, fx});
-    jobs.push_back({"missile.ogg", missile_flight, fx});
-    jobs.push_back({"rpg.ogg", rpg_launch, fx});
-    jobs.push_back({"light_machine_gun_fire.ogg", machine_gun_burst, fx});
-    jobs.push_back({"kasa.ogg", cash_register, fx});
-    jobs.push_back({"ah.ogg", kill_cry, fx});
+    jobs.push_back({"rain_fast.ogg", rain_loop, tune::kRainPeak});
+    jobs.push_back({"thunder1.ogg", thunder_close, tune::kThunderPeak});
+    jobs.push_back({"thunder2.ogg", thunder_far, tune::kThunderPeak});
+    jobs.push_back({"jet.ogg", jet_flyby, tune::kJetPeak});
+    jobs.push_back({"alkis.ogg", applause, tune::kCrowdPeak});
+    jobs.push_back({"boo.ogg", booing, tune::kCrowdPeak});
+    jobs.push_back({"patlama1.ogg", explosion, tune::kExplosionPeak});
+    jobs.push_back({"patlama2.ogg", deep_explosion, tune::kBombPeak});
+    jobs.push_back({"missile.ogg", missile_flight, tune::kMissilePeak});
+    jobs.push_back({"rpg.ogg", rpg_launch, tune::kRpgPeak});
+    jobs.push_back({"light_machine_gun_fire.ogg", machine_gun_burst, tune::kGunPeak});
+    jobs.push_back({"kasa.ogg", cash_register, tune::kCashPeak});
+    jobs.push_back({"ah.ogg", kill_cry, tune::kCryPeak});
     return jobs;
 }
 
@@ -56,11 +55,14 @@ int generate_sounds(const std::string& out_dir) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             const Job& job = jobs[i];
             snd::Sound sound = job.make();
+            // Normalised to its peak in the mix, which the decoded file (the encoder's
+            // ringing at transients included) must not pass either.
             snd::normalise(sound, job.peak_target);
             // The stream serial is the job's place in the list: fixed, unique per file.
             const snd::WriteResult r = snd::write_ogg(out_dir + "/" + job.file, std::move(sound),
                                                       snd::tune::kVorbisQuality,
-                                                      snd::tune::kPeakCeiling, static_cast<int>(i) + 1);
+                                                      std::min(snd::tune::kPeakCeiling, static_cast<float>(job.peak_target)),
+                                                      static_cast<int>(i) + 1);
             std::lock_guard<std::mutex> lock(log);
             if (!r.ok) {
                 ++failures;
