@@ -174,11 +174,13 @@ double SdlAudio::load(int index, const std::string& path) {
 
 void SdlAudio::decode_later(int index, const std::string& path) {
     pending_[static_cast<std::size_t>(index)] = true;
+    // Without threads a track is decoded when it is first asked for (play), not before:
+    // the page then holds only the tracks heard so far, not every village's.
+    if (!kDecodeThreads) return;
     {
         std::lock_guard<std::mutex> lock(mu_);
         jobs_.push_back(Job{index, gen_[static_cast<std::size_t>(index)], path});
     }
-    if (!kDecodeThreads) return;  // collect() decodes it, a slice each frame
     if (!worker_.joinable()) {
         quit_ = false;
         worker_ = std::thread(&SdlAudio::worker_main, this);
@@ -293,13 +295,16 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
         Mix_HaltChannel(c);
         waiting_[c] = Waiting{index, sdl_loops};
         std::lock_guard<std::mutex> lock(mu_);
-        for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+        bool queued = false;
+        for (auto it = jobs_.begin(); it != jobs_.end() && !queued; ++it)
             if (it->index == index) {
                 Job job = std::move(*it);
                 jobs_.erase(it);
                 jobs_.push_front(std::move(job));
-                break;
+                queued = true;
             }
+        const bool decoding_now = inline_ && inline_job_.index == index && inline_job_.gen == gen_[i];
+        if (!kDecodeThreads && !queued && !decoding_now) jobs_.push_front(Job{index, gen_[i], path_[i]});
         return;
     }
     if (Mix_PlayChannel(c, chunks_[i], sdl_loops) < 0)
