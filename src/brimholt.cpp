@@ -23,6 +23,9 @@
 #include <emscripten.h>
 
 #include <sstream>
+#include <vector>
+
+#include "main/assets.h"
 #endif
 
 namespace {
@@ -199,25 +202,66 @@ int run_window(std::istream* script, ReplayWindow* replay) {
 }
 
 #ifdef __EMSCRIPTEN__
-// In the browser the page calls the frame function (requestAnimationFrame); main returns at
-// once and the game outlives it, so what it reads lives here.
-WindowGame browser_game;
-std::stringstream browser_script;
+// In the browser the page calls the frame functions (requestAnimationFrame); main returns
+// at once and the game outlives it, so what it reads lives here. There are no threads: the
+// start-up pictures decode a few each frame first, while the page shows its loading line,
+// then the game starts as main() starts it in a window.
+constexpr double kLoadingSliceMs = 12;  // picture decoding per frame before the game starts
+
+struct BrowserGame {
+    StartOptions start;
+    std::vector<std::string> pictures;  // in the start-up's order, so picture ids are the same
+    std::size_t decoded = 0;
+    std::stringstream script;
+    bool scripted = false;
+    WindowGame game;
+} browser;
+
+void browser_ended(int status) {
+    EM_ASM({ Module.brimholtEnded = $0; if (Module.brimholtStopped) Module.brimholtStopped($0); }, status);
+}
 
 void browser_frame() {
-    if (window_frame(browser_game)) return;
+    if (window_frame(browser.game)) return;
     emscripten_cancel_main_loop();
     std::cout.flush();
     eng::engine_shutdown();
     eng::backend_shutdown();
-    EM_ASM({ Module.brimholtEnded = $0; }, browser_game.status);
+    browser_ended(browser.game.status);
 }
 
-int run_browser(std::istream* script) {
-    std::cout.setf(std::ios::unitbuf);  // each line reaches the console as it is written
-    if (script) browser_script << script->rdbuf();
-    start_window_game(browser_game, script ? &browser_script : nullptr, nullptr);
+void browser_loading_frame() {
+    BrowserGame& b = browser;
+    const double until = eng::backend_ticks_ms() + kLoadingSliceMs;
+    bool failed = false;
+    while (!failed && b.decoded < b.pictures.size() && eng::backend_ticks_ms() < until)
+        failed = !eng::backend_load_picture(b.pictures[b.decoded++]);
+    EM_ASM({ if (Module.setStatus) Module.setStatus('Pictures (' + $0 + '/' + $1 + ')'); },
+           static_cast<int>(b.decoded), static_cast<int>(b.pictures.size()));
+    if (!failed && b.decoded < b.pictures.size()) return;
+    emscripten_cancel_main_loop();
+    // The start-up check names a picture that failed, as in the native game.
+    if (!main_startup(b.start)) {
+        eng::backend_shutdown();
+        browser_ended(1);
+        return;
+    }
+    EM_ASM({ if (Module.brimholtStarted) Module.brimholtStarted(); });
+    start_window_game(b.game, b.scripted ? &b.script : nullptr, nullptr);
     emscripten_set_main_loop(browser_frame, 0, 0);
+}
+
+// Takes over from main once the engine and the backend are up: main_startup and the frames.
+int run_browser(const StartOptions& start, std::istream* script) {
+    BrowserGame& b = browser;
+    std::cout.setf(std::ios::unitbuf);  // each line reaches the console as it is written
+    b.start = start;
+    if (script) b.script << script->rdbuf();
+    b.scripted = script != nullptr;
+    eng::device().resource_dir = start.assets;
+    for (const AssetFile& f : asset_files())
+        if (f.kind == AssetKind::Picture) b.pictures.push_back(f.name);
+    emscripten_set_main_loop(browser_loading_frame, 0, 0);
     return 0;
 }
 #endif
@@ -364,6 +408,9 @@ int main(int argc, char** argv) {
         if (args.social_silent) eng::engine().social.answers = false;
         // Only a script reads the log of started sounds (the driver's `sounds`).
         eng::mixer().set_logging(script != nullptr);
+#ifdef __EMSCRIPTEN__
+        if (!args.start.headless) return run_browser(args.start, script);  // the page runs the frames
+#endif
         if (!main_startup(args.start)) {
             eng::backend_shutdown();
             status = 1;
@@ -377,9 +424,6 @@ int main(int argc, char** argv) {
             in_window = std::make_unique<ReplayWindow>(replay.rec);
             eng::backend_take_player_input(false);
         }
-#ifdef __EMSCRIPTEN__
-        if (!args.start.headless) return run_browser(script);  // the page runs the frames from here
-#endif
         status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
         recorder_finish(std::cout);
         status = finish_replay(args, replay, status);

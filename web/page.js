@@ -8,11 +8,19 @@ var Module = {
       return Math.round(100 * a / b) + ' %';
     }) : '';
   },
-  postRun: [function () {
+  // The game calls these: once its start-up is done, and when it ends (a script's end, or a
+  // start-up that failed, the reason being on the console).
+  brimholtStarted: function () {
     var l = document.getElementById('loading');
     if (l) l.remove();
     Module.brimholtRunning = true;
-  }],
+  },
+  brimholtStopped: function (status) {
+    if (Module.brimholtRunning || status === 0) return;
+    Module.setStatus('');
+    var p = document.getElementById('progress');
+    if (p) p.textContent = 'could not start (the browser console says why)';
+  },
 };
 
 (function () {
