@@ -219,10 +219,11 @@ const cases = {
     if (!icons.length || !icons.every(Boolean)) throw new Error('the page icons do not load: ' + JSON.stringify(icons));
     const same = await compare(page, shot, fs.readFileSync(nativeShot).toString('base64'), 40);
     if (same.bright < 20) throw new Error(`the page is next to black (mean brightness ${same.bright.toFixed(1)})`);
-    if (same.bad > 0.05) throw new Error(`${(100 * same.bad).toFixed(1)} % of the menu differs from the native game's (see ${OUT})`);
+    if (same.bad > 0.02) throw new Error(`${(100 * same.bad).toFixed(1)} % of the menu differs from the native game's (see ${OUT})`);
     const bad = game.warnings.filter((w) => /cannot|fail|error/i.test(w));
     if (bad.length) throw new Error('the game reported: ' + bad.join(' | '));
     await context.close();
+    return `${(100 * same.bad).toFixed(1)} % of the picture differs from the native frame`;
   },
 
   async play({ browser, base, errors, scripts }) {
@@ -363,9 +364,9 @@ for (const [name, run] of Object.entries(cases)) {
   const errors = [];
   const started = Date.now();
   try {
-    await run({ browser, base, errors, scripts });
+    const note = await run({ browser, base, errors, scripts });
     if (errors.length) throw new Error(errors.join('\n  '));
-    console.log(`ok ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    console.log(`ok ${name} (${((Date.now() - started) / 1000).toFixed(1)} s${note ? '; ' + note : ''})`);
   } catch (e) {
     ++failed;
     console.log(`FAIL ${name}: ${e.message}${errors.length ? '\n  ' + errors.join('\n  ') : ''}`);
