@@ -309,6 +309,18 @@ const cases = {
     await context.close();
   },
 
+  async foreign_script({ browser, base, errors }) {
+    // A script named by the address runs only from this site: another site's is refused and
+    // the game starts without it.
+    const foreign = encodeURIComponent('http://localhost:9/evil.txt');
+    const { context, page, game } = await open(browser, base, `seed=6&lang=en&script=${foreign}`, errors);
+    await sleep(1500);
+    if (!game.warnings.some((w) => w.includes('a script must come from this site')))
+      throw new Error('no word of the refused script: ' + JSON.stringify(game.warnings));
+    if (game.lines.some((l) => l.startsWith('@'))) throw new Error('a script ran');
+    await context.close();
+  },
+
   async reload({ browser, base, errors, scripts }) {
     fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
     const { context, page, game } = await open(browser, base, 'seed=4&lang=en&script=test/monitor.txt', errors);
