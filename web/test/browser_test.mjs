@@ -264,6 +264,10 @@ const cases = {
     await game.until('the exit panel (Esc)', (s) => s.areyousurepan_acik === 1);
     await game.tap(...EXIT_NO);
     await game.until('the exit panel closed by NO', (s) => s.areyousurepan_acik === 0);
+    await page.keyboard.press('Backspace');
+    await game.until('the exit panel (Backspace)', (s) => s.areyousurepan_acik === 1);
+    await game.tap(...EXIT_NO);
+    await game.until('the exit panel closed again', (s) => s.areyousurepan_acik === 0);
     // The browser's back gesture inside a village opens the exit panel; the page stays.
     const url = page.url();
     await sleep(600);  // the page puts its own history entry on top while a village is open
