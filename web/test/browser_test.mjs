@@ -13,6 +13,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
@@ -181,6 +182,7 @@ const MENU_START = [640, 260], VILLAGE_1 = [100, 150], GUN_IN_SHOP = [430, 69], 
 const DIAMOND = [1148, 35], RANGE_BOOST = [104, 59], ATTACK_START = [640, 125];
 const SOUND_SWITCH = [1230, 50], EXIT_NO = [750, 380];
 const MENU_AT_MS = 2500;  // the main menu's frame compared with the native game's
+const DOWNLOAD_BUDGET = 20e6;  // bytes, compressed
 
 // @state lines must be equal as they stand. In the other @ lines a computed angle or
 // position may differ in its last bits: the browser's C library (musl) rounds atan2 and
@@ -311,6 +313,28 @@ const cases = {
     await page.waitForFunction('document.fullscreenElement && document.fullscreenElement.id === "stage"', { timeout: 5000 })
       .catch(() => { throw new Error('the fullscreen button did not go fullscreen'); });
     await context.close();
+  },
+
+  async size({ browser, base, errors }) {
+    // Everything the page fetches, gzip-compressed as a static server sends it, stays under
+    // the download budget; each file the page names is there.
+    const page = await (await browser.createBrowserContext()).newPage();
+    const fetched = new Set();
+    page.on('requestfinished', (r) => fetched.add(new URL(r.url()).pathname));
+    new Game(page, errors);
+    await page.goto(`${base}/index.html?lang=en`, { waitUntil: 'load' });
+    await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+    const icons = await page.evaluate(() => [...document.querySelectorAll('link[rel~=icon]')].map((l) => new URL(l.href).pathname));
+    icons.forEach((i) => fetched.add(i));
+    let total = 0;
+    for (const name of fetched) {
+      const file = path.join(WEB, name === '/' ? 'index.html' : name.slice(1));
+      total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    }
+    if (!fetched.has('/brimholt.data') || !fetched.has('/brimholt.wasm')) throw new Error('the page fetched ' + [...fetched]);
+    if (total > DOWNLOAD_BUDGET) throw new Error(`the download is ${(total / 1e6).toFixed(1)} MB, over ${DOWNLOAD_BUDGET / 1e6} MB`);
+    await page.browserContext().close();
+    return `${(total / 1e6).toFixed(1)} MB compressed, ${fetched.size} files`;
   },
 
   async foreign_script({ browser, base, errors }) {
