@@ -41,16 +41,32 @@ var Module = {
   document.addEventListener('fullscreenchange', fit);
   fit();
 
+  // Fullscreen is the page's (the stage with its black bars), from the button or F11; the
+  // game's own F11 is kept from it, as SDL's fullscreen would resize the canvas itself.
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    var ask = stage.requestFullscreen || stage.webkitRequestFullscreen;
+    if (!ask) return;
+    var p = ask.call(stage);
+    if (p && p.catch) p.catch(function (err) { console.warn('page: no fullscreen: ' + err.message); });
+  }
   document.getElementById('fullscreen').addEventListener('click', function (e) {
     e.preventDefault();
-    var el = stage;
-    var ask = el.requestFullscreen || el.webkitRequestFullscreen;
-    if (ask) {
-      var p = ask.call(el);
-      if (p && p.catch) p.catch(function (err) { console.warn('page: no fullscreen: ' + err.message); });
-    }
+    toggleFullscreen();
     canvas.focus();
   });
+  window.addEventListener('keydown', function (e) {
+    if (e.key !== 'F11') return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!e.repeat) toggleFullscreen();
+  }, { capture: true });
+  window.addEventListener('keyup', function (e) {
+    if (e.key === 'F11') e.stopImmediatePropagation();
+  }, { capture: true });
 
   // Browsers keep audio suspended until a gesture. SDL resumes its audio context on the
   // first click or key; touches count here too.

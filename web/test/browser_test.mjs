@@ -312,6 +312,9 @@ const cases = {
     await page.tap('#fullscreen');
     await page.waitForFunction('document.fullscreenElement && document.fullscreenElement.id === "stage"', { timeout: 5000 })
       .catch(() => { throw new Error('the fullscreen button did not go fullscreen'); });
+    await page.keyboard.press('F11');
+    await page.waitForFunction('!document.fullscreenElement', { timeout: 5000 })
+      .catch(() => { throw new Error('F11 did not leave fullscreen'); });
     await context.close();
   },
 
