@@ -134,9 +134,9 @@ struct InTheMix {
 const InTheMix kMix[] = {
     {"map1muzik.ogg", 0.3, 0.21},  // every village tune alike
     {"light_machine_gun_fire.ogg", 0.5, 0.12}, {"rpg.ogg", 0.25, 0.08}, {"missile.ogg", 1, 0.15},
-    {"patlama1.ogg", 0.25, 0.15}, {"patlama2.ogg", 1, 0.25}, {"ah.ogg", 1, 0.12}, {"kasa.ogg", 1, 0.30},
-    {"alkis.ogg", 1, 0.40}, {"boo.ogg", 1, 0.40}, {"jet.ogg", 1, 0.35}, {"rain_fast.ogg", 1, 0.25},
-    {"thunder1.ogg", 1, 0.35}, {"thunder2.ogg", 1, 0.35}, {"Medieval-Halloween.ogg", 1, 0.70},  // alone
+    {"patlama1.ogg", 0.25, 0.15}, {"patlama2.ogg", 1, 0.17}, {"ah.ogg", 1, 0.09}, {"kasa.ogg", 1, 0.30},
+    {"alkis.ogg", 1, 0.20}, {"boo.ogg", 1, 0.40}, {"jet.ogg", 1, 0.35}, {"rain_fast.ogg", 1, 0.18},
+    {"thunder1.ogg", 1, 0.20}, {"thunder2.ogg", 1, 0.20}, {"Medieval-Halloween.ogg", 1, 0.70},  // alone
 };
 
 float file_peak(const std::string& file) {
@@ -154,7 +154,7 @@ TEST(AssetSounds, NothingClipsAndNothingIsSilent) {
         for (const auto& c : d.ch) {
             const float p = peak_of(c, 0, c.size());
             EXPECT_LE(p, 0.9f) << "peak above -1 dBFS";
-            EXPECT_GE(p, 0.1f) << "left far below its place in the mix";
+            EXPECT_GE(p, 0.05f) << "next to silent";
             EXPECT_GE(rms_of(c), 0.01) << "next to silent";
         }
     }
@@ -175,27 +175,32 @@ TEST(AssetSounds, EachSoundKeepsToItsPeakInTheMix) {
     }
 }
 
-// The loudest moment of play the mastering leaves room for stays under full scale: the
-// village music with three machine-gun bursts starting together, a missile in flight, a
-// rocket explosion and a kill cry. (With every effect mastered near full scale, as once,
-// a single burst over the music already came close, and gunfire over music clipped.)
-TEST(AssetSounds, TheLoudestMomentAllowedForStaysUnderFullScale) {
-    const std::pair<const char*, int> moment[] = {
-        {"map1muzik.ogg", 1}, {"light_machine_gun_fire.ogg", 3}, {"missile.ogg", 1}, {"patlama1.ogg", 1}, {"ah.ogg", 1},
+// The loudest moments of play the mastering leaves room for stay under full scale. In
+// battle: the village music with three machine-gun bursts starting together, a missile in
+// flight, a rocket explosion and a kill cry. An attack cleared in a storm: the village
+// music, the rain, both thunders (they start together every 6 s) and the applause. (With
+// every effect mastered near full scale, as once, gunfire over music clipped.)
+TEST(AssetSounds, TheLoudestMomentsAllowedForStayUnderFullScale) {
+    using Moment = std::vector<std::pair<const char*, int>>;
+    const std::pair<const char*, Moment> moments[] = {
+        {"battle", {{"map1muzik.ogg", 1}, {"light_machine_gun_fire.ogg", 3}, {"missile.ogg", 1}, {"patlama1.ogg", 1}, {"ah.ogg", 1}}},
+        {"storm", {{"map1muzik.ogg", 1}, {"rain_fast.ogg", 1}, {"thunder1.ogg", 1}, {"thunder2.ogg", 1}, {"alkis.ogg", 1}}},
     };
-    double sum = 0;
-    for (const auto& [file, count] : moment) {
-        const InTheMix* m = nullptr;
-        for (const InTheMix& x : kMix)
-            if (std::string(x.file) == file) m = &x;
-        ASSERT_NE(m, nullptr) << file;
-        sum += count * m->volume * file_peak(file);
+    for (const auto& [name, moment] : moments) {
+        double sum = 0;
+        for (const auto& [file, count] : moment) {
+            const InTheMix* m = nullptr;
+            for (const InTheMix& x : kMix)
+                if (std::string(x.file) == file) m = &x;
+            ASSERT_NE(m, nullptr) << file;
+            sum += count * m->volume * file_peak(file);
+        }
+        EXPECT_LE(sum, 1.0) << name << ": summed peaks";
     }
     for (const char* m : kMusic) {
         if (std::string(m) == "Medieval-Halloween.ogg") continue;
         EXPECT_LE(0.3 * file_peak(m), 0.212) << m;
     }
-    EXPECT_LE(sum, 1.0) << "summed peaks";
 }
 
 // A one-shot must sound the moment the game plays it, and die away rather than stop on a

@@ -32,8 +32,8 @@ std::vector<Job> job_list() {
     jobs.push_back({"thunder1.ogg", thunder_close, tune::kThunderPeak});
     jobs.push_back({"thunder2.ogg", thunder_far, tune::kThunderPeak});
     jobs.push_back({"jet.ogg", jet_flyby, tune::kJetPeak});
-    jobs.push_back({"alkis.ogg", applause, tune::kCrowdPeak});
-    jobs.push_back({"boo.ogg", booing, tune::kCrowdPeak});
+    jobs.push_back({"alkis.ogg", applause, tune::kApplausePeak});
+    jobs.push_back({"boo.ogg", booing, tune::kBooPeak});
     jobs.push_back({"patlama1.ogg", explosion, tune::kExplosionPeak});
     jobs.push_back({"patlama2.ogg", deep_explosion, tune::kBombPeak});
     jobs.push_back({"missile.ogg", missile_flight, tune::kMissilePeak});
