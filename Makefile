@@ -18,9 +18,17 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 run: build
 	@$(BUILD)/brimholt
 
+# The suite twice: each test alone through ctest, then all of them in one process in an
+# order of their own (a failing order runs again with --gtest_random_seed=N).
 test: build web
 	cd $(BUILD) && BRIMHOLT_WEB_BUILD=$(abspath $(WEB_BUILD)) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 	  ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && seed=$$(( $$(date +%s) % 99999 + 1 )) && \
+	  echo "one process, shuffled with --gtest_random_seed=$$seed" && \
+	  if BRIMHOLT_WEB_BUILD=$(abspath $(WEB_BUILD)) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	       ./brimholt_tests --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 >one_process.log 2>&1; then \
+	    grep '^\[  PASSED' one_process.log; \
+	  else grep -E 'FAILED|Failure' -A8 one_process.log | head -200; exit 1; fi
 
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench --benchmark_min_time=0.2 2>/dev/null | grep '^bench ' || \

@@ -14,23 +14,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool backend_up() {
-    static bool ok = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        eng::engine_init();
-        eng::BackendOptions bo;
-        bo.headless = true;
-        return eng::backend_init(bo);
-    }();
-    return ok;
-}
-
-}  // namespace
-
 TEST(Assets, EveryNamedFileExistsAndLoads) {
-    ASSERT_TRUE(backend_up());
+    ASSERT_TRUE(headless_backend_up());
     eng::device().resource_dir = BRIMHOLT_ASSET_DIR;
     for (const AssetFile& f : asset_files()) {
         const std::string path = eng::device().resource_path(f.name);

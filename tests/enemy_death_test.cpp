@@ -77,11 +77,18 @@ TEST_F(EnemyDeath, OnlyBulletAndRocketKillsCryAndDropDiamonds) {
     for (int i = 0; i < 300; ++i) dusman_oldur(standing(100, 100), false);
     EXPECT_EQ(g.total_yaratilan_elmas, 0);
     EXPECT_EQ(plays_of(sounds(), "ah.ogg"), 0);
-    for (int i = 0; i < 300; ++i) dusman_oldur(standing(100, 100), true);
+    // Each cry is over before the next kill: all sixteen free channels busy at once
+    // would leave a cry unheard.
+    const int owned = g.toplam_elmas;
+    for (int i = 0; i < 300; ++i) {
+        dusman_oldur(standing(100, 100), true);
+        wait(eng::mixer().length(g.ah_snd));
+    }
     EXPECT_EQ(plays_of(sounds(), "ah.ogg"), 300);
+    wait(2000);  // the last diamonds land
     // One in fifty: 300 kills drop a handful, never most of them.
-    EXPECT_GE(g.total_yaratilan_elmas, 1);
-    EXPECT_LE(g.total_yaratilan_elmas, 20);
+    EXPECT_GE(g.toplam_elmas - owned, 1);
+    EXPECT_LE(g.toplam_elmas - owned, 20);
 }
 
 TEST_F(EnemyDeath, CryIsSilentWithSoundsOff) {

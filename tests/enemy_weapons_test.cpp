@@ -472,6 +472,60 @@ TEST_F(EnemyWeapons, JetSoundsAndBombsFallWithSoundsOff) {
     EXPECT_EQ(plays_of(log, "patlama2.ogg"), 0);
 }
 
+TEST_F(EnemyWeapons, EachAcceptedCallGivesItsOwnBombingRun) {
+    // A call just before an attack that makes the strike available again, and a second
+    // right after: the second jet replaces the first on channel 12, and the first run
+    // starts then instead of being lost.
+    GameState& g = game_state;
+    set_red({{300, 300}, {500, 300}, {700, 300}, {900, 300}, {1100, 300}});  // bombs on 1, 3, 5
+    set_green({});
+    sounds();
+    const int before = g.kan_sicrama_sayisi;
+    hava_saldirisi();
+    wait(1000);
+    hava_saldirisi();
+    const double jet = eng::mixer().length(g.jet_snd);
+    EXPECT_EQ(bomb_times(1000), (std::map<int, int>{{300, 1}, {500, 1}, {700, 1}}));
+    wait(jet);
+    EXPECT_EQ(g.kan_sicrama_sayisi, before + 6);
+    EXPECT_EQ(plays_of(sounds(), "jet.ogg"), 2);
+}
+
+TEST_F(EnemyWeapons, LeavingLosingOrMovingOnEndsTheBombingRun) {
+    // No bombs over the village select screen, no craters carried into the next village.
+    struct Case {
+        const char* what;
+        void (*end)();
+        double after_jet;  // when the level ends, from the jet's end (< 0: while it sounds)
+    };
+    const Case cases[] = {
+        {"left while bombs fall", level_leave, 350},
+        {"lost while bombs fall", game_over_fnc, 350},
+        {"moved on while bombs fall", diger_mapa_gec, 350},
+        {"left while the jet sounds", level_leave, -1000},
+    };
+    GameState& g = game_state;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.mapno = 1;
+        enter_village(1);
+        std::vector<std::pair<double, double>> red;
+        for (int i = 1; i <= 19; ++i) red.push_back({60.0 * i, 300});
+        set_red(red);
+        set_green(red);
+        hava_saldirisi();
+        wait(eng::mixer().length(g.jet_snd) + c.after_jet);
+        const int fallen = g.kan_sicrama_sayisi;
+        EXPECT_EQ(fallen, c.after_jet > 0 ? 2 : 0);
+        c.end();
+        sounds();
+        wait(10000);
+        EXPECT_EQ(g.kan_sicrama_sayisi, 0) << "craters after the level ended";
+        EXPECT_EQ(plays_of(sounds(), "patlama2.ogg"), 0);
+        EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(kanal::jet)));
+    }
+}
+
 TEST_F(EnemyWeapons, StrikeAvailableAgainForEveryVillage) {
     GameState& g = game_state;
     for (int v = 1; v <= 12; ++v) g.air_call[v] = 1;

@@ -14,18 +14,6 @@ namespace {
 
 std::string g_console;
 
-bool backend_once() {
-    static bool ok = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        eng::engine_init();
-        eng::BackendOptions bo;
-        bo.headless = true;
-        return eng::backend_init(bo);
-    }();
-    return ok;
-}
-
 std::string make_temp_dir() {
     char tmpl[] = "/tmp/brimholt-test-XXXXXX";
     const char* d = mkdtemp(tmpl);
@@ -35,7 +23,7 @@ std::string make_temp_dir() {
 }  // namespace
 
 void GameTest::SetUp() {
-    ASSERT_TRUE(backend_once()) << "the SDL backend does not start headless";
+    ASSERT_TRUE(headless_backend_up()) << "the SDL backend does not start headless";
     docs = make_temp_dir() + "/docs";
     options = StartOptions{};
     options.headless = true;
@@ -101,6 +89,16 @@ std::string GameTest::num(double v) {
     s.precision(17);
     s << v;
     return s.str();
+}
+
+bool headless_backend_up() {
+    eng::engine_init();  // a test of the engine itself may have shut it down
+    if (eng::backend_headless_started()) return true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::BackendOptions bo;
+    bo.headless = true;
+    return eng::backend_init(bo);
 }
 
 int run_brimholt(const std::string& args, std::string& output) {

@@ -40,6 +40,11 @@ protected:
     StartOptions options;
 };
 
+// Starts the engine and the SDL backend headless unless they are up already. Tests of
+// the engine and the backend start and stop them as they need, so every test that
+// wants them asks again.
+bool headless_backend_up();
+
 // Runs the game binary with `args`; returns its exit status, with what it wrote on both
 // streams in `output`.
 int run_brimholt(const std::string& args, std::string& output);

@@ -155,12 +155,29 @@ TEST_F(MixerTest, AnEndlessPlayNeverEndsAndStopRunsNoCallback) {
                                                        "stop f25"}));
 }
 
-TEST_F(MixerTest, APlayOnABusyChannelReplacesItWithoutTheOldCallback) {
-    mixer.play(song, fixed_channel(24), 0, note("old"));
-    clock.advance(100);
-    mixer.play(shot, fixed_channel(24), 0, note("new"));
+TEST_F(MixerTest, APlayOnABusyChannelEndsTheOldOneAndItsCallbackRunsThen) {
+    // As SDL_mixer does: the replaced play's callback runs at the replacement, before the
+    // new play starts (the jet of a second air strike must not swallow the first run).
+    bool silent_in_callback = false;
+    mixer.play(jet, fixed_channel(12), 0, [this, &silent_in_callback] {
+        silent_in_callback = !mixer.playing(fixed_channel(12));
+        log.push_back("old@" + std::to_string(int(clock.now())));
+    });
+    clock.advance(1000);
+    mixer.play(jet, fixed_channel(12), 0, note("new"));
+    EXPECT_EQ(log, (std::vector<std::string>{"old@1000"}));
+    EXPECT_TRUE(silent_in_callback);
     clock.advance(10000);
-    EXPECT_EQ(log, (std::vector<std::string>{"new@400"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"old@1000", "new@3500"}));
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"play 3 f12 0 1.00", "play 3 f12 0 1.00"}));
+
+    // A callback that plays on the same channel is itself replaced, without a callback.
+    log.clear();
+    mixer.play(shot, fixed_channel(30), 0, [this] { mixer.play(song, fixed_channel(30), -1, note("inner")); });
+    mixer.play(shot, fixed_channel(30), 0, note("outer"));
+    clock.advance(10000);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer@11300"}));
+    EXPECT_FALSE(mixer.playing(fixed_channel(30)));
 }
 
 TEST_F(MixerTest, AFadeEndsThePlayAfterItsTimeUnlessItEndsSooner) {
@@ -196,7 +213,7 @@ TEST_F(MixerTest, AFadeEndsThePlayAfterItsTimeUnlessItEndsSooner) {
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"fade f25 500"}));
 }
 
-TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelOrReplacesTheOldest) {
+TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelAndNeverABusyOne) {
     // The catalogue's reservations: the last one wins, and channel 0 never takes a fixed
     // number whatever it says.
     mixer.reserve(25);
@@ -204,29 +221,38 @@ TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelOrReplacesTheOldest)
     mixer.reserve(12);
     EXPECT_EQ(mixer.reserved(), 12);
     mixer.play(song, fixed_channel(20), -1);
+    mixer.set_logging(true);
+    // A loop first (the rain), then one-shots until every free channel is busy.
+    EXPECT_EQ(mixer.play(song, fixed_channel(0), -1), 33);
     std::vector<int> chosen;
-    for (int i = 0; i < Mixer::kFreeChannels; ++i) {
+    for (int i = 1; i < Mixer::kFreeChannels; ++i) {
         chosen.push_back(mixer.play(song, fixed_channel(0), 0, note("p" + std::to_string(i))));
         clock.advance(10);
     }
     std::vector<int> expected;
-    for (int n = 33; n <= 48; ++n) expected.push_back(n);
+    for (int n = 34; n <= 48; ++n) expected.push_back(n);
     EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(mixer.take_log().size(), 16u);
+    backend.calls.clear();
 
-    // All busy: the one started longest ago (33) is replaced, without its callback.
-    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 33);
-    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 34);
+    // All busy: the new sound does not play, and takes nothing from anyone (before, the
+    // one started longest ago, the loop, was cut).
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(mixer.play(shot, fixed_channel(0), 0, note("refused")), 0);
+    EXPECT_TRUE(backend.calls.empty());
+    EXPECT_TRUE(mixer.take_log().empty());  // not started, so not logged
+    for (int n = 33; n <= 48; ++n) EXPECT_TRUE(mixer.playing(fixed_channel(n))) << n;
+
+    // A channel that falls silent is the next one taken; the loop keeps its own.
     mixer.stop(fixed_channel(40));
     EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 40);
-    clock.advance(300);  // the three short ones end; 33 is the lowest silent one again
-    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 33);
-    clock.advance(10000);
+    clock.advance(10000);  // every one-shot ends
+    EXPECT_EQ(mixer.playing_fixed(), (std::vector<int>{20, 33}));
+    EXPECT_EQ(mixer.play(shot, fixed_channel(0)), 34);
     for (const std::string& entry : log) {
-        EXPECT_NE(entry.rfind("p0@", 0), 0u) << "the replaced play's callback ran";
-        EXPECT_NE(entry.rfind("p1@", 0), 0u) << "the replaced play's callback ran";
+        EXPECT_NE(entry.rfind("refused@", 0), 0u) << "a sound that never played ran its callback";
         EXPECT_NE(entry.rfind("p7@", 0), 0u) << "the stopped play's callback ran";
     }
-    EXPECT_EQ(log.size(), 13u);
+    EXPECT_EQ(log.size(), 14u);
 }
 
 TEST_F(MixerTest, WeaponChannelsLiveApartFromTheFixedBank) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -702,22 +703,90 @@ TEST_F(BackendWindowTest, MixerPlaysOnTheMappedSdlChannels) {
     EXPECT_NEAR(eng::mixer().length(tone), 500, 1);
 
     eng::mixer().play(tone, eng::fixed_channel(5), -1);
+    eng::mixer().play(tone, eng::weapon_channel(1), -1);
     eng::mixer().play(tone, eng::weapon_channel(17), -1);
     EXPECT_TRUE(Mix_Playing(4));
-    EXPECT_TRUE(Mix_Playing(48));
     EXPECT_FALSE(Mix_Playing(5));
-
-    // Weapon 1 shares weapon 17's SDL channel; stopping the silent one leaves it playing.
-    eng::mixer().stop(eng::weapon_channel(1));
+    // Every weapon has an SDL channel of its own, allocated as the bank grows (before,
+    // the 17th gun's shot cut the 1st gun's).
     EXPECT_TRUE(Mix_Playing(48));
+    EXPECT_TRUE(Mix_Playing(64));
+    eng::mixer().play(tone, eng::weapon_channel(200), -1);
+    EXPECT_GE(Mix_AllocateChannels(-1), 48 + 200);
+    EXPECT_TRUE(Mix_Playing(48 + 199));
+    EXPECT_TRUE(Mix_Playing(48)) << "allocating more channels stopped a weapon";
+    eng::mixer().stop(eng::weapon_channel(1));
+    EXPECT_FALSE(Mix_Playing(48));
+    EXPECT_TRUE(Mix_Playing(64));
+
+    // Weapon n + 256 shares weapon n's SDL channel; the silent one cannot stop it.
+    eng::mixer().stop(eng::weapon_channel(17 + eng::sdl::kWeaponSdlChannels));
+    EXPECT_TRUE(Mix_Playing(64));
     eng::mixer().set_volume(eng::fixed_channel(5), 0.5);
     EXPECT_EQ(Mix_Volume(4, -1), MIX_MAX_VOLUME / 2);
     eng::mixer().stop(eng::fixed_channel(5));
     eng::mixer().stop(eng::weapon_channel(17));
+    eng::mixer().stop(eng::weapon_channel(200));
     EXPECT_FALSE(Mix_Playing(4));
-    EXPECT_FALSE(Mix_Playing(48));
+    EXPECT_FALSE(Mix_Playing(64));
+    EXPECT_FALSE(Mix_Playing(48 + 199));
 
     eng::backend_present();  // draws the (empty) stage into the window without trouble
+}
+
+// What the game's mixer says and what SDL_mixer plays agree: a one-shot on any free
+// channel never takes a loop's channel, and with every free channel busy it does not
+// play, as Mix_PlayChannel(-1, ...) does not.
+TEST_F(BackendWindowTest, ChannelZeroLeavesBusyChannelsAloneInSdlMixerToo) {
+    write_ogg(dir / "rain.ogg", 1.0);
+    write_ogg(dir / "bang.ogg", 2.0);
+    const eng::SoundId rain = eng::mixer().load((dir / "rain.ogg").string(), "rain.ogg");
+    const eng::SoundId bang = eng::mixer().load((dir / "bang.ogg").string(), "bang.ogg");
+    ASSERT_TRUE(rain && bang);
+    const int rain_channel = eng::mixer().play(rain, eng::fixed_channel(0), -1);
+    ASSERT_EQ(rain_channel, 33);
+    Mix_Chunk* rain_chunk = Mix_GetChunk(rain_channel - 1);
+    ASSERT_NE(rain_chunk, nullptr);
+    for (int i = 0; i < 40; ++i) eng::mixer().play(bang, eng::fixed_channel(0));
+    for (int n = 33; n <= 48; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(n)));
+        EXPECT_TRUE(Mix_Playing(n - 1));
+    }
+    EXPECT_EQ(Mix_GetChunk(rain_channel - 1), rain_chunk) << "a one-shot took the loop's channel";
+    EXPECT_EQ(eng::mixer().play(bang, eng::fixed_channel(0)), 0);
+    // SDL_mixer's own rule for the same situation, over the same channels.
+    Mix_ReserveChannels(0);
+    Mix_AllocateChannels(48);
+    for (int c = 0; c < 32; ++c) Mix_PlayChannel(c, rain_chunk, -1);
+    EXPECT_EQ(Mix_PlayChannel(-1, rain_chunk, 0), -1);
+    EXPECT_EQ(Mix_GetChunk(rain_channel - 1), rain_chunk);
+    eng::mixer().stop(eng::fixed_channel(rain_channel));
+    EXPECT_FALSE(Mix_Playing(rain_channel - 1));
+}
+
+// SDL_mixer runs a channel's finished callback when a new play replaces the old one
+// on that channel, at that moment; the game's mixer does the same on its own clock.
+TEST_F(BackendWindowTest, AReplacedPlayFinishesAtTheReplacementInBothMixers) {
+    write_ogg(dir / "jet.ogg", 2.0);
+    const eng::SoundId jet = eng::mixer().load((dir / "jet.ogg").string(), "jet.ogg");
+    ASSERT_TRUE(jet);
+    static std::atomic<int> sdl_finished{0};
+    sdl_finished = 0;
+    Mix_ChannelFinished([](int channel) {
+        if (channel == 11) ++sdl_finished;
+    });
+    int game_finished = 0;
+    eng::mixer().play(jet, eng::fixed_channel(12), 0, [&] { ++game_finished; });
+    eng::clock().advance(500);
+    eng::mixer().play(jet, eng::fixed_channel(12), 0, [&] { ++game_finished; });
+    const int sdl_at_replacement = sdl_finished.load();
+    Mix_ChannelFinished(nullptr);
+    EXPECT_EQ(sdl_at_replacement, 1);
+    EXPECT_EQ(game_finished, 1);
+    EXPECT_TRUE(Mix_Playing(11));
+    eng::clock().advance(2000);
+    EXPECT_EQ(game_finished, 2);
 }
 
 // ---- the window's arithmetic -----------------------------------------------------------------
@@ -754,14 +823,14 @@ TEST(BackendWindow, KeysAreNamedForTheGame) {
     for (const auto& [sym, name] : cases) EXPECT_EQ(eng::sdl::key_name(sym), name);
 }
 
-TEST(BackendAudio, ChannelsMapOntoSixtyFourSdlChannels) {
+TEST(BackendAudio, ChannelsMapOntoSdlChannels) {
     using eng::fixed_channel;
     using eng::weapon_channel;
     const std::pair<eng::Channel, int> cases[] = {
-        {fixed_channel(1), 0},   {fixed_channel(32), 31},  {fixed_channel(48), 47},
-        {fixed_channel(0), -1},  {fixed_channel(49), -1},  {weapon_channel(1), 48},
-        {weapon_channel(16), 63}, {weapon_channel(17), 48}, {weapon_channel(35), 50},
-        {weapon_channel(0), -1},
+        {fixed_channel(1), 0},    {fixed_channel(32), 31},   {fixed_channel(48), 47},
+        {fixed_channel(0), -1},   {fixed_channel(49), -1},   {weapon_channel(1), 48},
+        {weapon_channel(16), 63}, {weapon_channel(17), 64},  {weapon_channel(256), 303},
+        {weapon_channel(257), 48}, {weapon_channel(0), -1},
     };
     for (const auto& [ch, sdl] : cases)
         EXPECT_EQ(eng::sdl::sdl_channel(ch), sdl) << (ch.bank == eng::Bank::Weapon ? "weapon " : "fixed ") << ch.n;

@@ -3,22 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "depot/game_state.h"
+#include "game_fixture.h"
 #include "platform/backend.h"
 #include "platform/sdl/backend_internal.h"
 #include "stringler/stringler.h"
 
 namespace {
 
+// The backend with the built assets as the resource directory (another test may have
+// pointed it elsewhere).
 bool backend_up() {
-    static bool ok = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        eng::engine_init();
-        eng::device().resource_dir = BRIMHOLT_ASSET_DIR;
-        eng::BackendOptions bo;
-        bo.headless = true;
-        return eng::backend_init(bo);
-    }();
-    return ok;
+    if (!headless_backend_up()) return false;
+    eng::device().resource_dir = BRIMHOLT_ASSET_DIR;
+    return true;
 }
 
 int ink(const eng::sdl::TextSurfaces& t, int rows) {

@@ -276,6 +276,34 @@ TEST_F(WeatherTest, RainEndsAtOnceWhenTheVillageIsLeftByYes) {
     }
 }
 
+TEST_F(WeatherTest, ABurstOfShortSoundsNeverSilencesTheRain) {
+    // Village 2 at about 120 s: strikes and kills by the dozen during the rain. The loop
+    // keeps its channel, the sounds with no free channel left go unheard, and switching
+    // the rain off stops the rain and nothing else.
+    enter_village(2);
+    attack(16);
+    const int loop_channel = game_state.rainhandle3;
+    ASSERT_GT(loop_channel, 32);
+    for (int i = 0; i < 40; ++i) {
+        my_sndplay(game_state.ah_snd, 0);
+        my_sndplay(game_state.patlama2_snd, 0);
+    }
+    wait(10000);  // every short sound is over by now; before, the loop's channel was taken
+    EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(loop_channel)));
+    for (int n = 33; n <= 48; ++n) {
+        if (n == loop_channel) continue;
+        EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(n))) << n;
+    }
+
+    my_sndplay(game_state.alkis_snd, 0);
+    const int applause = 33 + (loop_channel == 33 ? 1 : 0);
+    ASSERT_TRUE(eng::mixer().playing(eng::fixed_channel(applause)));
+    for (int i = 0; i < 40; ++i) my_sndplay(game_state.ah_snd, 0);
+    remove_rain();
+    EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(loop_channel)));
+    EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(applause))) << "the applause was cut short";
+}
+
 TEST_F(WeatherTest, AttackNineteenEndsTheRainOfVillageTwo) {
     enter_village(2);
     attack(16);

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "depot/attack_record.h"
 #include "depot/list1.h"
@@ -69,6 +70,7 @@ struct GameState {
     int total_money = 5000;
     int total_life = 10;
     std::array<int, 13> air_call{};  // 0..12; entries 1..12 used
+    std::vector<eng::TimerId> bomb_timers;  // bombs of the runs under way, called off when the level ends
     eng::TimerId attack_timer;
     eng::TimerId digermap_timer;
     int ses_kanali = 0;

@@ -1,9 +1,12 @@
 // The air strike: a jet sound, then pairs of bombs on the odd nodes of the red path and
 // the green nodes of the same numbers, 200 ms apart.
 //
-// The bomb timers are held nowhere: pause does not stop them and no teardown cancels
-// them. Each bomb reads its node's position when it falls, so a run still going after the
-// village changed bombs the nodes that are current then; a node gone by then is skipped.
+// Pause does not stop the bomb timers. A run belongs to its level: leaving, losing or
+// moving on to the next village ends it (hava_saldirisi_bitir), so no bomb falls on the
+// village select screen and no crater is carried into another village. Each bomb reads
+// its node's position when it falls; a node gone by then is skipped.
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -22,7 +25,15 @@ void drop_on(List1<CircleRef> GameState::*nodes, int i) {
 }
 
 void arm_bomb(double t, List1<CircleRef> GameState::*nodes, int i) {
-    eng::clock().after(t, [nodes, i] { drop_on(nodes, i); });
+    game_state.bomb_timers.push_back(eng::clock().after(t, [nodes, i] { drop_on(nodes, i); }));
+}
+
+// Bombs that have fallen need no handle any more.
+void forget_fallen_bombs() {
+    std::vector<eng::TimerId>& timers = game_state.bomb_timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [](eng::TimerId id) { return !eng::clock().pending(id); }),
+                 timers.end());
 }
 
 // Every enemy present, alive and within the bomb's square dies outright, unless paused.
@@ -57,6 +68,7 @@ void hava_saldirisi() {
 
 void hava_saldirisi2() {
     const GameState& g = game_state;
+    forget_fallen_bombs();
     double t = dtun::bomb_first_ms * g.global_speed;
     for (int i = 1; i <= g.total_node_red; i += 2) {
         t += dtun::bomb_step_ms;
@@ -70,4 +82,10 @@ void hava_saldirisi3(double x, double y) {
     patlamayap(x, y);
     krater_ekle(x, y, 1, 0, true);
     bomb_kills(x, y);
+}
+
+void hava_saldirisi_bitir() {
+    eng::mixer().stop(eng::fixed_channel(kanal::jet));
+    for (eng::TimerId id : game_state.bomb_timers) eng::clock().cancel(id);
+    game_state.bomb_timers.clear();
 }

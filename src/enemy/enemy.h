@@ -81,3 +81,7 @@ void air_strike_ac();
 void hava_saldirisi();
 void hava_saldirisi2();
 void hava_saldirisi3(double x, double y);
+// Ends every bombing run under way: a jet still sounding falls silent without starting
+// one, and the bombs not yet fallen are called off. Run when the level is left, lost or
+// moved on from: a run belongs to its level.
+void hava_saldirisi_bitir();

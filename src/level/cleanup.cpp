@@ -73,6 +73,7 @@ void saldiri_temizle() {
 void her_seyi_sil() {
     GameState& g = game_state;
     if (g.hand_icon) g.hand_icon->visible = false;
+    hava_saldirisi_bitir();
     dusmanlari_sil();
     silahlari_sil();
     g.last_gun = nullptr;

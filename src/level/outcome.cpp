@@ -88,6 +88,7 @@ void game_over_fnc() {
 
 void diger_mapa_gec() {
     GameState& g = game_state;
+    hava_saldirisi_bitir();
     dusmanlari_sil();
     silahlari_sil();
     record_score();

@@ -53,18 +53,11 @@ const std::string& Mixer::file(SoundId s) const {
 
 // ---- plays --------------------------------------------------------------------------------
 
+// 0 when every free channel is playing.
 int Mixer::choose_free() const {
-    int oldest = 0;
-    uint32_t oldest_serial = 0;
-    for (int n = kFixedChannels + 1; n <= kLastChannel; ++n) {
-        auto it = plays_.find(fixed_channel(n));
-        if (it == plays_.end()) return n;
-        if (oldest == 0 || it->second.serial < oldest_serial) {
-            oldest = n;
-            oldest_serial = it->second.serial;
-        }
-    }
-    return oldest;
+    for (int n = kFixedChannels + 1; n <= kLastChannel; ++n)
+        if (!plays_.count(fixed_channel(n))) return n;
+    return 0;
 }
 
 int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_complete) {
@@ -76,9 +69,11 @@ int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_compl
     }
     if (loops < -1) loops = -1;
     const Channel use = any ? fixed_channel(choose_free()) : ch;
+    if (use.n == 0) return 0;  // every free channel is playing
 
-    if (logging_) log_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
+    end_now(use);
     drop(use);
+    if (logging_) log_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
     Play& p = plays_[use];
     p.sound = s;
     p.serial = next_serial_++;
@@ -98,6 +93,15 @@ void Mixer::end_at(Channel ch, Play& p, double ms) {
 void Mixer::finish(int32_t code, uint32_t serial) {
     auto it = plays_.find(decode(code));
     if (it == plays_.end() || it->second.serial != serial) return;
+    std::function<void()> cb = std::move(it->second.on_complete);
+    plays_.erase(it);
+    if (cb) cb();
+}
+
+void Mixer::end_now(Channel ch) {
+    auto it = plays_.find(ch);
+    if (it == plays_.end()) return;
+    sched_.cancel(it->second.end);
     std::function<void()> cb = std::move(it->second.on_complete);
     plays_.erase(it);
     if (cb) cb();

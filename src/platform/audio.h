@@ -5,8 +5,8 @@
 // also drive the backend (SDL_mixer) so the player hears it; headless there is none.
 //
 // Channels: the fixed bank is numbered 1 to 32 as the game's channel plan addresses
-// them; 0 means "any free channel", chosen from channels above 32 (never from a fixed
-// number, whatever the reservations say). Weapon channels (1, 2, 3, ... without end)
+// them; 0 means "any free channel", chosen from the silent channels above 32 (never
+// from a fixed number, whatever the reservations say). Weapon channels (1, 2, 3, ... without end)
 // live in a bank of their own, so a weapon never cuts the jet, the music or the fixed
 // effect channels.
 #pragma once
@@ -77,12 +77,16 @@ public:
     const std::string& file(SoundId s) const;
 
     // Plays `s` on `ch`. loops: 0 plays once, N plays N + 1 times, -1 (or less) endless.
-    // A play on a channel that is playing replaces it (no callback for the old play).
-    // Channel 0 takes the lowest silent channel of 33..48, or when all are busy the one
-    // whose play started longest ago. The completion callback runs through the
-    // scheduler when the play ends by itself or by a fade, never on stop or replacement.
+    // A play on a channel that is playing replaces it, as in SDL_mixer: the old play
+    // ends at that moment and its completion callback runs then, before the new play
+    // starts (what that callback itself starts on the same channel is replaced without
+    // one). Channel 0 takes the lowest silent channel of 33..48 and never one that is
+    // playing (so never a loop's, nor one the game holds to stop later); with none
+    // silent the sound does not play, as SDL_mixer's Mix_PlayChannel(-1, ...) does.
+    // The completion callback runs through the scheduler when the play ends by itself
+    // or by a fade, and at a replacement; never on stop.
     // Returns the channel number used (the chosen one for 0), 0 when nothing played
-    // (sound none, weapon channel 0, or a fixed number above 48).
+    // (sound none, weapon channel 0, a fixed number above 48, no silent channel for 0).
     int play(SoundId s, Channel ch, int loops = 0, std::function<void()> on_complete = {});
     void stop(Channel ch);                // harmless on a silent channel or 0
     // The play ends after ms (or at its own end, when that comes first).
@@ -113,7 +117,7 @@ private:
     struct Play {
         SoundId sound;
         TimerId end;          // none when endless
-        uint32_t serial = 0;  // start order, for channel 0's choice; ties the end timer to it
+        uint32_t serial = 0;  // start order; ties the end timer to its play
         std::function<void()> on_complete;
     };
     struct Sound {
@@ -134,7 +138,8 @@ private:
     int choose_free() const;
     void end_at(Channel ch, Play& p, double ms);
     void finish(int32_t code, uint32_t serial);
-    void drop(Channel ch);  // forgets a play without its callback
+    void end_now(Channel ch);  // ends a play that is being replaced, running its callback
+    void drop(Channel ch);     // forgets a play without its callback
 };
 
 }  // namespace eng

@@ -21,6 +21,8 @@ struct BackendOptions {
 // window, the audio backend. False (with a line on stderr) when SDL cannot start.
 bool backend_init(const BackendOptions& opt);
 void backend_shutdown();
+// True between a successful headless backend_init and the next backend_shutdown.
+bool backend_headless_started();
 
 // Decodes a picture once and keeps it for drawing. False, with a line on stderr naming
 // the file and SDL's message, when it is missing or cannot be decoded.

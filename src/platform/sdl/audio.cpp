@@ -107,14 +107,21 @@ bool SdlAudio::open() {
     }
     int channels = kAudioChannels;
     if (Mix_QuerySpec(&freq_, &format_, &channels) != 0) channels_ = channels;
-    Mix_AllocateChannels(kSdlChannels);
-    for (int i = 0; i < kSdlChannels; ++i) {
-        owner_[i] = Channel{};
-        volume_[i] = MIX_MAX_VOLUME;
-        waiting_[i] = Waiting{};
-    }
+    owner_.clear();
+    volume_.clear();
+    waiting_.clear();
+    allocate(kFixedSdlChannels + kSdlChannelStep);
     open_ = true;
     return true;
+}
+
+void SdlAudio::allocate(int channels) {
+    if (channels <= allocated()) return;
+    const int n = (channels + kSdlChannelStep - 1) / kSdlChannelStep * kSdlChannelStep;
+    Mix_AllocateChannels(n);  // keeps the channels below n playing as they are
+    owner_.resize(static_cast<std::size_t>(n), Channel{});
+    volume_.resize(static_cast<std::size_t>(n), MIX_MAX_VOLUME);
+    waiting_.resize(static_cast<std::size_t>(n), Waiting{});
 }
 
 void SdlAudio::close() {
@@ -138,7 +145,7 @@ void SdlAudio::replace(int index, Mix_Chunk* chunk, Uint8* raw) {
     const std::size_t i = static_cast<std::size_t>(index);
     if (Mix_Chunk* old = chunks_[i]) {
         // A chunk must not be playing while it is freed.
-        for (int c = 0; c < kSdlChannels; ++c)
+        for (int c = 0; c < allocated(); ++c)
             if (Mix_Playing(c) && Mix_GetChunk(c) == old) Mix_HaltChannel(c);
         Mix_FreeChunk(old);  // leaves samples of Mix_QuickLoad_RAW alone
     }
@@ -270,7 +277,7 @@ void SdlAudio::collect() {
         }
         replace(d.index, chunk, chunk ? d.samples : nullptr);
         if (!chunk) continue;
-        for (int c = 0; c < kSdlChannels; ++c) {
+        for (int c = 0; c < allocated(); ++c) {
             if (waiting_[c].index != d.index) continue;
             waiting_[c].index = -1;
             Mix_Volume(c, volume_[c]);
@@ -285,6 +292,7 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size()) return;
     const std::size_t i = static_cast<std::size_t>(index);
     if (!chunks_[i] && !pending_[i]) return;
+    allocate(c + 1);
     owner_[c] = ch;
     volume_[c] = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
     Mix_Volume(c, volume_[c]);
@@ -313,7 +321,7 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
 
 int SdlAudio::owned_channel(Channel ch) const {
     const int c = sdl_channel(ch);
-    if (!open_ || c < 0 || !(owner_[c] == ch)) return -1;
+    if (!open_ || c < 0 || c >= allocated() || !(owner_[c] == ch)) return -1;
     return c;
 }
 

@@ -41,9 +41,10 @@ constexpr int kProbeFontSize = 24;               // size a font is opened at to 
 constexpr int kDotTextureSize = 32;              // the soft dot of texture-less particles
 constexpr std::size_t kCacheKeep = 256;          // text/circle textures cached before unused ones go
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
-constexpr int kSdlChannels = 64;                 // fixed 1..48 on 0..47, weapons on 48..63
-constexpr int kFixedSdlChannels = 48;
-constexpr int kWeaponSdlChannels = 16;
+constexpr int kFixedSdlChannels = 48;            // fixed 1..48 on SDL channels 0..47
+constexpr int kWeaponSdlChannels = 256;          // weapons from 48 on, allocated as they come;
+                                                 // weapon n + 256 shares weapon n's (long gone)
+constexpr int kSdlChannelStep = 16;              // SDL channels are allocated this many at a time
 #ifdef BRIMHOLT_NO_THREADS
 constexpr bool kDecodeThreads = false;  // the browser: everything decodes on the game thread
 #else
@@ -307,7 +308,7 @@ private:
 class SdlAudio : public AudioBackend {
 public:
     ~SdlAudio() override;
-    bool open();   // Mix_OpenAudio and 64 channels; false (logged) when there is no device
+    bool open();   // Mix_OpenAudio and the fixed channels; false (logged) when there is no device
     void close();  // halts and frees everything; later calls do nothing
     bool is_open() const { return open_; }
 
@@ -341,8 +342,8 @@ private:
         int loops = 0;
     };
 
-    // Several weapon channels share one SDL channel; only the last one played there
-    // may stop it or change its volume.
+    // Weapon channels far apart may share one SDL channel; only the last one played
+    // there may stop it or change its volume.
     int owned_channel(Channel ch) const;
     void slot(int index);                                  // grows the per-sound lists
     void replace(int index, Mix_Chunk* chunk, Uint8* raw);  // frees what held the slot
@@ -359,9 +360,13 @@ private:
     std::vector<uint32_t> gen_;       // by sound index: raised by every load, so a stale decode is dropped
     std::vector<std::string> path_;   // by sound index
     std::vector<bool> pending_;       // by sound index: its samples are still being decoded
-    Channel owner_[kSdlChannels];
-    int volume_[kSdlChannels];
-    Waiting waiting_[kSdlChannels];
+    // By SDL channel, as many as are allocated: the fixed ones at open, weapon ones as
+    // the weapon bank grows.
+    std::vector<Channel> owner_;
+    std::vector<int> volume_;
+    std::vector<Waiting> waiting_;
+    int allocated() const { return static_cast<int>(owner_.size()); }
+    void allocate(int channels);  // at least this many SDL channels, never fewer than now
 
     // Shared with the worker, under mu_.
     mutable std::mutex mu_;

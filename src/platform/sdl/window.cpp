@@ -394,6 +394,11 @@ void backend_shutdown() {
     s.started = false;
 }
 
+bool backend_headless_started() {
+    const sdl::State& s = sdl::state();
+    return s.started && s.headless;
+}
+
 void backend_present() {
     sdl::State& s = sdl::state();
     if (!s.renderer) return;
