@@ -2,6 +2,7 @@
 // delayed batches, and the JSON form the checker reads.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,8 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
     const std::string checker = std::string(BRIMHOLT_SHARED_DIR) + "/tools/check_waves.py";
     if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no wave checker at " << checker;
 
-    const std::string dump = testing::TempDir() + "saldirilar_table_test.json";
+    // Named for this process: other runs of the suite may share the temporary directory.
+    const std::string dump = testing::TempDir() + "saldirilar_table_test." + std::to_string(::getpid()) + ".json";
     {
         std::ofstream out(dump);
         out << saldirilar_json(attack_table());
