@@ -225,6 +225,7 @@ void browser_frame() {
     if (window_frame(browser.game)) return;
     emscripten_cancel_main_loop();
     std::cout.flush();
+    main_shutdown();
     eng::engine_shutdown();
     eng::backend_shutdown();
     browser_ended(browser.game.status);
@@ -402,7 +403,10 @@ int main(int argc, char** argv) {
         eng::engine_init();
         eng::BackendOptions bo;
         bo.headless = args.start.headless;
-        if (!eng::backend_init(bo)) status = eng::backend_found_no_display() ? no_display(argv[0]) : 1;
+        if (!eng::backend_init(bo)) {
+            status = eng::backend_found_no_display() ? no_display(argv[0]) : 1;
+            eng::engine_shutdown();
+        }
     }
     if (status < 0) {
         if (args.social_silent) eng::engine().social.answers = false;
@@ -412,6 +416,8 @@ int main(int argc, char** argv) {
         if (!args.start.headless) return run_browser(args.start, script);  // the page runs the frames
 #endif
         if (!main_startup(args.start)) {
+            main_shutdown();
+            eng::engine_shutdown();
             eng::backend_shutdown();
             status = 1;
         }
@@ -427,6 +433,7 @@ int main(int argc, char** argv) {
         status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
         recorder_finish(std::cout);
         status = finish_replay(args, replay, status);
+        main_shutdown();
         eng::engine_shutdown();
         eng::backend_shutdown();
     }

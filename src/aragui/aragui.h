@@ -5,6 +5,8 @@
 
 // Brought up at start-up (step 16), after the profile has been read.
 void aragui_load();
+// At the end of the run: the wandering enemies stopped and every menu object let go.
+void aragui_unload();
 
 // ---- main menu --------------------------------------------------------------------------------
 void ana_enemyler_start();

@@ -154,3 +154,17 @@ void ana_enemyler_stop() {
         g.anaenemy[i]->trans = eng::TweenId{};
     }
 }
+
+void aragui_unload() {
+    GameState& g = game_state;
+    for (int i = 1; i <= g.anaenemy.last(); ++i) {
+        const MenuEnemyRef e = g.anaenemy.get(i);
+        if (!e) continue;
+        trans_stop(e->trans);
+        e->trans = eng::TweenId{};
+        safe_remove(e);
+    }
+    g.anaenemy.clear();
+    for (int i = 1; i <= g.maplar_onizleme.last(); ++i) safe_remove(g.maplar_onizleme.get(i));
+    g.maplar_onizleme.clear();
+}

@@ -10,6 +10,8 @@
 
 // Brought up at start-up (step 16): the empty lists, the hand's default.
 void editor_load();
+// At the end of the run: the village's nodes and areas and the editor's controls removed.
+void editor_unload();
 
 // ---- village files ----------------------------------------------------------------------------
 // Reads a path file from the resource directory into the node lists; sets the money.

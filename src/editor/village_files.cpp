@@ -302,3 +302,26 @@ void editor_load() {
     g.place_green.clear();
     g.hand_icon = nullptr;
 }
+
+// Undoes editor_load and map_yukle's paths and areas: every node and area removed, the lists
+// empty, the editor's own controls gone.
+void editor_unload() {
+    GameState& g = game_state;
+    for (List1<CircleRef>* nodes : {&g.node_red, &g.node_green, &g.node_blue}) {
+        for (int i = 1; i <= nodes->last(); ++i) safe_remove(nodes->get(i));
+        nodes->clear();
+    }
+    for (List1<ImageRef>* areas : {&g.place_red, &g.place_green}) {
+        for (int i = 1; i <= areas->last(); ++i) safe_remove(areas->get(i));
+        areas->clear();
+    }
+    g.total_node_red = g.total_node_green = g.total_node_blue = 0;
+    g.total_place_red = g.total_place_green = 0;
+    for (int i = 1; i <= g.editor_palette.last(); ++i) safe_remove(g.editor_palette.get(i));
+    g.editor_palette.clear();
+    safe_remove(g.editor_slider1);
+    safe_remove(g.editor_slider2);
+    g.editor_slider1.reset();
+    g.editor_slider2.reset();
+    g.current_area.reset();
+}

@@ -39,6 +39,8 @@ const EnemyKind* enemy_kind(int tur);
 
 // Brought up at start-up (step 16).
 void enemy_load();
+// At the end of the run: enemies and remains removed, the lists empty, the sheets let go.
+void enemy_unload();
 
 // ---- spawning and walking ---------------------------------------------------------------------
 void saldiri_yap(int hizli, int count, int tur, int yol, int health);

@@ -90,3 +90,19 @@ void enemy_load() {
     g.yarailtan_elmas.clear();
     g.total_yaratilan_elmas = 0;
 }
+
+// At the end of the run: every enemy and remains removed, the lists empty, the seven sheets
+// let go (enemy_sheets_create's too).
+void enemy_unload() {
+    GameState& g = game_state;
+    dusmanlari_sil();
+    for (List1<ImageRef>* list : {&g.kanlar, &g.cesetler, &g.yarailtan_elmas}) {
+        for (int i = 1; i <= list->last(); ++i) safe_remove(list->get(i));
+        list->clear();
+    }
+    g.kan_sayisi = g.ceset_sayisi = g.total_yaratilan_elmas = 0;
+    for (int tur = 1; tur <= 7; ++tur) {
+        *sheet_field(tur) = nullptr;
+        g_kinds[tur] = EnemyKind{};
+    }
+}

@@ -95,3 +95,11 @@ void fog_sil_devam(const ImageRef& img) {
     eng::tweens().cancel_tag(kDriftTag);
     safe_remove(img);
 }
+
+void fog_unload() {
+    GameState& g = game_state;
+    eng::tweens().cancel_tag(kDriftTag);
+    for (int i = 1; i <= g.fogs.last(); ++i) safe_remove(g.fogs.get(i));
+    g.fogs.clear();
+    g.fog_acik = 0;
+}

@@ -164,6 +164,20 @@ void ic_gui_load() {
     exchange_burst_load();
 }
 
+void ic_gui_unload() {
+    GameState& g = game_state;
+    eng::tweens().cancel_tag(tag::basla_but_renk_trans);
+    eng::tweens().cancel_tag(tag::handTrans);
+    eng::tweens().cancel_tag(tag::handTrans2);
+    exchange_burst_unload();
+    tempgun_remove();
+    silahlari_sil();
+    g.silahlar.clear();
+    g.last_gun.reset();
+    safe_remove(g.hand_icon);
+    g.hand_icon.reset();
+}
+
 // ============================================================================================
 // Counters: each is rewritten whole right after its field changes
 // ============================================================================================

@@ -6,6 +6,9 @@
 // Brought up at start-up (step 16): builds the whole HUD into icguigrup, the hand picture
 // into game_state.hand_icon (on the stage, in no layer) and the empty weapon list.
 void ic_gui_load();
+// At the end of the run: weapons and mines removed with their timers, the upgrade panel
+// closed, the exchange burst gone.
+void ic_gui_unload();
 
 // ---- counters ---------------------------------------------------------------------------------
 void money_hesapla();
@@ -37,6 +40,7 @@ void tirednes_fnc();
 bool start_fnc(const eng::TouchEvent& e);
 // Reads the exchange burst's emitter definition (part of ic_gui_load).
 void exchange_burst_load();
+void exchange_burst_unload();  // the running burst removed, the definition forgotten
 
 // ---- banners ----------------------------------------------------------------------------------
 // Each show fades its banner in over 2000 ms and arms a 5000 ms timer that fades it out over

@@ -182,8 +182,21 @@ bool back_key_handler(const eng::KeyEvent& e) {
 }
 
 // ============================================================================================
-// Start-up
+// Start-up and shutdown
 // ============================================================================================
+
+void main_shutdown() {
+    rain_unload();
+    fog_unload();
+    saldirilar_unload();
+    aragui_unload();
+    ic_gui_unload();
+    enemy_unload();
+    editor_unload();
+    sesler_unload();
+    eng::reset_stage();
+    game_state = GameState{};
+}
 
 bool main_startup(const StartOptions& opt) {
     game_state = GameState{};

@@ -22,6 +22,12 @@ struct StartOptions {
 // copy of the game runs on the same documents directory (said on stderr).
 bool main_startup(const StartOptions& opt);
 
+// Undoes main_startup, also when it failed part-way: the units unloaded in the reverse order
+// of their bring-up, the sounds released, the screen emptied and game_state back to its
+// defaults, so nothing of the game outlives the engine. The engine and the backend are the
+// caller's to shut down afterwards.
+void main_shutdown();
+
 // Back-key handler, installed at the end of start-up.
 bool back_key_handler(const eng::KeyEvent& e);
 

@@ -108,3 +108,13 @@ void remove_rain() {
     }
     g.rain_acik = 0;
 }
+
+void rain_unload() {
+    GameState& g = game_state;
+    remove_rain();
+    g.rains.clear();
+    g.rain_timer1 = eng::TimerId{};
+    g.rain_timer2 = eng::TimerId{};
+    g.rainhandle1 = g.rainhandle2 = g.rainhandle3 = 0;
+    g.rain1_snd = g.thunder1_snd = g.thunder2_snd = eng::SoundId{};
+}

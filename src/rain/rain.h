@@ -5,6 +5,9 @@
 
 // Start-up: loads the three sounds; false (with a line naming the file) when one is missing.
 bool rain_load();
+// At the end of the run: any rain removed with its timers and channels, its sounds forgotten
+// (sesler_unload releases them).
+void rain_unload();
 void create_rain();
 void remove_rain();
 void rain_trans1(const ImageRef& sheet);

@@ -7,6 +7,9 @@
 // Brought up at start-up (step 16): builds the table into game_state.saldirilar and each
 // attack's state from its record into game_state.attack_states.
 void saldirilar_load();
+// At the end of the run: every pending announcement, delayed batch and village change
+// cancelled, the records and their states gone.
+void saldirilar_unload();
 
 void saldiri_timer(int n, double delay_ms);
 void saldiri_setup(int n);

@@ -46,6 +46,21 @@ void saldirilar_load() {
     }
 }
 
+void saldirilar_unload() {
+    GameState& g = game_state;
+    for (int n = 1; n <= g.attack_states.last(); ++n) {
+        AttackState& k = g.attack_states[n];
+        timercancel(k.timer1);
+        timercancel(k.timer2);
+        timercancel(k.timer3);
+    }
+    timercancel(g.attack_timer);
+    timercancel(g.digermap_timer);
+    g.attack_timer = g.digermap_timer = eng::TimerId{};
+    g.attack_states.clear();
+    g.saldirilar.clear();
+}
+
 const AttackRecord* attack_record(int n) {
     if (n < 1 || n > kRecords || n > game_state.saldirilar.last()) return nullptr;
     return &game_state.saldirilar[n];
