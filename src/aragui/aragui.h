@@ -9,17 +9,25 @@ void aragui_load();
 void aragui_unload();
 
 // ---- main menu --------------------------------------------------------------------------------
+// The wandering enemies walk (each to a random point, then the next) or stop where they are.
 void ana_enemyler_start();
 void ana_enemyler_stop();
+// One walk of menu enemy e to a random point of the canvas, facing it.
 void enemy_gez(const MenuEnemyRef& e);
+// The main menu's START: to the village select screen.
 bool basla_fnc(const eng::TouchEvent& e);
 
 // ---- village select ---------------------------------------------------------------------------
+// A village tile's touch: an open village is entered (the level's layers, map_yukle).
 bool mapsec_fnc(const eng::TouchEvent& e);
+// Rewrites every tile's "Last Score" caption from map_score.
 void last_score_update();
+// The village select screen's back button: to the main menu.
 bool node_backfnc2(const eng::TouchEvent& e);
 
 // ---- switches and credits ---------------------------------------------------------------------
+// Sound effects or music off / on: the switch saved in the profile and its icon swapped;
+// music off also stops the menu music, music on starts it again.
 void ses_off_fnc();
 void ses_on_fnc();
 void muzik_off_fnc();
@@ -29,10 +37,11 @@ bool ses_kapatfnc(const eng::TouchEvent& e);
 bool ses_acfnc(const eng::TouchEvent& e);
 bool muzik_kapatfnc(const eng::TouchEvent& e);
 bool muzik_acfnc(const eng::TouchEvent& e);
-bool cre_buton_fnc(const eng::TouchEvent& e);
-bool node_backfnc4(const eng::TouchEvent& e);
+bool cre_buton_fnc(const eng::TouchEvent& e);  // to the credits screen
+bool node_backfnc4(const eng::TouchEvent& e);  // the credits' back button: to the main menu
 
 // ---- sharing and store links ------------------------------------------------------------------
+// Act when the touch begins: the store page, the share dialog, the maker's other games.
 bool oy_buton_fnc(const eng::TouchEvent& e);
 bool face_buton_fnc(const eng::TouchEvent& e);
 bool goz_buton_fnc(const eng::TouchEvent& e);

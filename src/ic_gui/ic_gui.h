@@ -11,15 +11,25 @@ void ic_gui_load();
 void ic_gui_unload();
 
 // ---- counters ---------------------------------------------------------------------------------
-void money_hesapla();
-void life_hesapla();
+// Each rewrites its HUD counter from its field; called right after the field changes.
+void money_hesapla();  // total_money followed by "$"
+void life_hesapla();   // total_life
 void elmas_yaz();  // the diamond counter: "= " and toplam_elmas
 void attack_yaz(); // the attack counter: row 16, attack_no, "/10"
 
 // ---- shop and placement -----------------------------------------------------------------------
+// A shop button's touch: the drag of a weapon from the shop. It begins unless placement is
+// blocked (bolum_tamamlandi, or the tutorial holding every button but the machine gun),
+// shows the areas and the legend while the finger moves, and on letting go buys the weapon
+// when the button's test point lies strictly inside a fitting area and total_money exceeds
+// its price. The button always goes home.
 bool SilahYerlestir(const eng::TouchEvent& e);
+// The cash sound, and w's repeating scan timer (tun::scan_ms) running its kind's fire
+// routine; the timer holds w weakly, silahlari_sil cancels it.
 void silah_kur_ara(const WeaponRef& w, int tur);
+// Makes w (present) the current weapon and opens its upgrade panel.
 void silah_dokun_global(const WeaponRef& w);
+// Removes every weapon and mine with its timers and range circle; the list empty.
 void silahlari_sil();
 // The four shop buttons with their name and price texts (part of ic_gui_load).
 void shop_buttons_create();
@@ -28,15 +38,27 @@ void shop_buttons_create();
 WeaponRef silah_yarat(int tur, double button_x, double button_y);
 
 // ---- upgrade panel ----------------------------------------------------------------------------
+// A placed weapon's touch: its range circle shows while held (not a mine's), and the panel
+// opens on it when the touch ends.
 bool silah_dokun_fnc(const eng::TouchEvent& e);
+// The panel's two boosts for last_gun: range by tun::range_boost for menzil_price (when the
+// touch begins; the circle shows while it is held), power by artirma for power_price up to
+// max_power (in the tutorial only after the range boost). Refused without enough money; a
+// power boost at max_power turns the power text red instead.
 bool menzil_artir_fnc(const eng::TouchEvent& e);
 bool power_artir_fnc(const eng::TouchEvent& e);
+// Closes the upgrade panel when one is open.
 void tempgun_remove();
 
 // ---- exchange, air strike, tiredness, start ---------------------------------------------------
+// One diamond for tun::exchange_money, with the particle burst; refused without a diamond.
 bool addmoney_fnc(const eng::TouchEvent& e);
+// Calls the village's one air strike when the touch ends, unless it has been called already.
 bool strike_fnc(const eng::TouchEvent& e);
+// The tiredness bar follows the enemies spawned in the level (up to tun::tiredness_max).
 void tirednes_fnc();
+// START: the village's first attack announced, once per village (not while the tutorial
+// is unfinished in village 1).
 bool start_fnc(const eng::TouchEvent& e);
 // Reads the exchange burst's emitter definition (part of ic_gui_load).
 void exchange_burst_load();
