@@ -15,6 +15,16 @@
 // a diamond is exchanged when the current or the next attack is not covered yet, and
 // START is pressed once nothing worth buying is left. Escapes make the player more
 // careful (a larger z) for the rest of the run.
+//
+// Index of this file
+//   Tunables
+//   The village model
+//   Damage and what is coming
+//   The weapons on the map
+//   Options
+//   Actions
+//   The tutorial of village 1
+//   One step
 #include <algorithm>
 #include <array>
 #include <cmath>

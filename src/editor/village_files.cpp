@@ -1,4 +1,10 @@
 // Village path and placement files: the number syntax, the readers and the writers.
+//
+// Index of this file
+//   Screen objects of the readers
+//   Parsers and readers
+//   Writers (developer editor)
+//   Bring-up
 #include <cmath>
 #include <cstdio>
 

@@ -1,5 +1,12 @@
 // The weapon shop: its four buttons, dragging a weapon onto a placement area, the
 // weapon record's creation and its scan timer, and removing every weapon at a level's end.
+//
+// Index of this file
+//   Weapon kinds: the table is depot/weapon_kinds.h; the shop adds the fire routines
+//   Shop buttons
+//   Dragging
+//   Creating a weapon
+//   Interface
 #include <cassert>
 #include <cmath>
 #include <string>

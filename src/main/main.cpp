@@ -1,4 +1,10 @@
 // Start-up sequence, screen layers, navigation and the back key.
+//
+// Index of this file
+//   Layers
+//   Device
+//   Navigation
+//   Start-up and shutdown
 #include "main/main.h"
 
 #include <string>
