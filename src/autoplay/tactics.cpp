@@ -53,9 +53,12 @@ constexpr double kCvFast = 0.065;        // a fast one's
 constexpr double kFirstRange = weapon_kind(GameState::tufek).menzil;  // every gun's range when placed
 constexpr double kRangeStep = tun::range_boost;  // one range boost
 constexpr int kSteps = 32;               // range boosts modelled (far beyond the canvas)
-constexpr double kJitterX = 5, kJitterY = 20;  // half the walkers' jitter around a node
-constexpr double kLegBaseMs = 1000, kLegRandomMs = 1500, kLegRandomFastMs = 500;  // means
-constexpr double kSpawnX = -100, kExitX = 1380;
+// Half the walkers' spread around a node, and their mean leg times: read from the walk's own
+// numbers, so a change there reaches the player's model.
+constexpr double kJitterX = tun::leg_jitter_x / 4.0, kJitterY = tun::leg_jitter_y / 4.0;
+constexpr double kLegBaseMs = tun::leg_base_ms, kLegRandomMs = tun::leg_random_ms / 2.0,
+                 kLegRandomFastMs = tun::leg_random_fast_ms / 2.0;
+constexpr double kSpawnX = tun::spawn_x, kExitX = 1280 + tun::exit_margin;  // 1280: the canvas
 constexpr int kSpotGrid = 5;             // probe points per side of an area
 constexpr double kSpotReach = 0.8;       // probes stay this far inside an area (of its half side)
 constexpr int kSpotsPerArea = 3;         // best probes kept per area
