@@ -1,17 +1,21 @@
 // The installed game: `cmake --install` into a scratch DESTDIR and the Debian package
 // extracted with dpkg -x each give a tree that plays from wherever it is put, with no
-// --assets; the desktop entry and the metainfo pass their validators and lintian finds no
+// --assets (the moved tree headless and in a real window under Xvfb); the desktop entry and the metainfo pass their validators and lintian finds no
 // error in the package.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -63,17 +67,17 @@ void colours(const std::string& png, std::size_t& distinct, double& commonest) {
 }
 
 // Plays the main menu, village 1 entered from the village select screen, and a screenshot,
-// with the program at `game` and no --assets; checks what a player would see.
-void plays(const std::string& game, const std::string& scratch) {
+// with the program at `game` and no --assets; checks what a player would see. Headless, or
+// in a real window on the X display `display`.
+void plays(const std::string& game, const std::string& scratch, const std::string& display = "") {
     const std::string script = scratch + "/play.txt", shot = scratch + "/village1.png";
     std::ofstream(script) << "wait 1000\nstate\ntap 640 260\nwait 300\nstate\ntap 185 160\nwait 1500\nstate\n"
                              "screenshot " << shot << "\n";
     std::string out;
-    ASSERT_EQ(sh(quoted(game) + " --headless --seed 1 --docs " + quoted(scratch + "/docs") + " --script " +
-                     quoted(script),
-                 out),
-              0)
-        << out;
+    const std::string how = display.empty() ? quoted(game) + " --headless"
+                                            : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 " +
+                                                  quoted(game);
+    ASSERT_EQ(sh(how + " --seed 1 --docs " + quoted(scratch + "/docs") + " --script " + quoted(script), out), 0) << out;
     const std::size_t menu = out.find("\"nerdeyim\":1"), select = out.find("\"nerdeyim\":2"),
                       village = out.find("\"nerdeyim\":3");
     EXPECT_NE(menu, std::string::npos) << out;
@@ -114,6 +118,47 @@ void holds_the_layout(const std::string& root) {
     EXPECT_FALSE(fs::exists(root + "/share/brimholt/.generated"));
 }
 
+// A virtual display of this test's own (:280 to :289), gone with the object; empty name
+// when none could be started.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        for (int n = 280; n <= 289 && pid_ < 0; ++n) {
+            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+            const std::string display = ":" + std::to_string(n);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
+                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (waitpid(pid, nullptr, WNOHANG) == pid || access(socket.c_str(), F_OK) != 0) {
+                ::kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                continue;  // another server took it meanwhile
+            }
+            pid_ = pid;
+            name = display;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ < 0) return;
+        ::kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::string name;
+
+private:
+    pid_t pid_ = -1;
+};
+
 }  // namespace
 
 TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
@@ -129,6 +174,11 @@ TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
     fs::rename(scratch.dir + "/stage/opt/brimholt", moved);
     holds_the_layout(moved);
     plays(moved + "/games/brimholt", scratch.dir);
+    {
+        VirtualDisplay x;
+        ASSERT_FALSE(x.name.empty()) << "no free display from :280 to :289 (Xvfb: scripts/bootstrap installs it)";
+        plays(moved + "/games/brimholt", scratch.dir, x.name);
+    }
 
     // The moved tree's own directory is the one read: without one of its files, start-up
     // stops naming that file in the moved tree.

@@ -7,7 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 seconds="${2:-180}"
-display="${3:-280}"
+display="${3:-289}"
 work="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {
