@@ -46,11 +46,16 @@ void map_yarat_from(const PathFile& p);
 void place_yukle_from(const PlaceFile& p);
 
 // ---- tutorial ---------------------------------------------------------------------------------
+// The tutorial of village 1 moves the pointing hand (game_state.hand_icon) only; the HUD's
+// controls decide when each step is done. Every hint lasts 25 repeats of 2000 ms, tagged
+// tag::handTrans (the slide) or tag::handTrans2 (the blinks).
+// The level start of village 1: every tutorial flag 0, the hand shown sliding from the
+// machine-gun button onto the map.
 void tutorial_basla_fnc();
-void tutorial_devam1();
-void tutorial_devam2();
-void tutorial_devam3();
-void tutorial_devam4();
+void tutorial_devam1();  // a gun placed: the hand blinks at the diamond exchange
+void tutorial_devam2();  // a diamond exchanged: at the upgrade panel's range boost
+void tutorial_devam3();  // the range raised: at the power boost
+void tutorial_devam4();  // the power raised: at START
 
 // ---- developer path editor (only when editor_ac is 1) ----------------------------------------
 void editor_controls_create();  // start-up step 18
