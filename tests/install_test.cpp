@@ -254,3 +254,23 @@ TEST(Install, NoResourceDirectoryStopsStartUpNamingWhereItLooked) {
     EXPECT_NE(out.find("no resource directory; looked in " + missing), std::string::npos) << out;
     EXPECT_EQ(out.find("social"), std::string::npos) << "start-up went on: " << out;
 }
+
+TEST(Install, ManualPageNamesEveryOptionTheProgramTakes) {
+    std::string help;
+    ASSERT_EQ(sh(quoted(BRIMHOLT_BIN) + " --help", help), 0) << help;
+    std::ifstream in(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.6");
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // roff writes a hyphen as \-.
+    for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+    int options = 0;
+    for (std::size_t at = 0; (at = help.find("--", at)) != std::string::npos;) {
+        std::size_t end = at + 2;
+        while (end < help.size() && (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+        const std::string option = help.substr(at, end - at);
+        at = end;
+        if (option.size() <= 2) continue;
+        ++options;
+        EXPECT_NE(page.find(option), std::string::npos) << option << " is missing from brimholt.6";
+    }
+    EXPECT_GE(options, 10);
+}
