@@ -1,5 +1,9 @@
 // brimholt: the game's entry. Starts the game in a window (the default) or headless,
 // optionally under a driver script.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include "main/main.h"
 #include "platform/backend.h"
 #include "platform/device.h"
+#include "platform/stop.h"
 #include "recorder/recorder.h"
 
 #ifdef __EMSCRIPTEN__
@@ -124,10 +129,11 @@ int parse_args(int argc, char** argv, Args& a) {
     return -1;
 }
 
-// A script driving the window: one command per frame, `wait` in real time.
+// A script driving the window: one command per frame, `wait` in real time. Lines are
+// read and checked exactly as headless.
 class WindowScript {
 public:
-    explicit WindowScript(std::istream& in) : in_(in) {}
+    explicit WindowScript(ScriptReader& in) : in_(in) {}
     // Runs what is due this frame; returns false once the script has ended.
     bool frame(double dt, int& status) {
         if (waiting_ > 0) {
@@ -137,16 +143,17 @@ public:
             return true;
         }
         std::string line, error;
-        if (!std::getline(in_, line)) return false;
-        ++number_;
+        const ScriptReader::Next next = in_.next(line, error);
+        if (next == ScriptReader::Next::End) return false;
         bool quit = false;
         double ms = 0;
-        if (std::sscanf(line.c_str(), " wait %lf", &ms) == 1 && ms >= 0) {
+        const int wait = next == ScriptReader::Next::Line ? driver_wait(line, ms, error) : -1;
+        if (wait == 1) {
             waiting_ = ms;
             return true;
         }
-        if (!driver_line(line, std::cout, error, quit)) {
-            std::cerr << "driver: line " << number_ << ": " << error << '\n';
+        if (wait < 0 || !driver_line(line, std::cout, error, quit)) {
+            std::cerr << "driver: line " << in_.line_number() << ": " << error << '\n';
             status = 2;
             return false;
         }
@@ -154,9 +161,8 @@ public:
     }
 
 private:
-    std::istream& in_;
+    ScriptReader& in_;
     double waiting_ = 0;
-    int number_ = 0;
 };
 
 // The game in a window, one frame at a time.
@@ -173,7 +179,7 @@ struct WindowGame {
 bool window_frame(WindowGame& g) {
     eng::FrameInput in;
     eng::backend_poll(in);
-    if (in.quit) return false;
+    if (in.quit || eng::stop_signal() != 0) return false;
     const double now = eng::backend_ticks_ms();
     const double dt = std::min(now - g.last, kMaxFrameMs);
     g.last = now;
@@ -188,13 +194,13 @@ bool window_frame(WindowGame& g) {
     return true;
 }
 
-void start_window_game(WindowGame& g, std::istream* script, ReplayWindow* replay) {
+void start_window_game(WindowGame& g, ScriptReader* script, ReplayWindow* replay) {
     if (script && !replay) g.runner = std::make_unique<WindowScript>(*script);
     g.replay = replay;
     g.last = eng::backend_ticks_ms();
 }
 
-int run_window(std::istream* script, ReplayWindow* replay) {
+int run_window(ScriptReader* script, ReplayWindow* replay) {
     WindowGame g;
     start_window_game(g, script, replay);
     while (window_frame(g)) eng::backend_wait_frame();
@@ -212,8 +218,7 @@ struct BrowserGame {
     StartOptions start;
     std::vector<std::string> pictures;  // in the start-up's order, so picture ids are the same
     std::size_t decoded = 0;
-    std::stringstream script;
-    bool scripted = false;
+    ScriptReader* script = nullptr;  // main's, which lives as long as the program
     WindowGame game;
 } browser;
 
@@ -248,17 +253,16 @@ void browser_loading_frame() {
         return;
     }
     EM_ASM({ if (Module.brimholtStarted) Module.brimholtStarted(); });
-    start_window_game(b.game, b.scripted ? &b.script : nullptr, nullptr);
+    start_window_game(b.game, b.script, nullptr);
     emscripten_set_main_loop(browser_frame, 0, 0);
 }
 
 // Takes over from main once the engine and the backend are up: main_startup and the frames.
-int run_browser(const StartOptions& start, std::istream* script) {
+int run_browser(const StartOptions& start, ScriptReader* script) {
     BrowserGame& b = browser;
     std::cout.setf(std::ios::unitbuf);  // each line reaches the console as it is written
     b.start = start;
-    if (script) b.script << script->rdbuf();
-    b.scripted = script != nullptr;
+    b.script = script;
     eng::device().resource_dir = start.assets;
     for (const AssetFile& f : asset_files())
         if (f.kind == AssetKind::Picture) b.pictures.push_back(f.name);
@@ -267,13 +271,13 @@ int run_browser(const StartOptions& start, std::istream* script) {
 }
 #endif
 
-int run_headless(std::istream* script, bool autoplay) {
+int run_headless(ScriptReader* script, bool autoplay) {
     // With a script the built-in player plays during its waits (handy for screenshots).
     if (autoplay && !script) {
         // Whole game seconds at a time; the player acts through its own timers. A game
         // that stops moving (a fault) still ends: no village takes hours.
         constexpr double kMaxMsPerVillage = 4.0 * 3600 * 1000;
-        while (!autoplay_finished() && eng::clock().now() < kMaxMsPerVillage * 12)
+        while (!autoplay_finished() && eng::clock().now() < kMaxMsPerVillage * 12 && eng::stop_signal() == 0)
             eng::clock().advance(1000);
         std::cout << autoplay_result_line() << '\n';
         return 0;
@@ -378,26 +382,30 @@ int main(int argc, char** argv) {
     const char* social = std::getenv("BRIMHOLT_SOCIAL");
     if (social && std::strcmp(social, "silent") == 0) args.social_silent = true;
 
-    std::ifstream file;
-    std::istream* script = nullptr;
+    // Static, as the replay's below: in the browser the frames outlive main.
+    static std::unique_ptr<ScriptReader> reader;
     if (!args.script.empty()) {
-        if (args.script == "-") {
-            script = &std::cin;
-        } else {
-            file.open(args.script);
-            if (!file) {
-                std::fprintf(stderr, "brimholt: cannot open script %s\n", args.script.c_str());
-                return 2;
-            }
-            script = &file;
+        const int fd = args.script == "-" ? 0 : ::open(args.script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "brimholt: cannot open script %s: %s\n", args.script.c_str(), std::strerror(errno));
+            return 2;
         }
+        reader = std::make_unique<ScriptReader>(fd);  // the descriptor lives as long as the process
     }
+    ScriptReader* script = reader.get();
+    eng::stop_signals_install();  // before SDL and any thread start
+
     if (!args.start.headless && !eng::backend_display_named()) return no_display(argv[0]);
     Replay replay;
     int status = prepare_replay(args, replay);
     if (status < 0) status = prepare_record(args);
-    std::istringstream replay_lines(replay_script(replay.rec));
-    if (!args.replay.empty()) script = &replay_lines;
+    static std::istringstream replay_lines;
+    static std::unique_ptr<ScriptReader> replay_reader;
+    if (!args.replay.empty()) {
+        replay_lines.str(replay_script(replay.rec));
+        replay_reader = std::make_unique<ScriptReader>(replay_lines);
+        script = replay_reader.get();
+    }
 
     if (status < 0) {
         eng::engine_init();
@@ -410,8 +418,8 @@ int main(int argc, char** argv) {
     }
     if (status < 0) {
         if (args.social_silent) eng::engine().social.answers = false;
-        // Only a script reads the log of started sounds (the driver's `sounds`).
-        eng::mixer().set_logging(script != nullptr);
+        // Only a script that may ask for them keeps the started sounds (the driver's `sounds`).
+        eng::mixer().set_logging(script && script->may_ask_for_sounds());
 #ifdef __EMSCRIPTEN__
         if (!args.start.headless) return run_browser(args.start, script);  // the page runs the frames
 #endif
@@ -430,7 +438,10 @@ int main(int argc, char** argv) {
             in_window = std::make_unique<ReplayWindow>(replay.rec);
             eng::backend_take_player_input(false);
         }
-        status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
+        if (eng::stop_signal() == 0)
+            status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
+        else
+            status = 0;
         recorder_finish(std::cout);
         status = finish_replay(args, replay, status);
         main_shutdown();
@@ -439,6 +450,9 @@ int main(int argc, char** argv) {
     }
     recorder_finish(std::cout);  // only closes the file when the game never started
     if (!replay.docs.empty()) replay_docs_remove(replay.docs);
+    // A stop signal closes the window as the desktop asks (a quit like any other); a script
+    // cut short headless did not finish, so it ends by the signal, as its starter expects.
+    if (args.start.headless) eng::stop_reraise();
     return status;
 }
 

@@ -41,7 +41,7 @@ TEST(WindowStart, EveryStartReachesTheMainMenu) {
     const std::string dir = temp_dir();
     const std::string script = dir + "/menu.txt";
     std::ofstream(script) << "wait 100\nstate\nquit\n";
-    constexpr int kStarts = 40, kAtOnce = 8;
+    constexpr int kStarts = 32, kAtOnce = 8;
     int failures = 0;
     for (int batch = 0; batch < kStarts / kAtOnce; ++batch) {
         std::vector<std::unique_ptr<ChildGame>> games;

@@ -1,7 +1,13 @@
 // The headless driver: one command per script line.
 #include "driver/driver.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,6 +15,7 @@
 
 #include "depot/depot.h"
 #include "platform/backend.h"
+#include "platform/stop.h"
 
 using nlohmann::json;
 
@@ -167,10 +174,11 @@ std::vector<std::string> words(const std::string& line) {
     return w;
 }
 
+// A finite number taking the whole word (strtod stops at a NUL byte, which is not the end).
 bool to_number(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && !s.empty() && std::isfinite(out);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 bool numbers(const std::vector<std::string>& w, std::size_t from, std::size_t n, double* out) {
@@ -196,21 +204,36 @@ bool fail(std::string& error, const std::string& why) {
     return false;
 }
 
+// Text from outside (the language given on the command line, say) may hold bytes that
+// are not UTF-8: they print as U+FFFD rather than abort the dump.
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 }  // namespace
 
-std::string driver_state_json() { return state_json().dump(); }
-std::string driver_enemies_json() { return enemies_json().dump(); }
-std::string driver_weapons_json() { return weapons_json().dump(); }
-std::string driver_sounds_json() { return sounds_json().dump(); }
+std::string driver_state_json() { return dump(state_json()); }
+std::string driver_enemies_json() { return dump(enemies_json()); }
+std::string driver_weapons_json() { return dump(weapons_json()); }
+std::string driver_sounds_json() { return dump(sounds_json()); }
+
+int driver_wait(const std::string& raw, double& ms, std::string& error) {
+    const std::vector<std::string> w = words(raw.substr(0, raw.find('#')));
+    if (w.empty() || w[0] != "wait") return 0;
+    if (w.size() != 2 || !to_number(w[1], ms) || ms < 0) {
+        error = "wait MS";
+        return -1;
+    }
+    return 1;
+}
 
 bool driver_line(const std::string& raw, std::ostream& out, std::string& error, bool& quit) {
+    if (raw.find('\0') != std::string::npos) return fail(error, "a NUL byte in the line");
     const std::string line = raw.substr(0, raw.find('#'));
     const std::vector<std::string> w = words(line);
     if (w.empty()) return true;
     const std::string& cmd = w[0];
     double v[4];
     if (cmd == "wait") {
-        if (w.size() != 2 || !numbers(w, 1, 1, v) || v[0] < 0) return fail(error, "wait MS");
+        if (driver_wait(line, v[0], error) < 0) return false;
         eng::clock().advance(v[0]);
     } else if (cmd == "touch") {
         eng::Phase p;
@@ -252,16 +275,118 @@ bool driver_line(const std::string& raw, std::ostream& out, std::string& error, 
     return true;
 }
 
-int driver_run(std::istream& script, std::ostream& out) {
-    std::string line, error;
-    int number = 0;
-    bool quit = false;
-    while (!quit && std::getline(script, line)) {
-        ++number;
-        if (!driver_line(line, out, error, quit)) {
-            std::cerr << "driver: line " << number << ": " << error << '\n';
-            return 2;
+// ============================================================================================
+// Reading scripts
+// ============================================================================================
+
+ScriptReader::ScriptReader(int fd) : fd_(fd) {}
+ScriptReader::ScriptReader(std::istream& in) : in_(&in) {}
+
+long ScriptReader::fill() {
+    if (in_) {
+        char c;
+        if (in_->get(c)) {
+            buf_[0] = c;
+            return 1;
+        }
+        if (in_->bad()) {
+            error_ = "cannot read the script";
+            return -1;
+        }
+        return 0;
+    }
+    for (;;) {
+        if (eng::stop_signal() != 0) return 0;
+        // Wait for input or a stop signal, whichever comes first.
+        pollfd p[2] = {{fd_, POLLIN, 0}, {eng::stop_wake_fd(), POLLIN, 0}};
+        const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) {
+            error_ = std::string("cannot read the script: ") + std::strerror(errno);
+            return -1;
+        }
+        if (ready <= 0 || (p[0].revents == 0 && p[1].revents != 0)) continue;  // the stop is looked at above
+        const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR || errno == EAGAIN) continue;
+        error_ = std::string("cannot read the script: ") + std::strerror(errno);
+        return -1;
+    }
+}
+
+ScriptReader::Next ScriptReader::next(std::string& line, std::string& error) {
+    line.clear();
+    if (ended_) return Next::End;
+    ++number_;
+    for (;;) {
+        if (pos_ == len_) {
+            const long n = fill();
+            if (n < 0) {
+                error = error_;
+                ended_ = true;
+                return Next::Failed;
+            }
+            pos_ = 0;
+            len_ = static_cast<std::size_t>(n);
+            if (n == 0) {
+                ended_ = true;
+                return line.empty() ? Next::End : Next::Line;  // a last line without its line feed
+            }
+        }
+        const char c = buf_[pos_++];
+        if (c == '\n') return Next::Line;
+        if (c == '\0') error = "a NUL byte in the line";
+        if (line.size() >= kMaxScriptLine) error = "longer than " + std::to_string(kMaxScriptLine) + " bytes";
+        if (c == '\0' || line.size() >= kMaxScriptLine) {
+            ended_ = true;
+            return Next::Failed;
+        }
+        line += c;
+    }
+}
+
+bool ScriptReader::may_ask_for_sounds() const {
+    struct stat st;
+    if (in_ || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    // Every line's first word, read without moving the reader.
+    enum { Lead, Word, Rest } at_ = Lead;
+    std::string word;  // up to 7 bytes: enough to tell "sounds" from anything longer
+    char buf[16384];
+    off_t at = 0;
+    for (ssize_t n; (n = ::pread(fd_, buf, sizeof buf, at)) > 0; at += n) {
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buf[i];
+            const bool blank = c == ' ' || c == '\t' || c == '\r';
+            if (c == '\n' || (at_ == Word && (blank || c == '#'))) {
+                if (at_ == Word && word == "sounds") return true;
+                at_ = c == '\n' ? Lead : Rest;
+                word.clear();
+            } else if (at_ == Lead && c == '#') {
+                at_ = Rest;
+            } else if ((at_ == Lead && !blank) || at_ == Word) {
+                at_ = Word;
+                if (word.size() < 7) word += c;
+            }
         }
     }
+    return at_ == Word && word == "sounds";
+}
+
+int driver_run(ScriptReader& script, std::ostream& out) {
+    std::string line, error;
+    bool quit = false;
+    while (!quit) {
+        const ScriptReader::Next next = script.next(line, error);
+        if (next == ScriptReader::Next::End) break;
+        if (next == ScriptReader::Next::Failed || !driver_line(line, out, error, quit)) {
+            std::cerr << "driver: line " << script.line_number() << ": " << error << '\n';
+            return 2;
+        }
+        if (eng::stop_signal() != 0) break;
+    }
     return 0;
+}
+
+int driver_run(std::istream& script, std::ostream& out) {
+    ScriptReader reader(script);
+    return driver_run(reader, out);
 }

@@ -73,7 +73,7 @@ int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_compl
 
     end_now(use);
     drop(use);
-    if (logging_) log_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
+    if (logging_) log_play(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
     Play& p = plays_[use];
     p.sound = s;
     p.serial = next_serial_++;
@@ -153,9 +153,17 @@ std::vector<int> Mixer::playing_fixed() const {
     return out;
 }
 
+void Mixer::log_play(SoundLogEntry e) {
+    log_.push_back(std::move(e));
+    if (log_.size() <= kMaxLog) return;
+    log_.pop_front();
+    if (!log_cut_said_) log_error("audio", "the log of started sounds keeps only the latest " + std::to_string(kMaxLog));
+    log_cut_said_ = true;
+}
+
 std::vector<SoundLogEntry> Mixer::take_log() {
-    std::vector<SoundLogEntry> out;
-    out.swap(log_);
+    std::vector<SoundLogEntry> out(std::make_move_iterator(log_.begin()), std::make_move_iterator(log_.end()));
+    log_.clear();
     return out;
 }
 
@@ -169,6 +177,7 @@ void Mixer::reset() {
     sounds_.assign(1, Sound{});
     volumes_.clear();
     log_.clear();
+    log_cut_said_ = false;
     reserved_ = 0;
 }
 

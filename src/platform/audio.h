@@ -11,6 +11,7 @@
 // effect channels.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -103,7 +104,10 @@ public:
     std::vector<int> playing_fixed() const;
 
     // Sounds started since the last take_log, in order, kept only while logging is on
-    // (a driver script is attached); otherwise a long game would keep every play forever.
+    // (a driver script that may ask for them is attached); otherwise a long game would keep
+    // every play forever. Even then at most kMaxLog are kept, the latest (said once on
+    // stderr when older ones go).
+    static constexpr std::size_t kMaxLog = std::size_t(1) << 16;
     void set_logging(bool on) {
         logging_ = on;
         if (!on) log_.clear();
@@ -129,13 +133,15 @@ private:
     std::vector<Sound> sounds_{1};
     std::map<Channel, Play> plays_;
     std::map<Channel, double> volumes_;
-    std::vector<SoundLogEntry> log_;
+    std::deque<SoundLogEntry> log_;
     bool logging_ = false;
+    bool log_cut_said_ = false;
     int reserved_ = 0;
     uint32_t next_serial_ = 1;
 
     bool valid(SoundId s) const { return s.index > 0 && s.index < int(sounds_.size()); }
     int choose_free() const;
+    void log_play(SoundLogEntry e);
     void end_at(Channel ch, Play& p, double ms);
     void finish(int32_t code, uint32_t serial);
     void end_now(Channel ch);  // ends a play that is being replaced, running its callback

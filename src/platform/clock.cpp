@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "stop.h"
+
 #include <cassert>
 
 namespace eng {
@@ -123,6 +125,7 @@ void Scheduler::advance_to(double t) {
     const double target = t > now_ ? t : now_;
     const uint64_t epoch = epoch_;
     while (!queue_.empty()) {
+        if (stop_signal() != 0) return;  // the program is ending: leave the rest undone
         Entry e = queue_.top();
         if (e.due > target) break;
         queue_.pop();
