@@ -67,8 +67,8 @@ const char* signal_name(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SI
 
 // A long `wait` headless (the built-in player playing all twelve villages in it), a script
 // read from a pipe that sends nothing more, and a long `wait` in a real window: each stop
-// signal ends the game at once, by that signal, with the profile as it was last written
-// and no temporary file left.
+// signal ends the game at once, with the profile as it was last written and no temporary
+// file left. Headless the cut script ends by the signal; the window closes as asked (0).
 TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
@@ -104,7 +104,8 @@ TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
     for (Run& r : runs) r.game->signal(r.sig);
     for (Run& r : runs) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(r.game->wait_exit(5), 128 + r.sig) << "ended by its signal, within seconds: " << r.game->output();
+        const bool window = r.what.find("window") != std::string::npos;
+        EXPECT_EQ(r.game->wait_exit(5), window ? 0 : 128 + r.sig) << "ended within seconds: " << r.game->output();
         ProfileValues v{};
         EXPECT_TRUE(profile_parse(read_text(r.docs + "/profil.txt"), v));
         EXPECT_EQ(v[26], 0) << "the switch's write is there";

@@ -4,7 +4,7 @@
 // The handler only records the signal and wakes whoever waits for input; the main loop,
 // the game clock (between two events of an advance) and the script reader look at it and
 // wind down, so a profile write in progress always completes. The program then shuts
-// down as usual and ends by the signal's default action (stop_reraise), so whoever
+// down as usual; it may end by the signal's default action (stop_reraise), so whoever
 // started it sees it was stopped by that signal.
 #pragma once
 
