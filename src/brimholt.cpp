@@ -136,10 +136,12 @@ public:
     explicit WindowScript(ScriptReader& in) : in_(in) {}
     // Runs what is due this frame; returns false once the script has ended.
     bool frame(double dt, int& status) {
-        if (waiting_ > 0) {
-            const double step = std::min(dt, waiting_);
-            eng::clock().advance(step);
-            waiting_ -= step;
+        if (waiting_) {
+            // Frame by frame up to the clock time the wait ends at, reached exactly, as
+            // headless (steps summed one by one would drift from it in the last digits).
+            const double left = until_ - eng::clock().now();
+            waiting_ = left > dt;
+            eng::clock().advance(waiting_ ? dt : std::max(left, 0.0));
             return true;
         }
         std::string line, error;
@@ -149,7 +151,8 @@ public:
         double ms = 0;
         const int wait = next == ScriptReader::Next::Line ? driver_wait(line, ms, error) : -1;
         if (wait == 1) {
-            waiting_ = ms;
+            waiting_ = ms > 0;
+            until_ = eng::clock().now() + ms;
             return true;
         }
         if (wait < 0 || !driver_line(line, std::cout, error, quit)) {
@@ -162,7 +165,8 @@ public:
 
 private:
     ScriptReader& in_;
-    double waiting_ = 0;
+    bool waiting_ = false;
+    double until_ = 0;  // the clock time the current wait ends at
 };
 
 // The game in a window, one frame at a time.
