@@ -844,3 +844,111 @@ TEST(BackendAudio, LengthOfDecodedAudio) {
 }
 
 }  // namespace
+
+// ---- a layer of still remains drawn from its cached pictures ---------------------------------
+
+namespace {
+
+// Largest difference of any channel between two screenshots of the same size.
+int largest_difference(const Shot& a, const Shot& b) {
+    int worst = 0;
+    a.each(0, 0, a.w(), a.h(), [&](int x, int y, const Rgb& c) {
+        const Rgb d = b.at(x, y);
+        const int diff = std::max({std::abs(c.r - d.r), std::abs(c.g - d.g), std::abs(c.b - d.b)});
+        worst = std::max(worst, diff);
+    });
+    return worst;
+}
+
+class Lcg {
+public:
+    double real() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state_ >> 11) / 9007199254740992.0;
+    }
+    double in(double lo, double hi) { return lo + (hi - lo) * real(); }
+
+private:
+    uint64_t state_ = 0x2545F4914F6CDD1DULL;
+};
+
+}  // namespace
+
+// The layer is drawn once as it is (reference, caching off), then twice with caching on:
+// the first frame draws every child itself and the second draws the settled ones from
+// their pictures. Every step must look the same up to the round-off of 8-bit blending.
+TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
+    // 8-bit blending truncates at every layer; a stack of a few dozen leaves this much.
+    constexpr int kRoundOff = 4;
+    write_png("ground.png", 1280, 720, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 200}; });
+    {  // a soft-edged blot: transparent corners, half-transparent rim
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const double d = std::hypot(x - 19.5, y - 19.5);
+                const auto a = static_cast<uint32_t>(std::lround(std::clamp(19 - d, 0.0, 1.0) * (d < 12 ? 255 : 140)));
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                    (a << 24) | (uint32_t(200 + x) << 16) | (uint32_t(40 + 4 * y) << 8) | 90u;
+            }
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "blot.png").c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    auto layer = eng::new_group();
+    layer->cache_settled = true;
+    layer->insert(1, image("ground.png", 640, 360, 1280, 720));
+    Lcg rng;
+    std::vector<std::shared_ptr<eng::Image>> remains;
+    auto add_remains = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto r = image("blot.png", rng.in(0, 1280), rng.in(0, 720), 40, 40);
+            r->rotation = rng.in(0, 360);
+            r->set_scale(rng.in(0.5, 2.5));
+            r->set_tint(static_cast<float>(rng.in(0.3, 1)), static_cast<float>(rng.in(0.3, 1)), 1);
+            r->alpha = rng.in(0.3, 1);
+            layer->insert(2, r);  // the newest beneath the older ones
+            remains.push_back(r);
+        }
+    };
+    auto check = [&](const char* what, bool expect_cached) -> std::size_t {
+        SCOPED_TRACE(what);
+        layer->cache_settled = false;
+        Shot ref(shoot("ref.png"));
+        layer->cache_settled = true;
+        Shot first(shoot("first.png"));
+        Shot second(shoot("second.png"));
+        EXPECT_TRUE(ref.ok() && first.ok() && second.ok());
+        if (!ref.ok() || !first.ok() || !second.ok()) return 0;
+        EXPECT_LE(largest_difference(ref, first), kRoundOff);
+        EXPECT_LE(largest_difference(ref, second), kRoundOff);
+        const std::size_t cached = eng::sdl::screenshot_canvas()->drawn_from_cache();
+        if (expect_cached) {
+            EXPECT_GT(cached, 0u);
+        }
+        return cached;
+    };
+
+    add_remains(300);
+    EXPECT_EQ(check("300 remains", true), 300u);
+
+    add_remains(40);  // laid beneath the kept ones
+    EXPECT_EQ(check("40 more beneath them", true), 340u);
+
+    auto moving = image("blot.png", 100, 100, 40, 40);
+    layer->insert(2, moving);
+    for (int step = 0; step < 3; ++step) {
+        moving->x += 37;  // changes every frame: drawn by itself, the others still kept
+        check("something moving beneath them", true);
+    }
+
+    remains[10]->visible = false;  // a kept one changes: its picture goes, then comes back
+    check("one hidden", false);
+    remains[10]->visible = true;
+    remains[20]->rotation += 30;
+    check("one shown again and another turned", true);
+
+    for (std::size_t i = 0; i < remains.size(); i += 2) remains[i]->remove_self();
+    check("half of them gone", true);
+    for (auto& r : remains) r->remove_self();
+    moving->remove_self();
+    check("all gone", false);
+}

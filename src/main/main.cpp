@@ -40,6 +40,7 @@ GroupRef layer(const char* name) {
 void layers_create() {
     GameState& g = game_state;
     g.arkagrup = layer("arkagrup");
+    g.arkagrup->cache_settled = true;  // thousands of still remains by the end of an attack
     g.enemygrup = layer("enemygrup");
     g.silahgrup = layer("silahgrup");
     g.nodegrup = layer("nodegrup");

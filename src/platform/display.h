@@ -142,6 +142,12 @@ public:
     // 1-based index of obj among the children, 0 when not a child.
     int index_of(const DisplayObject* obj) const;
 
+    // A drawing hint, nothing more: the renderer may keep the children that have stopped
+    // changing (pictures, paused sprites) drawn into a picture of their own and draw that
+    // instead, until one of them changes or the order around them does. For a layer of
+    // thousands of still objects; the bottom child (its backdrop) is always drawn itself.
+    bool cache_settled = false;
+
     // Groups have no box of their own; these report the union of the children.
     double width() const override;
     double height() const override;

@@ -40,6 +40,8 @@ constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
 constexpr int kProbeFontSize = 24;               // size a font is opened at to check it
 constexpr int kDotTextureSize = 32;              // the soft dot of texture-less particles
 constexpr std::size_t kCacheKeep = 256;          // text/circle textures cached before unused ones go
+constexpr int kLayerSegments = 4;                // pictures of settled children per cached group
+constexpr std::size_t kLayerMinRun = 32;         // settled children that start a new picture
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
 constexpr int kFixedSdlChannels = 48;            // fixed 1..48 on SDL channels 0..47
 constexpr int kWeaponSdlChannels = 256;          // weapons from 48 on, allocated as they come;
@@ -214,8 +216,13 @@ public:
     void draw_stage(double scale);
     // The texture of a picture for this renderer, made on first use.
     SDL_Texture* texture(const Picture& p);
+    // How many children of cached groups the last frame drew from their pictures.
+    std::size_t drawn_from_cache() const { return from_cache_; }
 
 private:
+    struct Snap;
+    struct Segment;
+    struct LayerCache;
     struct Cached {
         SDL_Texture* tex = nullptr;
         SDL_Texture* shadow = nullptr;
@@ -251,6 +258,17 @@ private:
     SDL_Texture* dot_texture();
     void evict();
 
+    // Cached groups (layer_cache.cpp).
+    void draw_cached_group(const Group& g, double alpha, const Affine& m);
+    LayerCache& layer_for(const Group& g);
+    Segment* new_segment(LayerCache& L);
+    void drop_segment(LayerCache& L, Segment* s);
+    // Draws `objs` (bottom to top) with the baker and lays them under or over s.
+    void bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under);
+    void merge(LayerCache& L, Segment& lower, Segment& upper);
+    bool make_baker(int w, int h);
+    void upload(Segment& s, const SDL_Rect& r);
+
     SDL_Renderer* r_;
     bool smooth_ = false;  // accelerated: scaled textures are filtered
     double scale_ = 1;
@@ -267,7 +285,19 @@ private:
     std::vector<int> indices_;
     std::vector<int> mesh_indices_;
     std::vector<Emitter::Drawn> particles_;
+    std::vector<std::unique_ptr<LayerCache>> layers_;
+    // The baker: a software renderer onto a transparent surface of the target's size,
+    // where settled children are drawn once to be laid into their pictures.
+    SDL_Surface* bake_surface_ = nullptr;
+    SDL_Renderer* bake_renderer_ = nullptr;
+    std::unique_ptr<Canvas> baker_;
+    std::vector<uint32_t> staging_;
+    std::size_t from_cache_ = 0;
 };
+
+// The canvases of the window (nullptr headless) and of screenshots (nullptr before the first).
+Canvas* window_canvas();
+Canvas* screenshot_canvas();
 
 // ---- audio ---------------------------------------------------------------------------------
 

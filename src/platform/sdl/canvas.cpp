@@ -12,7 +12,7 @@
 
 #include "platform/engine.h"
 #include "platform/particles.h"
-#include "platform/sdl/backend_internal.h"
+#include "platform/sdl/layer_cache.h"
 
 namespace eng::sdl {
 
@@ -126,6 +126,11 @@ Canvas::~Canvas() {
     }
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
+    for (auto& L : layers_)
+        for (auto& s : L->segs) drop_segment(*L, s.get());
+    baker_.reset();
+    if (bake_renderer_) SDL_DestroyRenderer(bake_renderer_);
+    SDL_FreeSurface(bake_surface_);
 }
 
 SDL_Texture* Canvas::texture(const Picture& p) {
@@ -167,6 +172,7 @@ void Canvas::draw_stage(double scale) {
         const SDL_Rect area{0, 0, target_w_, target_h_};
         SDL_RenderSetClipRect(r_, &area);
     }
+    from_cache_ = 0;
     const Group& root = eng::stage();
     const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
     const Affine root_m = root.local_transform().then(to_pixels);
@@ -182,6 +188,7 @@ void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Af
     const Affine m = obj.local_transform().then(parent_m);
     switch (obj.kind()) {
         case Kind::Group:
+            if (static_cast<const Group&>(obj).cache_settled) return draw_cached_group(static_cast<const Group&>(obj), alpha, m);
             for (const Ref& child : static_cast<const Group&>(obj).children()) draw_object(*child, alpha, m);
             return;
         case Kind::Image: return draw_image(static_cast<const Image&>(obj), m, alpha);

@@ -13,7 +13,6 @@
 
 namespace eng::sdl {
 
-Canvas* window_canvas();  // window.cpp; nullptr headless
 
 namespace {
 

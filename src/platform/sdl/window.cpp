@@ -308,6 +308,7 @@ void draw_pointer(double scale) {
 }  // namespace
 
 Canvas* window_canvas() { return state().canvas.get(); }
+Canvas* screenshot_canvas() { return state().shot_canvas.get(); }
 
 // ---- pure helpers --------------------------------------------------------------------------
 

@@ -1,0 +1,332 @@
+// Cached groups: a group marked `cache_settled` keeps its children that have stopped
+// changing drawn into pictures of their own (segments), so a layer of thousands of still
+// remains costs a copy or two a frame instead of thousands.
+//
+// A segment is a run of consecutive children, in child order, drawn once by the baker (a
+// software renderer onto a transparent surface) and kept as premultiplied pixels of the
+// target's size, with a texture of them for this renderer. A child joins a segment once
+// it has looked the same for two frames running, at either end of it: laid under it (a
+// new remain goes second from the bottom, beneath the older ones) or over it. Every
+// frame checks each segment against the children: one that changed, went or had another
+// object put in its midst drops the segment (its children are drawn as they are again,
+// and rebaked once settled), and a child that changed while kept is never kept again, so
+// a range circle that comes and goes stays drawn by itself while the still remains on
+// both sides of it are kept. The bottom child, the layer's backdrop, is never kept:
+// objects put just above it would break the segment every time.
+//
+// Blending: the baker draws straight-alpha pictures onto transparent pixels with SDL's
+// blending, which leaves them premultiplied; segments are laid together as premultiplied
+// pixels and shown through a straight-alpha texture, so a kept child shows as it would
+// drawn by itself, up to the round-off of 8-bit blending.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/sdl/layer_cache.h"
+
+namespace eng::sdl {
+
+// Only what looks the same while nothing changes it may be kept: pictures and paused
+// sprites without the wobble filter (which moves with the clock).
+bool keepable(const DisplayObject& o) {
+    if (o.wobble > 0 || o.removed()) return false;
+    if (o.kind() == Kind::Image) return true;
+    return o.kind() == Kind::Sprite && !static_cast<const Sprite&>(o).playing();
+}
+
+namespace {
+
+bool same_affine(const Affine& a, const Affine& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.e == b.e && a.f == b.f;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+// The pixels an object may touch on a w x h target (a pixel of margin for round-off).
+SDL_Rect box_of(const DisplayObject& o, const Affine& parent_m, int w, int h) {
+    const Affine m = o.local_transform().then(parent_m);
+    double xs[4], ys[4];
+    const double bw = o.width(), bh = o.height();
+    m.apply(0, 0, xs[0], ys[0]);
+    m.apply(bw, 0, xs[1], ys[1]);
+    m.apply(bw, bh, xs[2], ys[2]);
+    m.apply(0, bh, xs[3], ys[3]);
+    const int x0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 2);
+    const int y0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 2);
+    const int x1 = std::min(w, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 2);
+    const int y1 = std::min(h, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 2);
+    if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+uint32_t over(uint32_t top, uint32_t below) {
+    const uint32_t a = top >> 24;
+    if (a == 255 || below == 0) return top;
+    const uint32_t k = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t t = (top >> shift) & 0xff, b = (below >> shift) & 0xff;
+        out |= std::min<uint32_t>(255, t + (b * k + 127) / 255) << shift;
+    }
+    return out;
+}
+
+uint32_t straight(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = (p >> shift) & 0xff;
+        out |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- the frame -------------------------------------------------------------------------------
+
+Canvas::LayerCache& Canvas::layer_for(const Group& g) {
+    for (auto& L : layers_)
+        if (L->group == &g) return *L;
+    layers_.push_back(std::make_unique<LayerCache>());
+    layers_.back()->group = &g;
+    return *layers_.back();
+}
+
+void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
+    LayerCache& L = layer_for(g);
+    if (L.w != target_w_ || L.h != target_h_ || L.alpha != alpha || !same_affine(L.m, m)) {
+        for (auto& s : L.segs) drop_segment(L, s.get());
+        L.segs.clear();
+        L.seen.clear();
+        L.w = target_w_;
+        L.h = target_h_;
+        L.alpha = alpha;
+        L.m = m;
+    }
+    const ChildList& ch = g.children();
+    const std::size_t n = ch.size();
+
+    // 1. Walk the children: a segment that still matches stands for its run; every other
+    //    child is drawn by itself, and is settled when it looks as it did last frame.
+    struct Item {
+        Segment* seg = nullptr;
+        std::size_t index = 0;
+        bool settled = false;
+    };
+    std::vector<Item> plan;
+    plan.reserve(64);
+    std::size_t next = 0;  // first segment not yet met
+    for (std::size_t i = 0; i < n;) {
+        const DisplayObject* o = ch[i].get();
+        std::size_t t = next;
+        while (t < L.segs.size() && L.segs[t]->objs.front().obj != o) ++t;
+        if (t < L.segs.size()) {
+            Segment& s = *L.segs[t];
+            bool ok = i + s.objs.size() <= n;
+            for (std::size_t j = 0; ok && j < s.objs.size(); ++j) {
+                const DisplayObject* c = ch[i + j].get();
+                if (c == s.objs[j].obj && s.objs[j].same(*c)) continue;
+                if (c == s.objs[j].obj) L.seen[c].changes = true;
+                ok = false;
+            }
+            for (std::size_t skipped = next; skipped < t; ++skipped) L.segs[skipped]->dead = true;
+            next = t + 1;
+            if (ok) {
+                plan.push_back(Item{&s, 0, false});
+                i += s.objs.size();
+                continue;
+            }
+            s.dead = true;
+        }
+        Item it{nullptr, i, false};
+        if (i > 0 && keepable(*o)) {
+            auto seen = L.seen.find(o);
+            it.settled = seen != L.seen.end() && !seen->second.changes && seen->second.snap.same(*o);
+        }
+        plan.push_back(it);
+        ++i;
+    }
+    for (std::size_t t = next; t < L.segs.size(); ++t) L.segs[t]->dead = true;
+
+    // 2. Settled children join the segment next to them, or start one.
+    std::vector<Item> merged;
+    merged.reserve(plan.size());
+    std::vector<const DisplayObject*> run;
+    for (std::size_t k = 0; k < plan.size();) {
+        if (plan[k].seg || !plan[k].settled) {
+            merged.push_back(plan[k++]);
+            continue;
+        }
+        std::size_t end = k;
+        run.clear();
+        while (end < plan.size() && !plan[end].seg && plan[end].settled) run.push_back(ch[plan[end++].index].get());
+        Segment* above = end < plan.size() ? plan[end].seg : nullptr;
+        Segment* below = !merged.empty() ? merged.back().seg : nullptr;
+        if (above) {
+            bake(L, *above, run, true);
+        } else if (below) {
+            bake(L, *below, run, false);
+        } else if (run.size() >= kLayerMinRun) {
+            if (Segment* s = new_segment(L)) {
+                bake(L, *s, run, false);
+                merged.push_back(Item{s, 0, false});
+            } else {
+                for (std::size_t q = k; q < end; ++q) merged.push_back(plan[q]);
+            }
+        } else {
+            for (std::size_t q = k; q < end; ++q) merged.push_back(plan[q]);
+        }
+        k = end;
+    }
+    // Segments that now touch become one.
+    plan.clear();
+    for (const Item& it : merged) {
+        if (it.seg && !plan.empty() && plan.back().seg) {
+            merge(L, *plan.back().seg, *it.seg);
+            continue;
+        }
+        plan.push_back(it);
+    }
+    for (auto& s : L.segs)
+        if (s->dead) drop_segment(L, s.get());
+    L.segs.erase(std::remove_if(L.segs.begin(), L.segs.end(), [](const auto& s) { return s->dead; }), L.segs.end());
+    // Keep the segments in child order (new ones were appended).
+    std::vector<std::unique_ptr<Segment>> ordered;
+    for (const Item& it : plan) {
+        if (!it.seg) continue;
+        for (auto& s : L.segs)
+            if (s.get() == it.seg) ordered.push_back(std::move(s));
+    }
+    L.segs = std::move(ordered);
+
+    // 3. Draw, and remember how the unkept children looked.
+    std::unordered_map<const DisplayObject*, LayerCache::Seen> seen;
+    for (const Item& it : plan) {
+        if (it.seg) {
+            from_cache_ += it.seg->objs.size();
+            const SDL_Rect& b = it.seg->box;
+            if (b.w > 0 && b.h > 0 && it.seg->tex) SDL_RenderCopy(r_, it.seg->tex, &b, &b);
+            continue;
+        }
+        const DisplayObject& o = *ch[it.index];
+        draw_object(o, alpha, m);
+        if (it.index == 0 || !keepable(o)) continue;
+        auto old = L.seen.find(&o);
+        seen[&o] = LayerCache::Seen{Snap::of(o), old != L.seen.end() && old->second.changes};
+    }
+    L.seen = std::move(seen);
+}
+
+// ---- segments --------------------------------------------------------------------------------
+
+Canvas::Segment* Canvas::new_segment(LayerCache& L) {
+    int live = 0;
+    for (auto& s : L.segs) live += s->dead ? 0 : 1;
+    if (live >= kLayerSegments) return nullptr;
+    auto s = std::make_unique<Segment>();
+    s->premul.assign(static_cast<std::size_t>(L.w) * static_cast<std::size_t>(L.h), 0);
+    s->tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, L.w, L.h);
+    if (!s->tex) {
+        eng::log_error("render", std::string("cannot make a layer picture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(s->tex, nullptr, s->premul.data(), L.w * 4);
+    SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(s->tex, SDL_ScaleModeNearest);
+    L.segs.push_back(std::move(s));
+    return L.segs.back().get();
+}
+
+void Canvas::drop_segment(LayerCache&, Segment* s) {
+    if (s->tex) SDL_DestroyTexture(s->tex);
+    s->tex = nullptr;
+    s->dead = true;
+}
+
+bool Canvas::make_baker(int w, int h) {
+    if (bake_surface_ && bake_surface_->w == w && bake_surface_->h == h) return true;
+    baker_.reset();
+    if (bake_renderer_) SDL_DestroyRenderer(bake_renderer_);
+    SDL_FreeSurface(bake_surface_);
+    bake_renderer_ = nullptr;
+    bake_surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (bake_surface_) bake_renderer_ = SDL_CreateSoftwareRenderer(bake_surface_);
+    if (!bake_renderer_) {
+        eng::log_error("render", std::string("cannot make the layer baker: ") + SDL_GetError());
+        SDL_FreeSurface(bake_surface_);
+        bake_surface_ = nullptr;
+        return false;
+    }
+    baker_ = std::make_unique<Canvas>(bake_renderer_);
+    return true;
+}
+
+void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under) {
+    std::vector<Snap> snaps;
+    snaps.reserve(objs.size());
+    SDL_Rect r{0, 0, 0, 0};
+    for (const DisplayObject* o : objs) {
+        snaps.push_back(Snap::of(*o));
+        if (o->visible && o->alpha * L.alpha >= 0.5 / 255) r = unite(r, box_of(*o, L.m, L.w, L.h));
+    }
+    s.objs.insert(under ? s.objs.begin() : s.objs.end(), snaps.begin(), snaps.end());
+    if (r.w <= 0 || r.h <= 0 || !make_baker(L.w, L.h)) return;
+    // Every object lies inside r, so the baker needs no clip; the surface's own clip
+    // rect is whatever the renderer last left there, and SDL_FillRect obeys it.
+    SDL_SetClipRect(bake_surface_, nullptr);
+    SDL_FillRect(bake_surface_, &r, 0);
+    Canvas& b = *baker_;
+    b.scale_ = scale_;
+    b.now_ = now_;
+    b.target_w_ = L.w;
+    b.target_h_ = L.h;
+    for (const DisplayObject* o : objs) b.draw_object(*o, L.alpha, L.m);
+    SDL_RenderFlush(bake_renderer_);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(bake_surface_->pixels) +
+                                                            y * bake_surface_->pitch);
+        uint32_t* dst = s.premul.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(L.w);
+        for (int x = r.x; x < r.x + r.w; ++x) dst[x] = under ? over(dst[x], src[x]) : over(src[x], dst[x]);
+    }
+    s.box = unite(s.box, r);
+    upload(s, r);
+}
+
+// `upper` is laid over `lower`, which takes its children; `upper` goes.
+void Canvas::merge(LayerCache& L, Segment& lower, Segment& upper) {
+    lower.objs.insert(lower.objs.end(), upper.objs.begin(), upper.objs.end());
+    const SDL_Rect& r = upper.box;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(L.w);
+        for (int x = r.x; x < r.x + r.w; ++x) lower.premul[row + x] = over(upper.premul[row + x], lower.premul[row + x]);
+    }
+    if (r.w > 0 && r.h > 0) {
+        lower.box = unite(lower.box, r);
+        upload(lower, r);
+    }
+    drop_segment(L, &upper);
+}
+
+void Canvas::upload(Segment& s, const SDL_Rect& r) {
+    if (!s.tex || r.w <= 0 || r.h <= 0) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(s.tex, nullptr, nullptr, &tw, &th);
+    staging_.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+    for (int y = 0; y < r.h; ++y) {
+        const uint32_t* src = s.premul.data() + static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(tw) + r.x;
+        uint32_t* dst = staging_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
+        for (int x = 0; x < r.w; ++x) dst[x] = straight(src[x]);
+    }
+    SDL_UpdateTexture(s.tex, &r, staging_.data(), r.w * 4);
+}
+
+}  // namespace eng::sdl
