@@ -270,7 +270,7 @@ private:
     void upload(Segment& s, const SDL_Rect& r);
 
     SDL_Renderer* r_;
-    bool smooth_ = false;  // accelerated: scaled textures are filtered
+    bool whole_pixels_ = true;  // the software renderer: it draws at whole pixels
     double scale_ = 1;
     double now_ = 0;       // game clock of the frame being drawn
     int target_w_ = kCanvasW, target_h_ = kCanvasH;

@@ -108,7 +108,7 @@ void wobble_offset(double u, double v, double now, double amp, double& dx, doubl
 
 Canvas::Canvas(SDL_Renderer* r) : r_(r) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r_, &info) == 0) smooth_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (SDL_GetRendererInfo(r_, &info) == 0) whole_pixels_ = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
     const int n = kWobbleCells, row = n + 1;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
@@ -153,7 +153,9 @@ SDL_Texture* Canvas::make_texture(SDL_Surface* s) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // Scaled and turned pictures are filtered (every renderer SDL has can: the software
+    // one too); at scale 1 the filter changes nothing.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
@@ -280,7 +282,7 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
         // Rotated (and scaled): turn about the box corner, where the transform puts it.
         SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(sx * w),
                       static_cast<float>(sy * h)};
-        if (!smooth_) {
+        if (whole_pixels_) {
             // The software renderer truncates to whole pixels; rounding keeps the error
             // to half a pixel either way.
             dst = SDL_FRect{std::round(dst.x), std::round(dst.y), std::round(dst.w), std::round(dst.h)};
