@@ -28,6 +28,9 @@ int last_slot() {
 }
 
 // One tick of weapon w: a roll for every enemy present, `fire(w, slot)` for each shot.
+// The roll comes first and the enemy is read only when it succeeds (one slot in N): the
+// roll does not depend on the enemy, and the tests after it read nothing the roll moves,
+// so the draws and the shots are the same as testing in the order the rules list them.
 // After all slots a weapon whose channel has fallen silent turns back to white.
 template <class Fire>
 void fire_tick(Weapon& w, int base_chance, Fire fire) {
@@ -38,12 +41,11 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
     const EnemyRef* slots = g.enemys.data();
     int last = last_slot();
     for (int i = 1; i <= last; ++i) {
-        const Enemy* e = slots[i].get();
-        if (!e) continue;
-        const double dx = std::fabs(e->x - w.x);
-        const double dy = std::fabs(e->y - w.y);
-        const bool roll = rng.range(n) == n;
-        if (dx < range && dy < range && e->visible && roll && e->health > 0 && g.pause == 0) {
+        if (!slots[i]) continue;
+        if (rng.range(n) != n) continue;
+        const Enemy& e = *slots[i];
+        if (std::fabs(e.x - w.x) < range && std::fabs(e.y - w.y) < range && e.visible && e.health > 0 &&
+            g.pause == 0) {
             fire(w, i);
             slots = g.enemys.data();
             last = last_slot();
@@ -174,13 +176,14 @@ void rocket_extras(const Projectile& p, const Enemy& e) {
 // Every enemy present within the grenade's square of the landing point takes its power.
 void grenade_blast(const Projectile& p) {
     GameState& g = game_state;
-    // A kill runs the outcome check, which may clear the list: re-read it every slot.
+    // A kill runs the outcome check, which may clear the list: re-read it every slot, and
+    // hold a handle only on an enemy that is hit (the kill may drop the list's own).
     for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        EnemyRef e = g.enemys.get(i);
-        if (!e) continue;
-        if (std::fabs(e->x - p.x) >= tun::grenade_blast ||
-            std::fabs(e->y - p.y) >= tun::grenade_blast || e->health <= 0)
+        const Enemy* seen = i <= g.enemys.last() ? g.enemys.data()[i].get() : nullptr;
+        if (!seen || std::fabs(seen->x - p.x) >= tun::grenade_blast ||
+            std::fabs(seen->y - p.y) >= tun::grenade_blast || seen->health <= 0)
             continue;
+        EnemyRef e = g.enemys.get(i);
         kan_sicrat(*e, dtun::blast_splash, 1, eng::Color{});
         e->health -= p.power;
         if (e->health < 1 && e->visible) dusman_oldur(e, false);

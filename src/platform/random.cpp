@@ -8,7 +8,6 @@ namespace {
 // The stream every seed selects. Any odd increment would do; this one is the stream
 // of the generator's published reference output, so the sequence can be checked.
 constexpr uint64_t kStream = 54;
-constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 }  // namespace
 
 void Random::seed(uint64_t s) {
@@ -20,31 +19,10 @@ void Random::seed(uint64_t s) {
     draws_ = 0;
 }
 
-// PCG32 (XSH RR): a 64-bit linear congruential state, output by xorshift and rotation.
-uint32_t Random::next32() {
-    const uint64_t old = state_;
-    state_ = old * kMultiplier + inc_;
-    const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
-    const uint32_t rot = static_cast<uint32_t>(old >> 59);
-    ++draws_;
-    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
-}
-
-int Random::range(int n) {
-    assert(n >= 1 && "Random::range needs n >= 1");
-    if (n <= 1) return 1;
-    // Lemire's multiply-and-reject: unbiased, and almost always a single draw.
-    const uint32_t bound = static_cast<uint32_t>(n);
-    uint64_t m = uint64_t(next32()) * bound;
-    uint32_t low = static_cast<uint32_t>(m);
-    if (low < bound) {
-        const uint32_t threshold = (0u - bound) % bound;
-        while (low < threshold) {
-            m = uint64_t(next32()) * bound;
-            low = static_cast<uint32_t>(m);
-        }
-    }
-    return static_cast<int>(m >> 32) + 1;
+uint64_t Random::reject(uint64_t m, uint32_t bound) {
+    const uint32_t threshold = (0u - bound) % bound;
+    while (static_cast<uint32_t>(m) < threshold) m = uint64_t(next32()) * bound;
+    return m;
 }
 
 int Random::range(int lo, int hi) {
