@@ -259,22 +259,20 @@ bool Device::write_file_atomic(const std::string& path, const std::string& data)
         fail("cannot write " + path, errno);
         return false;
     }
+    // The data is on the disk before the rename, so after a crash or a power cut the name
+    // holds the old file or the new one, never a torn one (fdatasync: the data and the
+    // size, without the times). The directory is not synced after the rename: the rename
+    // reaches the disk with the file system's next commit, and a crash before that leaves
+    // the old, complete file, the last few seconds' change lost at worst. Syncing it too
+    // cost a second wait on the disk for every arriving diamond.
     int err = 0;
-    if (!write_all(fd, data) || ::fsync(fd) != 0) err = errno;
+    if (!write_all(fd, data) || ::fdatasync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
         fail("cannot write " + path, err);
         return false;
-    }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     persist_docs();
     return true;
