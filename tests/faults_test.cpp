@@ -520,3 +520,27 @@ TEST_F(FaultsTest, OnlyTheGamesOwnFilesAreWrittenToTheDocumentsDirectory) {
         fs::remove(docs + "-shot.png");
     }
 }
+
+TEST_F(FaultsTest, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
+    save(saved_game(9));
+    options.assets = asset_overlay();
+    // A JPEG whose header is sound (1280 x 720) but which holds no image: start-up reads
+    // only headers, so this is found when the village is entered.
+    const unsigned char bytes[] = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0, 0x05, 0x00, 0x03, 0x01,
+                                   0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
+    const std::string path = options.assets + "/map2.jpg";
+    fs::remove(path);
+    write_text(path, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    start();
+    enter(2);
+    run("wait 2000");
+    EXPECT_EQ(count_of(console_output(), "village 2 cannot be loaded: map2.jpg"), 1) << console_output();
+    EXPECT_EQ(game_state.nerdeyim, 2);
+    EXPECT_EQ(state_fault(), "");
+    // Another village still plays.
+    start_village1_attack();
+    run("wait 8000");
+    EXPECT_EQ(game_state.nerdeyim, 3);
+    EXPECT_GT(game_state.total_enemy_for_count, 0);
+    fs::remove_all(options.assets);
+}

@@ -952,3 +952,67 @@ TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
     moving->remove_self();
     check("all gone", false);
 }
+
+// Start-up reads only the pictures' headers: the size each claims, and a refusal for what
+// no picture of the game can be. A sound header does not make a sound picture: decoding
+// such a file still fails, later, with false.
+TEST_F(BackendTest, PictureHeadersGiveTheirSizeAndAbsurdOnesAreRefused) {
+    write_png("small.png", 20, 10, [](int, int) { return kRed; });
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff336699u);
+        ASSERT_EQ(IMG_SaveJPG(s, (dir / "small.jpg").c_str(), 80), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    auto bytes = [&](const std::string& name, std::vector<unsigned char> b) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                           static_cast<std::streamsize>(b.size()));
+    };
+    auto png_claiming = [](uint32_t w, uint32_t h) {
+        std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        for (uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<unsigned char>(v >> shift));
+        for (unsigned char c : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(c);
+        return b;
+    };
+    bytes("huge.png", png_claiming(20000, 20000));
+    bytes("wide.png", png_claiming(100000, 1));
+    bytes("empty.png", png_claiming(0, 10));
+    bytes("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    bytes("cut.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0});
+    // SOI, an APP0 segment to walk past, a baseline frame header of 1280 x 720, EOI: no image.
+    bytes("hollow.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0,
+                         0x05, 0x00, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9});
+    bytes("noframe.jpg", {0xff, 0xd8, 0xff, 0xd9});
+
+    struct Case {
+        const char* file;
+        bool ok;
+        int w, h;
+    };
+    const Case cases[] = {{"small.png", true, 20, 10},  {"small.jpg", true, 30, 40},  {"hollow.jpg", true, 1280, 720},
+                          {"huge.png", false, 0, 0},    {"wide.png", false, 0, 0},    {"empty.png", false, 0, 0},
+                          {"text.png", false, 0, 0},    {"cut.png", false, 0, 0},     {"noframe.jpg", false, 0, 0},
+                          {"missing.png", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int w = -1, h = -1;
+        std::string error;
+        EXPECT_EQ(eng::sdl::read_picture_header((dir / c.file).string(), w, h, error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        } else {
+            EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        }
+        std::string first;
+        EXPECT_EQ(eng::backend_check_pictures({c.file}, &first), c.ok);
+    }
+    std::string error;
+    int w = 0, h = 0;
+    eng::sdl::read_picture_header((dir / "huge.png").string(), w, h, error);
+    EXPECT_NE(error.find("20000 x 20000"), std::string::npos) << error;
+    EXPECT_TRUE(eng::backend_picture_ok("small.png"));
+    EXPECT_FALSE(eng::backend_picture_ok("hollow.jpg")) << "a sound header over no image";
+    EXPECT_FALSE(eng::backend_picture_ok("huge.png")) << "refused before decoding";
+}

@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "ic_gui/ic_gui.h"
 #include "level/level.h"
+#include "platform/backend.h"
 #include "sesler/sesler.h"
 
 namespace {
@@ -53,6 +54,13 @@ bool map_yukle(int n) {
     }
     if (!read_place_file(place_name, place, error)) {
         level_abort(n, place_name, error);
+        return false;
+    }
+    // A village that cannot be shown is not entered (its picture decodes now if the
+    // background has not got to it yet).
+    const std::string picture = village_file(n, ".jpg");
+    if (!eng::backend_picture_ok(picture)) {
+        level_abort(n, picture, "cannot be decoded");
         return false;
     }
 

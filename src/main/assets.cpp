@@ -53,6 +53,21 @@ bool emitter_loads(const std::string& name) {
     return true;
 }
 
+// What the window decodes in the background after start-up: every picture but the twelve
+// village pictures, each decoded when its village is entered (a player sees a few of them,
+// and each is 3.7 MB twice over, decoded and as a texture), and the title of the other
+// language.
+std::vector<std::string> background_pictures(const std::vector<std::string>& all) {
+    const std::string other_title = eng::device().language == "tr" ? "anamenu.jpg" : "anamenutr.jpg";
+    std::vector<std::string> out;
+    for (const std::string& n : all) {
+        const bool village = n.size() > 7 && n.compare(0, 3, "map") == 0 && n.compare(n.size() - 4, 4, ".jpg") == 0 &&
+                             n.find("kuc") == std::string::npos;
+        if (!village && n != other_title) out.push_back(n);
+    }
+    return out;
+}
+
 bool loads(const AssetFile& f) {
     switch (f.kind) {
         case AssetKind::Picture: return eng::backend_load_picture(f.name);
@@ -71,12 +86,13 @@ const std::vector<AssetFile>& asset_files() {
 }
 
 bool assets_check() {
-    // Pictures first, all together: decoding them is most of the start-up.
+    // Pictures by their headers only: decoding them all was most of the start-up. They
+    // decode when first shown, and in the window in the background from here on.
     std::vector<std::string> pictures;
     for (const AssetFile& f : asset_files())
         if (f.kind == AssetKind::Picture) pictures.push_back(f.name);
     std::string failed;
-    if (!eng::backend_load_pictures(pictures, &failed)) {
+    if (!eng::backend_check_pictures(pictures, &failed)) {
         eng::log_error("assets", "start-up stopped: missing or damaged " + eng::device().resource_path(failed));
         return false;
     }
@@ -87,5 +103,6 @@ bool assets_check() {
             return false;
         }
     }
+    eng::backend_decode_later(background_pictures(pictures));
     return true;
 }

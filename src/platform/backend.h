@@ -31,6 +31,16 @@ bool backend_load_picture(const std::string& path);
 // picture this way). Every name is tried; false when any failed, each failure logged, the
 // first failed name (in the order given) in *first_failed.
 bool backend_load_pictures(const std::vector<std::string>& names, std::string* first_failed = nullptr);
+// Checks the headers of pictures without decoding them: each file is there, is a PNG or a
+// JPEG, and claims a size a picture of the game can have. False when any fails (each
+// logged), the first failed name in *first_failed. A picture is decoded when it is first
+// drawn or asked for.
+bool backend_check_pictures(const std::vector<std::string>& names, std::string* first_failed = nullptr);
+// In the window: decodes these pictures in the background from now on, so they are ready
+// before they are needed (headless: nothing, pictures decode when first used).
+void backend_decode_later(const std::vector<std::string>& names);
+// True when the picture is decoded, or decodes now; false (logged once) when it cannot be.
+bool backend_picture_ok(const std::string& name);
 // Opens a font once at the given size range. False with a message when it cannot.
 bool backend_load_font(const std::string& path);
 // Checks a sound file decodes (Ogg Vorbis). False with a message when it does not.

@@ -39,6 +39,8 @@ constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-righ
 constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
 constexpr int kProbeFontSize = 24;               // size a font is opened at to check it
 constexpr int kDotTextureSize = 32;              // the soft dot of texture-less particles
+constexpr int kMaxPictureSide = 8192;            // a picture file claiming more is refused
+constexpr int64_t kMaxPicturePixels = 4096 * 4096;  // ... and so is one of more pixels in all
 constexpr std::size_t kCacheKeep = 256;          // text/circle textures cached before unused ones go
 constexpr int kLayerSegments = 4;                // pictures of settled children per cached group
 constexpr std::size_t kLayerMinRun = 32;         // settled children that start a new picture
@@ -124,9 +126,24 @@ struct Picture {
     bool opaque = false;             // every pixel fully opaque
 };
 
+// Reads a PNG's or JPEG's header: false with `error` when the file is missing, is neither,
+// or claims a size no picture of the game can have (more than kMaxPictureSide on a side or
+// kMaxPicturePixels in all).
+bool read_picture_header(const std::string& path, int& w, int& h, std::string& error);
+
 class PictureStore {
 public:
     ~PictureStore() { clear(); }
+    // Checks the file's header only; false with a message when it fails (and `get` then
+    // gives nullptr without trying).
+    bool check(const std::string& name);
+    // Decodes these (not yet kept) in the background: on a worker thread, or with
+    // kDecodeThreads off one a frame from adopt(). `get` of one not yet done decodes it
+    // at once (or waits while the worker has it in hand).
+    void decode_later(const std::vector<std::string>& names);
+    // Keeps what the background has decoded since the last call (game thread, every
+    // frame); the pictures kept.
+    std::vector<const Picture*> adopt();
     // The picture named `name`, decoding it from the resource directory on first use.
     // nullptr when it cannot be loaded (reported once).
     const Picture* get(const std::string& name);
@@ -141,14 +158,36 @@ public:
     void clear();
 
 private:
+    struct Later {
+        struct Done {
+            std::string name;
+            SDL_Surface* surface;
+            std::string error;
+        };
+        std::mutex mu;
+        std::condition_variable cv;
+        std::deque<std::string> todo;
+        std::string busy;  // in the worker's hands
+        std::vector<Done> done;
+        bool running = false, quit = false;
+        std::thread worker;
+    };
     // Keeps a decoded picture, or logs `error` and remembers the failure when it is null.
     bool keep(const std::string& name, SDL_Surface* argb, const std::string& error);
+    bool claim(const std::string& name);
+    void keep_done(std::vector<Later::Done>& done);
+    void work_later();
+    void stop_later();
+    Later later_;
     std::unordered_map<std::string, Picture> by_name_;
     std::unordered_map<std::string, bool> failed_;
     std::vector<Picture*> by_id_;
 };
 
 PictureStore& pictures();
+// Keeps the pictures decoded in the background since the last frame, with their window
+// textures (called every frame).
+void adopt_pictures();
 
 // ---- fonts and text ------------------------------------------------------------------------
 

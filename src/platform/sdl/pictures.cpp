@@ -1,9 +1,15 @@
 // Pictures: decoded once with SDL_image, kept as ARGB8888 surfaces for the whole run,
 // keyed by the file name the display objects carry.
+//
+// Start-up reads only each file's header (PNG or JPEG, a sane size), so a missing or
+// damaged file still stops it naming the file; a picture is decoded when it is first
+// drawn or asked for, and in the window the rest are decoded in the background after
+// start-up (on a worker thread where there are threads, a picture a frame where not).
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -49,15 +55,90 @@ const Picture* PictureStore::get(const std::string& name) {
     auto it = by_name_.find(name);
     if (it != by_name_.end()) return &it->second;
     if (name.empty() || failed_.count(name)) return nullptr;
-    if (!load(name)) return nullptr;
-    return &by_name_.find(name)->second;
+    if (!claim(name) && !load(name)) return nullptr;
+    it = by_name_.find(name);
+    return it != by_name_.end() ? &it->second : nullptr;
 }
 
 namespace {
 
-// Decodes one picture file to ARGB8888; nullptr with `error` set when it cannot. Touches
-// no store, so it may run on any thread (SDL keeps its error text per thread).
+uint32_t be16(const unsigned char* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t be32(const unsigned char* p) { return (be16(p) << 16) | be16(p + 2); }
+
+// The size a PNG claims in its IHDR chunk.
+bool png_size(std::FILE* f, const unsigned char* head, int& w, int& h) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char ihdr[16];
+    if (!std::equal(kSignature, kSignature + 8, head) || std::fread(ihdr, 1, 16, f) != 16) return false;
+    if (be32(ihdr) != 13 || !std::equal(ihdr + 4, ihdr + 8, "IHDR")) return false;
+    const uint32_t pw = be32(ihdr + 8), ph = be32(ihdr + 12);
+    if (pw > INT32_MAX || ph > INT32_MAX) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
+}
+
+// The size a JPEG claims in its first frame header (SOF0..SOF15 but DHT, JPG and DAC),
+// reached by walking the marker segments from SOI.
+bool jpeg_size(std::FILE* f, const unsigned char* head, int& w, int& h) {
+    if (head[0] != 0xff || head[1] != 0xd8) return false;
+    // The first marker is in head[2..3], its segment length in head[4..5].
+    unsigned char m[4] = {head[2], head[3], head[4], head[5]};
+    if (std::fseek(f, 6, SEEK_SET) != 0) return false;
+    for (int segments = 0; segments < 256; ++segments) {
+        if (m[0] != 0xff) return false;
+        const unsigned marker = m[1];
+        const uint32_t len = be16(m + 2);
+        if (len < 2) return false;
+        const bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (sof) {
+            unsigned char s[5];
+            if (len < 7 || std::fread(s, 1, 5, f) != 5) return false;
+            h = static_cast<int>(be16(s + 1));
+            w = static_cast<int>(be16(s + 3));
+            return true;
+        }
+        if (marker == 0xd9 || marker == 0xda) return false;  // end of image, or scan data before any frame
+        if (std::fseek(f, static_cast<long>(len) - 2, SEEK_CUR) != 0 || std::fread(m, 1, 4, f) != 4) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool read_picture_header(const std::string& path, int& w, int& h, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path;
+        return false;
+    }
+    unsigned char head[8] = {};
+    const bool read = std::fread(head, 1, 8, f) == 8;
+    w = h = 0;
+    const bool known = read && (png_size(f, head, w, h) || (std::fseek(f, 0, SEEK_SET) == 0 && jpeg_size(f, head, w, h)));
+    std::fclose(f);
+    if (!known) {
+        error = path + " is not a PNG or JPEG picture, or its header is damaged";
+        return false;
+    }
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide ||
+        int64_t(w) * h > kMaxPicturePixels) {
+        error = path + " claims to be " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, more than a picture of this game can be";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Decodes one picture file to ARGB8888; nullptr with `error` set when it cannot. The
+// header is checked first, so a file claiming an absurd size is refused before any
+// memory is given to it. Touches no store, so it may run on any thread (SDL keeps its
+// error text per thread).
 SDL_Surface* decode(const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    if (!read_picture_header(path, w, h, error)) return nullptr;
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {
         error = "cannot load " + path + ": " + IMG_GetError();
@@ -71,7 +152,19 @@ SDL_Surface* decode(const std::string& path, std::string& error) {
 
 }  // namespace
 
+bool PictureStore::check(const std::string& name) {
+    if (by_name_.count(name)) return true;
+    int w = 0, h = 0;
+    std::string error;
+    if (read_picture_header(resolve(name), w, h, error)) return true;
+    eng::log_error("render", error);
+    failed_[name] = true;
+    return false;
+}
+
 bool PictureStore::load(const std::string& name) {
+    if (by_name_.count(name)) return true;
+    claim(name);
     if (by_name_.count(name)) return true;
     std::string error;
     SDL_Surface* argb = decode(resolve(name), error);
@@ -132,7 +225,103 @@ const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) 
     return &p;
 }
 
+// ---- decoding in the background ---------------------------------------------------------------
+
+void PictureStore::decode_later(const std::vector<std::string>& names) {
+    std::lock_guard<std::mutex> lock(later_.mu);
+    for (const std::string& n : names)
+        if (!by_name_.count(n) && !failed_.count(n)) later_.todo.push_back(n);
+    if (!kDecodeThreads || later_.todo.empty() || later_.running) return;
+    later_.running = true;
+    later_.quit = false;
+    if (later_.worker.joinable()) later_.worker.join();
+    later_.worker = std::thread([this] { work_later(); });
+}
+
+void PictureStore::work_later() {
+    std::unique_lock<std::mutex> lock(later_.mu);
+    while (!later_.quit && !later_.todo.empty()) {
+        later_.busy = later_.todo.front();
+        later_.todo.pop_front();
+        const std::string name = later_.busy;
+        lock.unlock();
+        Later::Done d{name, nullptr, ""};
+        d.surface = decode(resolve(name), d.error);
+        lock.lock();
+        later_.done.push_back(std::move(d));
+        later_.busy.clear();
+        later_.cv.notify_all();
+    }
+    later_.running = false;
+    lock.unlock();
+    SDL_TLSCleanup();  // a thread SDL did not start frees SDL's per-thread state itself
+}
+
+// Takes `name` from the background: waits while the worker decodes it, keeps it when it
+// is done, or takes it off the list to be decoded now. True when it is kept now.
+bool PictureStore::claim(const std::string& name) {
+    std::vector<Later::Done> done;
+    {
+        std::unique_lock<std::mutex> lock(later_.mu);
+        later_.cv.wait(lock, [&] { return later_.busy != name; });
+        later_.todo.erase(std::remove(later_.todo.begin(), later_.todo.end(), name), later_.todo.end());
+        done.swap(later_.done);
+    }
+    keep_done(done);
+    return by_name_.count(name) != 0;
+}
+
+void PictureStore::keep_done(std::vector<Later::Done>& done) {
+    for (Later::Done& d : done) {
+        if (by_name_.count(d.name)) {
+            SDL_FreeSurface(d.surface);
+            continue;
+        }
+        keep(d.name, d.surface, d.error);
+    }
+    done.clear();
+}
+
+std::vector<const Picture*> PictureStore::adopt() {
+    std::vector<Later::Done> done;
+    {
+        std::lock_guard<std::mutex> lock(later_.mu);
+        done.swap(later_.done);
+        // Without threads, one picture a frame.
+        if (!kDecodeThreads && !later_.todo.empty()) {
+            const std::string name = later_.todo.front();
+            later_.todo.pop_front();
+            Later::Done d{name, nullptr, ""};
+            d.surface = decode(resolve(name), d.error);
+            done.push_back(std::move(d));
+        }
+    }
+    std::vector<std::string> names;
+    for (const Later::Done& d : done) names.push_back(d.name);
+    keep_done(done);
+    std::vector<const Picture*> kept;
+    for (const std::string& n : names) {
+        auto it = by_name_.find(n);
+        if (it != by_name_.end()) kept.push_back(&it->second);
+    }
+    return kept;
+}
+
+void PictureStore::stop_later() {
+    {
+        std::lock_guard<std::mutex> lock(later_.mu);
+        later_.quit = true;
+        later_.todo.clear();
+    }
+    if (later_.worker.joinable()) later_.worker.join();
+    std::lock_guard<std::mutex> lock(later_.mu);
+    for (Later::Done& d : later_.done) SDL_FreeSurface(d.surface);
+    later_.done.clear();
+    later_.running = false;
+}
+
 void PictureStore::clear() {
+    stop_later();
     for (auto& [name, p] : by_name_) SDL_FreeSurface(p.surface);
     by_name_.clear();
     failed_.clear();
@@ -157,6 +346,38 @@ bool backend_load_pictures(const std::vector<std::string>& names, std::string* f
     }
     return ok;
 }
+
+bool backend_check_pictures(const std::vector<std::string>& names, std::string* first_failed) {
+    bool ok = true;
+    for (const std::string& n : names) {
+        if (sdl::pictures().check(n)) continue;
+        if (ok && first_failed) *first_failed = n;
+        ok = false;
+    }
+    return ok;
+}
+
+void backend_decode_later(const std::vector<std::string>& names) {
+    if (sdl::window_canvas()) sdl::pictures().decode_later(names);
+}
+
+bool backend_picture_ok(const std::string& name) { return sdl::pictures().get(name) != nullptr; }
+
+}  // namespace eng
+
+namespace eng::sdl {
+
+void adopt_pictures() {
+    Canvas* c = window_canvas();
+    // The texture is made as the picture comes, so the first frame that shows it does
+    // not stall on the upload.
+    for (const Picture* p : pictures().adopt())
+        if (c) c->texture(*p);
+}
+
+}  // namespace eng::sdl
+
+namespace eng {
 
 bool backend_load_picture(const std::string& path) {
     if (!sdl::pictures().load(path)) return false;

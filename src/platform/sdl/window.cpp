@@ -448,6 +448,7 @@ void backend_poll(FrameInput& out) {
     while (SDL_PollEvent(&ev)) sdl::handle(ev, out);
     if (s.settle_at > 0 && sdl::wall_ms() >= s.settle_at) sdl::settle_size();
     sdl::audio().collect();  // music decoded since the last frame, and the plays that waited
+    sdl::adopt_pictures();
 }
 
 void backend_show_pointer(bool shown, double x, double y, bool down) {
