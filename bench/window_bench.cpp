@@ -81,20 +81,27 @@ int window_child(const std::string& renderer) {
     autoplay_start(opt);
     const int every = draw_every();
     Second now, worst;
-    double worst_at = 0, total_ms = 0;
+    double worst_at = 0, total_ms = 0, longest = 0, longest_at = 0;
     long frames = 0;
     while (!autoplay_finished() && eng::clock().now() < kLimitMs) {
         const auto t0 = Clock::now();
         eng::FrameInput in;
         eng::backend_poll(in);
         eng::clock().advance(kFrameMs);
-        now.update_ms += ms_since(t0);
+        double frame_ms = ms_since(t0);
+        now.update_ms += frame_ms;
         ++now.frames;
         if (frames % every == 0) {
             const auto t1 = Clock::now();
             eng::backend_present();
-            now.draw_ms += ms_since(t1);
+            const double draw = ms_since(t1);
+            now.draw_ms += draw;
+            frame_ms += draw;
             ++now.drawn;
+        }
+        if (frame_ms > longest) {
+            longest = frame_ms;
+            longest_at = eng::clock().now();
         }
         ++frames;
         if (now.frames == kFramesPerSecond) {
@@ -113,9 +120,11 @@ int window_child(const std::string& renderer) {
     const char* path = std::getenv(kFiguresEnv);
     std::FILE* out = path ? std::fopen(path, "w") : nullptr;
     if (!out) return 1;
-    std::fprintf(out, "finished %d\nworst_ms %.3f\nworst_at_s %.1f\nmean_ms %.3f\nframes %ld\nmax_rss_kb %ld\n",
-                finished ? 1 : 0, worst.mean(), worst_at / 1000, frames ? total_ms / frames : 0, frames,
-                ru.ru_maxrss);
+    std::fprintf(out,
+                 "finished %d\nworst_ms %.3f\nworst_at_s %.1f\nmean_ms %.3f\nframes %ld\nmax_rss_kb %ld\n"
+                 "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\n",
+                 finished ? 1 : 0, worst.mean(), worst_at / 1000, frames ? total_ms / frames : 0, frames, ru.ru_maxrss,
+                 longest, longest_at / 1000);
     std::fclose(out);
     eng::engine_shutdown();
     eng::backend_shutdown();

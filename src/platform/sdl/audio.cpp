@@ -139,6 +139,7 @@ void SdlAudio::slot(int index) {
     gen_.resize(n, 0);
     path_.resize(n);
     pending_.resize(n, false);
+    played_.resize(n, 0);
 }
 
 void SdlAudio::replace(int index, Mix_Chunk* chunk, Uint8* raw) {
@@ -179,20 +180,49 @@ double SdlAudio::load(int index, const std::string& path) {
     return from_headers >= 0 ? from_headers : audio_length_ms(chunk->alen, freq_, format_, channels_);
 }
 
-void SdlAudio::decode_later(int index, const std::string& path) {
-    pending_[static_cast<std::size_t>(index)] = true;
-    // Without threads a track is decoded when it is first asked for (play), not before:
-    // the page then holds only the tracks heard so far, not every village's.
-    if (!kDecodeThreads) return;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        jobs_.push_back(Job{index, gen_[static_cast<std::size_t>(index)], path});
-    }
+// A long sound (the music) is decoded when it is first played, not before: the memory
+// then holds the tracks heard lately (at most kKeptTracks), not every village's. Its
+// length, and so the mixer's clock-based state, comes from the Ogg headers either way.
+void SdlAudio::decode_later(int index, const std::string&) { pending_[static_cast<std::size_t>(index)] = true; }
+
+void SdlAudio::ask_decode(int index) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+        if (it->index == index) {
+            Job job = std::move(*it);
+            jobs_.erase(it);
+            jobs_.push_front(std::move(job));
+            return;
+        }
+    if (working_.index == index && working_.gen == gen_[i]) return;
+    if (inline_ && inline_job_.index == index && inline_job_.gen == gen_[i]) return;
+    for (const Done& d : done_)
+        if (d.index == index && d.gen == gen_[i]) return;
+    jobs_.push_front(Job{index, gen_[i], path_[i]});
+    if (!kDecodeThreads) return;  // collect() decodes it, a slice each frame
     if (!worker_.joinable()) {
         quit_ = false;
         worker_ = std::thread(&SdlAudio::worker_main, this);
     }
     wake_.notify_one();
+}
+
+void SdlAudio::forget_tracks(int keep) {
+    for (;;) {
+        int kept = 0, oldest = -1;
+        for (std::size_t i = 0; i < chunks_.size(); ++i) {
+            if (!raw_[i]) continue;  // only what a worker decoded (the music) is forgotten
+            ++kept;
+            bool busy = static_cast<int>(i) == keep;
+            for (int c = 0; c < allocated() && !busy; ++c)
+                busy = waiting_[c].index == static_cast<int>(i) || (Mix_Playing(c) && Mix_GetChunk(c) == chunks_[i]);
+            if (!busy && (oldest < 0 || played_[i] < played_[static_cast<std::size_t>(oldest)]))
+                oldest = static_cast<int>(i);
+        }
+        if (kept <= kKeptTracks || oldest < 0) return;
+        replace(oldest, nullptr, nullptr);
+        pending_[static_cast<std::size_t>(oldest)] = true;  // decoded again when played again
+    }
 }
 
 void SdlAudio::worker_main() {
@@ -205,6 +235,7 @@ void SdlAudio::worker_main() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
             ++busy_;
+            working_ = job;
         }
         Uint32 bytes = 0;
         OggDecoder decoder(job.path, freq_, format_, channels_);
@@ -213,6 +244,7 @@ void SdlAudio::worker_main() {
         Uint8* samples = quit_ ? nullptr : decoder.take(bytes);
         std::lock_guard<std::mutex> lock(mu_);
         --busy_;
+        working_ = Job{-1, 0, ""};
         done_.push_back(Done{job.index, job.gen, samples, bytes});
     }
 }
@@ -277,6 +309,7 @@ void SdlAudio::collect() {
         }
         replace(d.index, chunk, chunk ? d.samples : nullptr);
         if (!chunk) continue;
+        forget_tracks(d.index);
         for (int c = 0; c < allocated(); ++c) {
             if (waiting_[c].index != d.index) continue;
             waiting_[c].index = -1;
@@ -302,19 +335,12 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
         // Not decoded yet: the channel falls silent and waits; the track goes first.
         Mix_HaltChannel(c);
         waiting_[c] = Waiting{index, sdl_loops};
+        played_[i] = ++plays_;
         std::lock_guard<std::mutex> lock(mu_);
-        bool queued = false;
-        for (auto it = jobs_.begin(); it != jobs_.end() && !queued; ++it)
-            if (it->index == index) {
-                Job job = std::move(*it);
-                jobs_.erase(it);
-                jobs_.push_front(std::move(job));
-                queued = true;
-            }
-        const bool decoding_now = inline_ && inline_job_.index == index && inline_job_.gen == gen_[i];
-        if (!kDecodeThreads && !queued && !decoding_now) jobs_.push_front(Job{index, gen_[i], path_[i]});
+        ask_decode(index);
         return;
     }
+    played_[i] = ++plays_;
     if (Mix_PlayChannel(c, chunks_[i], sdl_loops) < 0)
         eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
 }
@@ -362,6 +388,7 @@ void SdlAudio::unload_all() {
     gen_.clear();
     path_.clear();
     pending_.clear();
+    played_.clear();
     for (auto& o : owner_) o = Channel{};
     for (auto& w : waiting_) w = Waiting{};
 }

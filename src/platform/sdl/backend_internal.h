@@ -56,7 +56,8 @@ constexpr bool kDecodeThreads = true;   // start-up pictures and the music decod
 #endif
 constexpr double kDecodeStepMs = 4;     // without threads: the music decodes this long a frame
 constexpr double kWorkerSliceMs = 50;   // a worker checks for shut-down this often
-constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode after start-up
+constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode when first played
+constexpr int kKeptTracks = 3;                   // decoded music kept at most (about 6 MB a track)
 constexpr double kFramePeriodMs = 1000.0 / 60;   // the window's frames come at most this often
 constexpr double kVsyncFastFraction = 0.5;       // presents closer than this part of a period...
 constexpr int kVsyncFastFrames = 30;             // ...this many times running: vsync is not pacing
@@ -417,6 +418,8 @@ private:
     void slot(int index);                                  // grows the per-sound lists
     void replace(int index, Mix_Chunk* chunk, Uint8* raw);  // frees what held the slot
     void decode_later(int index, const std::string& path);
+    void ask_decode(int index);     // under mu_: the track goes to the front of the jobs
+    void forget_tracks(int keep);   // frees decoded music beyond kKeptTracks, oldest first
     void worker_main();
     void worker_stop();
     void decode_slice();  // without threads: a slice of the next job, from collect()
@@ -429,6 +432,8 @@ private:
     std::vector<uint32_t> gen_;       // by sound index: raised by every load, so a stale decode is dropped
     std::vector<std::string> path_;   // by sound index
     std::vector<bool> pending_;       // by sound index: its samples are still being decoded
+    std::vector<uint64_t> played_;    // by sound index: when it was last played (a count)
+    uint64_t plays_ = 0;
     // By SDL channel, as many as are allocated: the fixed ones at open, weapon ones as
     // the weapon bank grows.
     std::vector<Channel> owner_;
@@ -443,6 +448,7 @@ private:
     std::deque<Job> jobs_;
     std::vector<Done> done_;
     int busy_ = 0;  // jobs taken by the worker and not yet done
+    Job working_{-1, 0, ""};  // the job in the worker's hands
     std::atomic<bool> quit_{false};
     std::thread worker_;
     // Without threads: the job being decoded, a slice each frame.
