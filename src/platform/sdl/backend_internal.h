@@ -43,7 +43,7 @@ constexpr int kMaxPictureSide = 8192;            // a picture file claiming more
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;  // ... and so is one of more pixels in all
 constexpr std::size_t kCacheKeep = 256;          // text/circle textures cached before unused ones go
 constexpr int kLayerSegments = 4;                // pictures of settled children per cached group
-constexpr std::size_t kLayerMinRun = 32;         // settled children that start a new picture
+constexpr std::size_t kLayerMinRun = 128;        // settled children that start a new picture
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
 constexpr int kFixedSdlChannels = 48;            // fixed 1..48 on SDL channels 0..47
 constexpr int kWeaponSdlChannels = 256;          // weapons from 48 on, allocated as they come;

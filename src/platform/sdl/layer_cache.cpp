@@ -27,9 +27,12 @@
 namespace eng::sdl {
 
 // Only what looks the same while nothing changes it may be kept: pictures and paused
-// sprites without the wobble filter (which moves with the clock).
+// sprites without the wobble filter (which moves with the clock). A hidden or fully
+// transparent object is not kept either: it costs nothing drawn by itself, and it is
+// what comes back (placement areas, a gun's range square), which would break its
+// segment each time.
 bool keepable(const DisplayObject& o) {
-    if (o.wobble > 0 || o.removed()) return false;
+    if (o.wobble > 0 || o.removed() || !o.visible || o.alpha < 0.5 / 255) return false;
     if (o.kind() == Kind::Image) return true;
     return o.kind() == Kind::Sprite && !static_cast<const Sprite&>(o).playing();
 }
@@ -219,7 +222,9 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
         }
         const DisplayObject& o = *ch[it.index];
         draw_object(o, alpha, m);
-        if (it.index == 0 || !keepable(o)) continue;
+        // Every unkept child is remembered, kept or not, so one that changed while kept
+        // stays marked through the frames it is hidden.
+        if (it.index == 0) continue;
         auto old = L.seen.find(&o);
         seen[&o] = LayerCache::Seen{Snap::of(o), old != L.seen.end() && old->second.changes};
     }
