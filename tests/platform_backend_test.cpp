@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -984,6 +985,12 @@ TEST_F(BackendTest, PictureHeadersGiveTheirSizeAndAbsurdOnesAreRefused) {
     bytes("hollow.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0,
                          0x05, 0x00, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9});
     bytes("noframe.jpg", {0xff, 0xd8, 0xff, 0xd9});
+    {  // a whole picture cut short after its header: its end is missing
+        std::ifstream in(dir / "small.png", std::ios::binary);
+        std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        b.resize(40);
+        bytes("short.png", b);
+    }
 
     struct Case {
         const char* file;
@@ -993,7 +1000,7 @@ TEST_F(BackendTest, PictureHeadersGiveTheirSizeAndAbsurdOnesAreRefused) {
     const Case cases[] = {{"small.png", true, 20, 10},  {"small.jpg", true, 30, 40},  {"hollow.jpg", true, 1280, 720},
                           {"huge.png", false, 0, 0},    {"wide.png", false, 0, 0},    {"empty.png", false, 0, 0},
                           {"text.png", false, 0, 0},    {"cut.png", false, 0, 0},     {"noframe.jpg", false, 0, 0},
-                          {"missing.png", false, 0, 0}};
+                          {"short.png", false, 0, 0},   {"missing.png", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         int w = -1, h = -1;

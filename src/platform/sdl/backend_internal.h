@@ -167,7 +167,10 @@ private:
         };
         std::mutex mu;
         std::condition_variable cv;
-        std::deque<std::string> todo;
+        struct Job {
+            std::string name, path;  // the path resolved on the game thread
+        };
+        std::deque<Job> todo;
         std::string busy;  // in the worker's hands
         std::vector<Done> done;
         bool running = false, quit = false;

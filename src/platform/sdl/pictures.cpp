@@ -104,6 +104,23 @@ bool jpeg_size(std::FILE* f, const unsigned char* head, int& w, int& h) {
     return false;
 }
 
+// A file cut short shows at its end: a PNG ends with its IEND chunk, a JPEG with its EOI
+// marker (a few bytes of padding after it are let be).
+bool ends_whole(std::FILE* f, bool png) {
+    static const unsigned char kIend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    constexpr long kTail = 32;
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(f);
+    const long n = std::min(size, kTail);
+    unsigned char tail[kTail];
+    if (n < 12 || std::fseek(f, size - n, SEEK_SET) != 0 || std::fread(tail, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n))
+        return false;
+    if (png) return std::equal(kIend, kIend + 12, tail + n - 12);
+    for (long i = n - 2; i >= 0; --i)
+        if (tail[i] == 0xff && tail[i + 1] == 0xd9) return true;
+    return false;
+}
+
 }  // namespace
 
 bool read_picture_header(const std::string& path, int& w, int& h, std::string& error) {
@@ -115,7 +132,9 @@ bool read_picture_header(const std::string& path, int& w, int& h, std::string& e
     unsigned char head[8] = {};
     const bool read = std::fread(head, 1, 8, f) == 8;
     w = h = 0;
-    const bool known = read && (png_size(f, head, w, h) || (std::fseek(f, 0, SEEK_SET) == 0 && jpeg_size(f, head, w, h)));
+    const bool png = read && png_size(f, head, w, h);
+    const bool known = png || (read && std::fseek(f, 0, SEEK_SET) == 0 && jpeg_size(f, head, w, h));
+    const bool whole = known && ends_whole(f, png);
     std::fclose(f);
     if (!known) {
         error = path + " is not a PNG or JPEG picture, or its header is damaged";
@@ -125,6 +144,10 @@ bool read_picture_header(const std::string& path, int& w, int& h, std::string& e
         int64_t(w) * h > kMaxPicturePixels) {
         error = path + " claims to be " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels, more than a picture of this game can be";
+        return false;
+    }
+    if (!whole) {
+        error = path + " is cut short: it lacks the end a whole " + (png ? "PNG" : "JPEG") + " file has";
         return false;
     }
     return true;
@@ -230,7 +253,7 @@ const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) 
 void PictureStore::decode_later(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(later_.mu);
     for (const std::string& n : names)
-        if (!by_name_.count(n) && !failed_.count(n)) later_.todo.push_back(n);
+        if (!by_name_.count(n) && !failed_.count(n)) later_.todo.push_back(Later::Job{n, resolve(n)});
     if (!kDecodeThreads || later_.todo.empty() || later_.running) return;
     later_.running = true;
     later_.quit = false;
@@ -241,12 +264,13 @@ void PictureStore::decode_later(const std::vector<std::string>& names) {
 void PictureStore::work_later() {
     std::unique_lock<std::mutex> lock(later_.mu);
     while (!later_.quit && !later_.todo.empty()) {
-        later_.busy = later_.todo.front();
+        const Later::Job job = later_.todo.front();
         later_.todo.pop_front();
-        const std::string name = later_.busy;
+        later_.busy = job.name;
         lock.unlock();
-        Later::Done d{name, nullptr, ""};
-        d.surface = decode(resolve(name), d.error);
+        // Nothing of the engine here: it may be shutting down on the game thread.
+        Later::Done d{job.name, nullptr, ""};
+        d.surface = decode(job.path, d.error);
         lock.lock();
         later_.done.push_back(std::move(d));
         later_.busy.clear();
@@ -264,7 +288,9 @@ bool PictureStore::claim(const std::string& name) {
     {
         std::unique_lock<std::mutex> lock(later_.mu);
         later_.cv.wait(lock, [&] { return later_.busy != name; });
-        later_.todo.erase(std::remove(later_.todo.begin(), later_.todo.end(), name), later_.todo.end());
+        later_.todo.erase(std::remove_if(later_.todo.begin(), later_.todo.end(),
+                                         [&](const Later::Job& j) { return j.name == name; }),
+                          later_.todo.end());
         done.swap(later_.done);
     }
     keep_done(done);
@@ -289,10 +315,10 @@ std::vector<const Picture*> PictureStore::adopt() {
         done.swap(later_.done);
         // Without threads, one picture a frame.
         if (!kDecodeThreads && !later_.todo.empty()) {
-            const std::string name = later_.todo.front();
+            const Later::Job job = later_.todo.front();
             later_.todo.pop_front();
-            Later::Done d{name, nullptr, ""};
-            d.surface = decode(resolve(name), d.error);
+            Later::Done d{job.name, nullptr, ""};
+            d.surface = decode(job.path, d.error);
             done.push_back(std::move(d));
         }
     }
