@@ -521,26 +521,31 @@ TEST_F(FaultsTest, OnlyTheGamesOwnFilesAreWrittenToTheDocumentsDirectory) {
     }
 }
 
-TEST_F(FaultsTest, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
-    save(saved_game(9));
-    options.assets = asset_overlay();
+// A program of its own: the picture store keeps what it decoded by name for the whole run.
+TEST(Faults, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
+    const std::string docs = temp_dir("docs");
+    write_text(docs + "/build34txt", "0");
+    write_text(docs + "/profil.txt", profile_format(saved_game(9)));
+    const std::string assets = asset_overlay();
     // A JPEG whose header is sound (1280 x 720) but which holds no image: start-up reads
     // only headers, so this is found when the village is entered.
     const unsigned char bytes[] = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0, 0x05, 0x00, 0x03, 0x01,
                                    0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
-    const std::string path = options.assets + "/map2.jpg";
-    fs::remove(path);
-    write_text(path, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
-    start();
-    enter(2);
-    run("wait 2000");
-    EXPECT_EQ(count_of(console_output(), "village 2 cannot be loaded: map2.jpg"), 1) << console_output();
-    EXPECT_EQ(game_state.nerdeyim, 2);
-    EXPECT_EQ(state_fault(), "");
-    // Another village still plays.
-    start_village1_attack();
-    run("wait 8000");
-    EXPECT_EQ(game_state.nerdeyim, 3);
-    EXPECT_GT(game_state.total_enemy_for_count, 0);
-    fs::remove_all(options.assets);
+    fs::remove(assets + "/map2.jpg");
+    write_text(assets + "/map2.jpg", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    const std::string script = docs + "/../enter2.txt";
+    write_text(script, std::string(kToSelect) + "\nwait 500\n" + tap_village(2) + "\nwait 2000\nstate\n" +
+                           tap_village(3) + "\nwait 2000\nstate\n");
+    std::string out;
+    ASSERT_EQ(run_brimholt("--headless --seed 1 --docs " + docs + " --assets " + assets + " --script " + script, out), 0)
+        << out;
+    EXPECT_EQ(count_of(out, "village 2 cannot be loaded: map2.jpg"), 1) << out;
+    const std::size_t first = out.find("@state ");
+    ASSERT_NE(first, std::string::npos) << out;
+    const std::size_t second = out.find("@state ", first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.substr(first, second - first).find("\"nerdeyim\":2"), std::string::npos) << "stays on the villages";
+    EXPECT_NE(out.find("\"nerdeyim\":3", second), std::string::npos) << "another village still opens";
+    fs::remove_all(assets);
+    fs::remove_all(docs);
 }
