@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "main/main.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/device.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -276,4 +280,148 @@ TEST(SoundLog, KeepsOnlyTheLatestPlaysItsCommandCanPrint) {
     EXPECT_EQ(log.front().t, static_cast<double>(plays - eng::Mixer::kMaxLog));
     EXPECT_EQ(said, "audio: the log of started sounds keeps only the latest " + std::to_string(eng::Mixer::kMaxLog) + "\n");
     EXPECT_TRUE(mixer.take_log().empty());
+}
+
+// ============================================================================================
+// Opening addresses
+// ============================================================================================
+
+// RATE IT! pressed again and again while the browser comes up starts one browser, not one
+// per press; the same address opens again once the last opening is a second behind.
+TEST(OpenAddress, PressesWhileTheSameAddressIsOpeningStartNothingMore) {
+    const std::string dir = temp_dir();
+    const std::string log = dir + "/opened";
+    // A stand-in xdg-open that writes down its address and takes a while, as a browser does.
+    write_text(dir + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\nsleep 0.3\n");
+    ::chmod((dir + "/xdg-open").c_str(), 0755);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir + ":" + old_path).c_str(), 1);
+    eng::Device d;
+    const std::string store = "https://example.org/store-" + dir, other = "https://example.org/other-" + dir;
+    auto opened = [&] {
+        std::istringstream in(read_text(log));
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+    for (int i = 0; i < 300; ++i) EXPECT_TRUE(d.open_url(store));
+    EXPECT_TRUE(d.open_url(other));  // another address is its own opening
+    usleep(600 * 1000);              // both have ended; the store's ended under a second ago
+    EXPECT_TRUE(d.open_url(store));
+    EXPECT_EQ(opened(), (std::vector<std::string>{store, other}));
+    usleep(1200 * 1000);
+    EXPECT_TRUE(d.open_url(store));
+    usleep(600 * 1000);
+    EXPECT_EQ(opened(), (std::vector<std::string>{store, other, store}));
+    ::setenv("PATH", old_path.c_str(), 1);
+    fs::remove_all(dir);
+}
+
+// ============================================================================================
+// Ogg headers
+// ============================================================================================
+
+namespace {
+
+// The CRC of an Ogg page (polynomial 0x04c11db7, no reflection), over the page with its
+// own CRC field zeroed.
+uint32_t ogg_crc(const std::string& page) {
+    uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= static_cast<uint32_t>(byte) << 24;
+        for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+std::size_t page_length(const std::string& f, std::size_t at) {
+    const std::size_t segments = static_cast<unsigned char>(f[at + 26]);
+    std::size_t n = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) n += static_cast<unsigned char>(f[at + 27 + i]);
+    return n;
+}
+
+void reseal(std::string& f, std::size_t at) {
+    const std::size_t n = page_length(f, at);
+    for (int i = 0; i < 4; ++i) f[at + 22 + i] = 0;
+    const uint32_t crc = ogg_crc(f.substr(at, n));
+    for (int i = 0; i < 4; ++i) f[at + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+}
+
+void put_le(std::string& f, std::size_t at, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// The identification header opens the first page: channels at byte 11, rate at 12.
+std::string with_header(std::string f, int channels, uint32_t rate) {
+    const std::size_t packet = 27 + static_cast<unsigned char>(f[26]);
+    put_le(f, packet + 11, static_cast<uint64_t>(channels), 1);
+    put_le(f, packet + 12, rate, 4);
+    reseal(f, 0);
+    return f;
+}
+
+}  // namespace
+
+// A header that claims a rate, channel count or length the game cannot play stops start-up
+// naming the file, as any damaged asset does, instead of feeding the decoders.
+TEST(OggHeaders, OutOfBoundsStopStartUpNamingTheFile) {
+    const std::string real = read_text(std::string(BRIMHOLT_ASSET_DIR) + "/ah.ogg");
+    ASSERT_GT(real.size(), 100u);
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"a rate of 1 Hz", with_header(real, 1, 1)},
+        {"a rate of 4000 Hz", with_header(real, 1, 4000)},
+        {"a rate of 10 MHz", with_header(real, 1, 10000000)},
+        {"nine channels", with_header(real, 9, 44100)},
+    };
+    const std::string dir = temp_dir();
+    write_text(dir + "/state.txt", "state\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string assets = dir + "/assets";
+        fs::create_directories(assets);
+        for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
+            fs::create_symlink(e.path(), assets + "/" + e.path().filename().string());
+        fs::remove(assets + "/ah.ogg");
+        write_text(assets + "/ah.ogg", c.file);
+        ChildGame game({"--headless", "--docs", dir + "/docs", "--assets", assets, "--script", dir + "/state.txt"});
+        EXPECT_EQ(game.wait_exit(30), 1) << game.output();
+        EXPECT_NE(game.output().find("start-up stopped: missing or damaged " + assets + "/ah.ogg"), std::string::npos)
+            << game.output();
+        fs::remove_all(assets);
+    }
+    // Within the bounds the same file plays: the patching itself damages nothing.
+    const std::string assets = dir + "/assets";
+    fs::create_directories(assets);
+    for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
+        fs::create_symlink(e.path(), assets + "/" + e.path().filename().string());
+    fs::remove(assets + "/ah.ogg");
+    write_text(assets + "/ah.ogg", with_header(real, 1, 44100));
+    ChildGame game({"--headless", "--docs", dir + "/docs", "--assets", assets, "--script", dir + "/state.txt"});
+    EXPECT_EQ(game.wait_exit(30), 0) << game.output();
+    fs::remove_all(dir);
+}
+
+// The bounds themselves (a length cannot be faked in a header: the reader counts the
+// samples of the last page itself, so a long file is a long file).
+TEST(OggHeaders, TheBoundsAreWhatTheGameCanPlay) {
+    struct Case {
+        long rate;
+        int channels;
+        double seconds;
+        bool plays;
+    } cases[] = {
+        {44100, 2, 43.6, true},  {8000, 1, 0.1, true},     {192000, 8, 600, true},
+        {1, 1, 0.4, false},      {7999, 1, 1, false},      {192001, 2, 1, false},
+        {44100, 0, 1, false},    {44100, 9, 1, false},     {44100, 2, 600.5, false},
+        {44100, 2, -1, false},   {44100, 2, 1e300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels, " +
+                     std::to_string(c.seconds) + " s");
+        EXPECT_EQ(eng::ogg_header_fault(c.rate, c.channels, c.seconds).empty(), c.plays);
+    }
 }

@@ -24,12 +24,27 @@ const std::string kNoFile;
 
 }  // namespace
 
+std::string ogg_header_fault(long rate, int channels, double seconds) {
+    if (rate < kOggMinRate || rate > kOggMaxRate)
+        return "a sample rate of " + std::to_string(rate) + " Hz (" + std::to_string(kOggMinRate) + " to " +
+               std::to_string(kOggMaxRate) + " play)";
+    if (channels < 1 || channels > kOggMaxChannels)
+        return std::to_string(channels) + " channels (1 to " + std::to_string(kOggMaxChannels) + " play)";
+    if (!(seconds >= 0)) return "no length in its headers";
+    if (seconds > kOggMaxSeconds)
+        return "a length of " + std::to_string(static_cast<long long>(seconds)) + " s (at most " +
+               std::to_string(static_cast<int>(kOggMaxSeconds)) + " s play)";
+    return "";
+}
+
 double ogg_length_ms(const std::string& path) {
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) return -1;
+    const vorbis_info* vi = ov_info(&vf, -1);
     const double seconds = ov_time_total(&vf, -1);
+    const bool playable = vi && ogg_header_fault(vi->rate, vi->channels, seconds).empty();
     ov_clear(&vf);
-    return seconds < 0 ? -1 : seconds * 1000.0;
+    return playable ? seconds * 1000.0 : -1;
 }
 
 // ---- sounds -------------------------------------------------------------------------------

@@ -50,9 +50,20 @@ public:
     virtual void unload_all() = 0;
 };
 
+// What the game plays from an Ogg Vorbis file. A header that claims anything else is a
+// damaged file: the decoders believe it (a rate of 1 Hz makes the resampled output grow
+// without bound), so start-up refuses it, naming the file.
+constexpr long kOggMinRate = 8000, kOggMaxRate = 192000;  // Hz
+constexpr int kOggMaxChannels = 8;                         // what SDL's converters take
+constexpr double kOggMaxSeconds = 600;                     // the longest tune is under a minute
+// Empty when a stream's rate, channel count and length (seconds; < 0 unknown) are within
+// the bounds above; otherwise what is wrong.
+std::string ogg_header_fault(long rate, int channels, double seconds);
+
 // Length in ms of an Ogg Vorbis file, read from its headers without decoding it; < 0
-// when the file cannot be opened as Ogg Vorbis. The headless mixer takes its lengths
-// from here; a backend that returns the same keeps the window and headless in step.
+// when the file cannot be opened as Ogg Vorbis or its header is out of bounds
+// (ogg_header_fault). The headless mixer takes its lengths from here; a backend that
+// returns the same keeps the window and headless in step.
 double ogg_length_ms(const std::string& path);
 
 struct SoundLogEntry {

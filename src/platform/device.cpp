@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "engine.h"
@@ -88,6 +90,50 @@ bool leftover_of(const std::string& name, const std::string& own) {
 
 // The lock of lock_docs_dir: one per process.
 int g_lock_fd = -1;
+
+// ---- openings of addresses (open_url) ----
+constexpr double kReopenSeconds = 1.0;  // an address opened again sooner is left alone
+
+struct Opening {
+    bool running = false;                      // xdg-open has not ended yet
+    std::chrono::steady_clock::time_point at;  // when it last started or ended
+};
+
+// Shared with the threads that reap xdg-open, which may outlive main: never destroyed.
+std::mutex& openings_mutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::map<std::string, Opening>& openings() {
+    static auto* o = new std::map<std::string, Opening>;
+    return *o;
+}
+
+// True, and the opening marked as under way, unless `url` is being opened or was
+// within kReopenSeconds.
+bool opening_begins(const std::string& url) {
+    std::lock_guard<std::mutex> lock(openings_mutex());
+    Opening& o = openings()[url];
+    const auto now = std::chrono::steady_clock::now();
+    if (o.running || (o.at != std::chrono::steady_clock::time_point{} &&
+                      std::chrono::duration<double>(now - o.at).count() < kReopenSeconds))
+        return false;
+    o.running = true;
+    o.at = now;
+    return true;
+}
+
+// `started` false: xdg-open never ran, so the next press tries again at once.
+void opening_ends(const std::string& url, bool started = true) {
+    std::lock_guard<std::mutex> lock(openings_mutex());
+    if (!started) {
+        openings().erase(url);
+        return;
+    }
+    Opening& o = openings()[url];
+    o.running = false;
+    o.at = std::chrono::steady_clock::now();
+}
 
 // In the browser the documents directory is a copy in memory of the page's storage: every
 // finished write is stored back (asynchronously, in order, by the page).
@@ -302,6 +348,9 @@ bool Device::open_url(const std::string& url) const {
     (void)opened;  // with noopener the browser returns null even when it opened the tab
     return true;
 #endif
+    // A second press while the browser is still coming up (or just came up) is the
+    // same request: one xdg-open, not one per press.
+    if (!opening_begins(url)) return true;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Keep the helper's chatter off standard output, where the game's own lines go.
@@ -312,6 +361,7 @@ bool Device::open_url(const std::string& url) const {
     const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
+        opening_ends(url, false);
         fail("cannot open " + url, rc);
         return false;
     }
@@ -320,6 +370,7 @@ bool Device::open_url(const std::string& url) const {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        opening_ends(url);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             log_error("device", "cannot open " + url + ": xdg-open failed");
     }).detach();

@@ -69,8 +69,9 @@ public:
     static double clock_seconds();
 
     // Opens an address in the browser: xdg-open started with an argument vector, never
-    // through a shell. Returns false (with a line on stderr) when it cannot be started.
-    // Headless it only logs.
+    // through a shell. While the same address is being opened, and for a second after,
+    // it does nothing more (and returns true). Returns false (with a line on stderr) when
+    // xdg-open cannot be started. Headless it only logs.
     bool open_url(const std::string& url) const;
 
     // Keeps the display from dimming or locking (window only): calls keep_awake_hook,

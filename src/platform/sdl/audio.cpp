@@ -425,6 +425,14 @@ bool backend_check_sound(const std::string& path) {
         eng::log_error("audio", "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc)));
         return false;
     }
+    // Headers first: the decoders believe what they claim.
+    const vorbis_info* vi = ov_info(&vf, -1);
+    const std::string fault = vi ? ogg_header_fault(vi->rate, vi->channels, ov_time_total(&vf, -1)) : "no stream header";
+    if (!fault.empty()) {
+        ov_clear(&vf);
+        eng::log_error("audio", "cannot play " + full + ": " + fault);
+        return false;
+    }
     // Decode a few packets: a file whose headers parse but whose audio is damaged fails here.
     char buffer[4096];
     long total = 0;
