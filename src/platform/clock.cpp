@@ -122,12 +122,18 @@ void Scheduler::set_now(double t) {
 void Scheduler::advance(double ms) { advance_to(now_ + (ms > 0 ? ms : 0)); }
 
 void Scheduler::advance_to(double t) {
-    const double target = t > now_ ? t : now_;
+    double target = t > now_ ? t : now_;
     const uint64_t epoch = epoch_;
     while (!queue_.empty()) {
-        if (stop_signal() != 0) return;  // the program is ending: leave the rest undone
         Entry e = queue_.top();
         if (e.due > target) break;
+        // The program is ending: the rest is left undone, but what is due at the current
+        // instant still runs, so the game stops where an advance to this instant would,
+        // and a recording of it replays to the same state.
+        if (stop_signal() != 0 && e.due > now_) {
+            target = now_;
+            break;
+        }
         queue_.pop();
         if (!current(e)) continue;  // stale entry
         set_now(e.due > now_ ? e.due : now_);

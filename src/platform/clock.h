@@ -58,8 +58,8 @@ public:
 
     // Moves the clock forward by `ms` (>= 0), running everything due up to and
     // including now + ms. Calls the time hook each time the clock takes a new value.
-    // Once a stop signal has come (stop.h) it returns between two events, the rest
-    // undone: the program is ending.
+    // Once a stop signal has come (stop.h) it ends at the current instant, once what is
+    // due then has run, the rest undone: the program is ending.
     void advance(double ms);
     // The same up to the clock value `t` (no sooner than now), so a run that moves the
     // clock in steps lands on exactly the value a single `advance` would reach.
