@@ -295,6 +295,26 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
     EXPECT_EQ(final_state(rout).value("toplam_silah", 0), 1) << "the dragged gun stands";
 }
 
+TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedIn) {
+    const std::string dir = temp_dir(), rec = dir + "/t.rec";
+    // The built-in player through all villages takes seconds: the signal comes mid-game,
+    // likely in the middle of a clock advance.
+    Game g(dir, "stopped", "--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec);
+    for (int i = 0; i < 200 && slurp(rec).find("wait 150\ntouch") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(g.pid, SIGTERM);
+    g.wait(30);
+    const json stopped = final_state(g.out());
+    ASSERT_FALSE(stopped.empty()) << "no final @state: " << g.err();
+    EXPECT_EQ(lines_of(slurp(rec)).back(), "state");
+    EXPECT_GT(stopped.value("clock", 0.0), 0.0);
+    EXPECT_LT(stopped.value("mapno", 12), 12) << "the signal did not stop the game";
+    std::string rout, rerr;
+    ASSERT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    expect_same_state(stopped, final_state(rout));
+}
+
 TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
     const std::string dir = temp_dir();
     spill(dir + "/old.rec", "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait 1000\ntap 640 260\nwait 500\nstate\n");
