@@ -17,6 +17,7 @@
 #include "autoplay/autoplay.h"
 #include "depot/attack_record.h"
 #include "depot/depot.h"
+#include "desktop/desktop.h"
 #include "driver/driver.h"
 #include "main/main.h"
 #include "platform/backend.h"
@@ -415,6 +416,8 @@ int main(int argc, char** argv) {
         eng::engine_init();
         eng::BackendOptions bo;
         bo.headless = args.start.headless;
+        if (!bo.headless)
+            window_settings_apply(args.start.docs.empty() ? eng::Device::default_docs_dir() : args.start.docs, bo);
         if (!eng::backend_init(bo)) {
             status = eng::backend_found_no_display() ? no_display(argv[0]) : 1;
             eng::engine_shutdown();
@@ -448,6 +451,7 @@ int main(int argc, char** argv) {
             status = 0;
         recorder_finish(std::cout);
         status = finish_replay(args, replay, status);
+        window_settings_flush();
         main_shutdown();
         eng::engine_shutdown();
         eng::backend_shutdown();

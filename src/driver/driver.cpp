@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "depot/depot.h"
+#include "desktop/desktop.h"
 #include "platform/backend.h"
 #include "platform/stop.h"
 
@@ -69,6 +70,28 @@ json hand_json() {
                 {"alpha", number(h->alpha)}};
 }
 
+// The desktop layer's fields: the pointer, tooltip, preview, picked weapon, next attack.
+void desktop_fields(json& s) {
+    desktop_refresh();
+    const DesktopPointer p = desktop_pointer();
+    s["pointer"] = json{{"x", p.known ? number(p.x) : json(nullptr)}, {"y", p.known ? number(p.y) : json(nullptr)},
+                        {"hover", p.hover.empty() ? json(nullptr) : json(p.hover)}};
+    const std::string tip = desktop_tooltip();
+    s["tooltip"] = tip.empty() ? json(nullptr) : json(tip);
+    const DesktopPreview v = desktop_preview();
+    s["preview"] = v.shown ? json{{"kind", v.kind}, {"x", number(v.x)}, {"y", number(v.y)}, {"half", v.half},
+                                  {"ok", v.ok ? 1 : 0}}
+                           : json(nullptr);
+    s["picked"] = desktop_picked() ? json(desktop_picked()) : json(nullptr);
+    const NextAttack n = desktop_next_attack();
+    json groups = json::array();
+    for (const NextAttackGroup& gr : n.groups)
+        groups.push_back(json{{"kind", gr.kind}, {"count", gr.count}, {"path", gr.path}, {"health", gr.health},
+                              {"fast", gr.fast}, {"delay", gr.delay}});
+    s["next_attack"] = n.shown ? json{{"attack", n.attack ? json(n.attack) : json(nullptr)}, {"groups", groups}}
+                               : json(nullptr);
+}
+
 json state_json() {
     const GameState& g = game_state;
     json s;
@@ -118,6 +141,7 @@ json state_json() {
     if (g.tirednes_pan) s["tiredness"] = number(g.tirednes_pan->xScale);
     if (g.airtext1) s["airtext1"] = color_of(*g.airtext1);
     s["music"] = music_json();
+    desktop_fields(s);
     return s;
 }
 
@@ -267,6 +291,17 @@ bool driver_line(const std::string& raw, std::ostream& out, std::string& error, 
     } else if (cmd == "screenshot") {
         if (w.size() != 2) return fail(error, "screenshot FILE");
         if (!eng::backend_screenshot(w[1])) eng::log_error("driver", "screenshot " + w[1] + " failed");
+    } else if (cmd == "hover") {
+        if (w.size() != 3 || !numbers(w, 1, 2, v)) return fail(error, "hover X Y");
+        eng::engine().input.hover(v[0], v[1]);
+    } else if (cmd == "focus") {
+        if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained")) return fail(error, "focus lost|gained");
+        eng::engine().input.window_focus(w[1] == "gained");
+    } else if (cmd == "resize") {
+        if (w.size() != 3 || !numbers(w, 1, 2, v) || v[0] < 1 || v[1] < 1 || v[0] > 16384 || v[1] > 16384 ||
+            v[0] != std::floor(v[0]) || v[1] != std::floor(v[1]))
+            return fail(error, "resize W H (whole numbers from 1 to 16384)");
+        desktop_resize(static_cast<int>(v[0]), static_cast<int>(v[1]));
     } else if (cmd == "quit" && w.size() == 1) {
         quit = true;
     } else {

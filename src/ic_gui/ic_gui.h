@@ -37,6 +37,17 @@ void shop_buttons_create();
 // (button_x, button_y) and charges its price; the drop test is the caller's.
 WeaponRef silah_yarat(int tur, double button_x, double button_y);
 
+// What a drop of shop button `b` where it stands now would do, without doing it: where the
+// weapon would stand, its starting range, and whether letting go buys it (the drop's own
+// tests: the village not just won, a suitable area under the test point, enough money).
+struct DropOutcome {
+    int tur = 0;
+    double x = 0, y = 0;
+    int menzil = 0;
+    bool buys = false;
+};
+DropOutcome drop_outcome(const ShopButton& b);
+
 // ---- upgrade panel ----------------------------------------------------------------------------
 // A placed weapon's touch: its range circle shows while held (not a mine's), and the panel
 // opens on it when the touch ends.

@@ -285,3 +285,16 @@ void silahlari_sil() {
     }
     g.toplam_silah = 0;
 }
+
+DropOutcome drop_outcome(const ShopButton& b) {
+    const GameState& g = game_state;
+    const WeaponKind& d = weapon_kind(b.tur);
+    DropOutcome o;
+    o.tur = b.tur;
+    o.x = b.x + d.dx;
+    o.y = b.y + d.dy;
+    o.menzil = d.menzil;
+    o.buys = g.bolum_tamamlandi != 1 && any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy) &&
+             g.total_money > d.price;
+    return o;
+}

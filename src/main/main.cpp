@@ -12,6 +12,7 @@
 
 #include "aragui/aragui.h"
 #include "depot/depot.h"
+#include "desktop/desktop.h"
 #include "editor/editor.h"
 #include "enemy/enemy.h"
 #include "fog/fog.h"
@@ -193,6 +194,7 @@ bool back_key_handler(const eng::KeyEvent& e) {
 // ============================================================================================
 
 void main_shutdown() {
+    desktop_unload();
     rain_unload();
     fog_unload();
     saldirilar_unload();
@@ -249,5 +251,6 @@ bool main_startup(const StartOptions& opt) {
     if (g.muzikler_acik == 1)
         g.ana_muzik = eng::mixer().play(g.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
     social_init();
+    desktop_load();  // the desktop player's layer over all of it
     return true;
 }

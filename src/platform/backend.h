@@ -14,6 +14,16 @@ struct BackendOptions {
     bool headless = false;   // no window, no audio device
     std::string title = "Brimholt";
     int window_w = 1280, window_h = 720;
+    bool placed = false;     // window_x, window_y hold a position; otherwise centred
+    int window_x = 0, window_y = 0;
+    bool fullscreen = false;
+};
+
+// Where the window stands: its position and size in screen coordinates while windowed,
+// and whether it is fullscreen (then the position and size are the desktop's).
+struct WindowGeometry {
+    int x = 0, y = 0, w = 1280, h = 720;
+    bool fullscreen = false;
 };
 
 // Starts SDL (video with the dummy driver headless), SDL_image and SDL_ttf, and in the
@@ -46,6 +56,9 @@ bool backend_load_font(const std::string& path);
 // Checks a sound file decodes (Ogg Vorbis). False with a message when it does not.
 bool backend_check_sound(const std::string& path);
 
+// Runs at the start of every backend_present and backend_screenshot, before anything is
+// drawn: a layer brings what it shows up to date there (update, then draw).
+void backend_set_frame_hook(std::function<void()> hook);
 // Draws the stage into the window and presents it (window only).
 void backend_present();
 // A replay's pointer, drawn over the stage in the window (never in screenshots): where the
@@ -60,11 +73,19 @@ bool backend_screenshot(const std::string& png_path);
 // Window loop events, polled once per frame. Mouse buttons become touches in canvas
 // units (letterboxed, anchored top-left); Esc and Backspace become the key "back";
 // F11 toggles fullscreen; closing the window asks to quit. Button held and window
-// focus lost gives a cancelled touch.
+// focus lost gives a cancelled touch. The pointer moving with no button held is a hover,
+// the right button a secondary click, "?" typed the key "?"; focus lost or gained and
+// minimising reach the input system's window-focus hook.
 struct FrameInput {
     bool quit = false;
 };
 void backend_poll(FrameInput& out);
+// Where the window stands now. False headless.
+bool backend_window_geometry(WindowGeometry& out);
+// The window's size becomes w x h (leaves fullscreen first). Window only; headless nothing.
+void backend_set_window_size(int w, int h);
+// The pointer shows a hand (over something that reacts to it) or the arrow. Window only.
+void backend_set_hand_cursor(bool hand);
 double backend_ticks_ms();  // wall clock for the window loop
 void backend_delay(int ms);
 // Called after each frame of the window loop: returns when the next frame is due (at

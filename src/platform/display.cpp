@@ -391,6 +391,21 @@ std::shared_ptr<Text> new_text(const std::string& utf8, const std::string& font_
 void reset_stage() {
     const std::vector<Ref> kids(stage().children().begin(), stage().children().end());
     for (const Ref& c : kids) c->remove_self();
+    set_highlight(nullptr);
+}
+
+namespace {
+std::weak_ptr<DisplayObject>& highlighted() {
+    static std::weak_ptr<DisplayObject> h;
+    return h;
+}
+}  // namespace
+
+void set_highlight(const Ref& obj) { highlighted() = obj; }
+
+const DisplayObject* highlight() {
+    const Ref h = highlighted().lock();
+    return h && !h->removed() ? h.get() : nullptr;
 }
 
 }  // namespace eng

@@ -275,4 +275,9 @@ void put_on_stage(const Ref& obj);
 // Removes every child of the stage (a fresh game).
 void reset_stage();
 
+// The object under a desktop pointer that reacts to it: drawn a little brighter. Held
+// weakly (a removed object is no longer highlighted); it changes only how things look.
+void set_highlight(const Ref& obj);
+const DisplayObject* highlight();
+
 }  // namespace eng

@@ -94,6 +94,8 @@ bool Input::dispatch_tree(DisplayObject* obj, TouchEvent& ev) {
 
 bool Input::touch(Phase phase, double x, double y) {
     if (tap_.touch) tap_.touch(phase, x, y);
+    ++depth_;
+    pointer_to(x, y);
     if (phase == Phase::Began) {
         start_x_ = x;
         start_y_ = y;
@@ -104,8 +106,19 @@ bool Input::touch(Phase phase, double x, double y) {
     ev.y = y;
     ev.xStart = start_x_;
     ev.yStart = start_y_;
-    if (const Ref f = focus()) return deliver(f.get(), ev);
-    return dispatch_tree(&stage(), ev);
+    const Ref f = focus();
+    const bool handled = f ? deliver(f.get(), ev) : dispatch_tree(&stage(), ev);
+    after_event();
+    return handled;
+}
+
+bool Input::send(DisplayObject* obj, Phase phase, double x, double y) {
+    if (!obj) return false;
+    TouchEvent ev;
+    ev.phase = phase;
+    ev.x = ev.xStart = x;
+    ev.y = ev.yStart = y;
+    return deliver(obj, ev);
 }
 
 void Input::set_focus(const Ref& obj) {
@@ -121,6 +134,44 @@ Ref Input::focus() const {
     return f;
 }
 
+// ---- the desktop pointer and window focus -------------------------------------------------
+
+void Input::pointer_to(double x, double y) {
+    const bool moved = !pointer_.known || pointer_.x != x || pointer_.y != y;
+    pointer_ = Pointer{x, y, true};
+    if (moved && hooks_.moved) hooks_.moved(x, y);
+}
+
+void Input::after_event() {
+    if (--depth_ == 0 && hooks_.after_event) hooks_.after_event();
+}
+
+void Input::hover(double x, double y) {
+    ++depth_;
+    pointer_to(x, y);
+    after_event();
+}
+
+void Input::pointer_gone() {
+    ++depth_;
+    pointer_.known = false;
+    after_event();
+}
+
+void Input::secondary_click(double x, double y) {
+    ++depth_;
+    pointer_to(x, y);
+    if (hooks_.secondary_click) hooks_.secondary_click(x, y);
+    after_event();
+}
+
+void Input::window_focus(bool gained) {
+    if (tap_.focus) tap_.focus(gained);
+    ++depth_;
+    if (hooks_.window_focus) hooks_.window_focus(gained);
+    after_event();
+}
+
 // ---- keys ---------------------------------------------------------------------------------
 
 bool Input::key(const std::string& name, KeyPhase phase) {
@@ -128,6 +179,11 @@ bool Input::key(const std::string& name, KeyPhase phase) {
     KeyEvent ev;
     ev.name = name;
     ev.phase = phase;
+    ++depth_;
+    if (key_filter_ && key_filter_(ev)) {
+        after_event();
+        return true;
+    }
     bool handled = false;
     // Handlers installed while a key is delivered see the next key, not this one.
     const std::size_t n = keys_.size();
@@ -135,6 +191,7 @@ bool Input::key(const std::string& name, KeyPhase phase) {
         const KeyHandler h = keys_[i];
         if (h && h(ev)) handled = true;
     }
+    after_event();
     return handled;
 }
 
@@ -142,6 +199,10 @@ void Input::reset() {
     focus_.reset();
     keys_.clear();
     start_x_ = start_y_ = 0;
+    pointer_ = Pointer{};
+    hooks_ = PointerHooks{};
+    key_filter_ = nullptr;
+    depth_ = 0;
 }
 
 }  // namespace eng

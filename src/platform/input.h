@@ -45,6 +45,26 @@ using KeyHandler = std::function<bool(const KeyEvent&)>;
 struct InputTap {
     std::function<void(Phase, double x, double y)> touch;
     std::function<void(const std::string& name, KeyPhase)> key;
+    std::function<void(bool gained)> focus;  // the window's focus lost or regained
+};
+
+// The desktop mouse pointer, in canvas units. `known` once a pointer has been seen (by a
+// hover or a touch); a touch moves it too.
+struct Pointer {
+    double x = 0, y = 0;
+    bool known = false;
+};
+
+// What a desktop layer over the touches listens to. Each hook is optional.
+struct PointerHooks {
+    // The pointer moved to (x, y): by a hover, or by a touch before the touch is delivered.
+    std::function<void(double x, double y)> moved;
+    // The secondary (right) button was clicked at (x, y).
+    std::function<void(double x, double y)> secondary_click;
+    // The window lost (false) or regained (true) input focus; minimising counts as lost.
+    std::function<void(bool gained)> window_focus;
+    // Runs after every touch, key, hover, click and focus change has been delivered.
+    std::function<void()> after_event;
 };
 
 class Input {
@@ -70,15 +90,38 @@ public:
     // The object the hit test would give a touch at (x, y), or nullptr.
     DisplayObject* hit(double x, double y) const;
 
+    // Delivers one touch event at (x, y) to `obj`'s listener alone, without a hit test and
+    // past any focus: a key standing for a touch on that object. False when obj has no
+    // listener or its listener declined.
+    bool send(DisplayObject* obj, Phase phase, double x, double y);
+
+    // ---- the desktop pointer, window focus and the key filter ---------------------------
+    const Pointer& pointer() const { return pointer_; }
+    // The pointer moved with no button held: no touch event is delivered.
+    void hover(double x, double y);
+    // The pointer left the window: no longer known until it is seen again.
+    void pointer_gone();
+    void secondary_click(double x, double y);
+    void window_focus(bool gained);
+    void set_pointer_hooks(PointerHooks h) { hooks_ = std::move(h); }
+    // Runs before the key handlers; returning true swallows the key (no handler sees it).
+    void set_key_filter(KeyHandler f) { key_filter_ = std::move(f); }
+
     void reset();
 
 private:
     bool deliver(DisplayObject* obj, const TouchEvent& ev);
     bool dispatch_tree(DisplayObject* obj, TouchEvent& ev);
+    void pointer_to(double x, double y);
+    void after_event();
     std::weak_ptr<DisplayObject> focus_;
     std::vector<KeyHandler> keys_;
     InputTap tap_;
     double start_x_ = 0, start_y_ = 0;
+    Pointer pointer_;
+    PointerHooks hooks_;
+    KeyHandler key_filter_;
+    int depth_ = 0;  // events being delivered; after_event runs when the outermost ends
 };
 
 }  // namespace eng

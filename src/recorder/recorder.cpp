@@ -79,6 +79,12 @@ void on_key(const std::string& name, eng::KeyPhase p) {
     put(std::string(p == eng::KeyPhase::Down ? "keydown " : "keyup ") + name);
 }
 
+// A focus loss pauses a level (the desktop layer), so it is part of the session.
+void on_focus(bool gained) {
+    catch_up();
+    put(gained ? "focus gained" : "focus lost");
+}
+
 // ---- the header -------------------------------------------------------------------------------
 
 std::string hex(const std::string& bytes) {
@@ -171,6 +177,7 @@ void recorder_begin() {
     eng::InputTap tap;
     tap.touch = on_touch;
     tap.key = on_key;
+    tap.focus = on_focus;
     eng::engine().input.set_tap(std::move(tap));
 }
 

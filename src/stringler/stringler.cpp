@@ -59,6 +59,61 @@ const Row kEnglish[] = {
     {45, "SHARE IT!"},
     {47, "   GAME CREATED BY: The Brimholt team\n\n   MUSIC BY: the Brimholt team\n   (made by the game's own synthesiser)\n\n   SOUND EFFECTS BY\n   the Brimholt team's sound generator\n\n   FONTS: Lobster (Pablo Impallari), League Spartan\n   (The League of Moveable Type), DejaVu Sans (DejaVu)"},
     {48, "CREDITS"},
+    // the desktop player's layer
+    {row::tip_price, "Price: "},
+    {row::tip_damage, "Damage per hit: "},
+    {row::tip_fires, "Fires at each enemy in range about every "},
+    {row::tip_fires_end, " s"},
+    {row::tip_range, "Range: "},
+    {row::tip_square, " (a square "},
+    {row::tip_square_end, " across)"},
+    {row::tip_range_boost, "Range boost: "},
+    {row::tip_for, "$ for +"},
+    {row::tip_power_boost, "Power boost: "},
+    {row::tip_up_to, ", up to "},
+    {row::tip_trigger, "Trigger square: "},
+    {row::tip_blast, "Blast square: "},
+    {row::tip_power, "Power: "},
+    {row::tip_no_upgrade, "A mine takes no upgrades"},
+    {row::tip_name_tufek, "Machine gun"},
+    {row::tip_name_rpg, "RPG launcher"},
+    {row::tip_name_bomba, "Grenade launcher"},
+    {row::tip_name_mayin, "Mine"},
+    {row::help_title, "KEYS"},
+    {row::help_close, "F1 or ? closes this help"},
+    {row::help_hover, "Rest the pointer on a shop button or a weapon to learn more"},
+    {row::help_key_pause, "Space, P"},
+    {row::help_key_speed, "F"},
+    {row::help_key_start, "Enter"},
+    {row::help_key_air, "A"},
+    {row::help_key_exchange, "E"},
+    {row::help_key_boost, "R, U"},
+    {row::help_key_pick, "1, 2, 3, 4"},
+    {row::help_key_putback, "Esc, right click"},
+    {row::help_key_next, "Tab"},
+    {row::help_key_help, "F1, ?"},
+    {row::help_key_back, "Esc, Backspace"},
+    {row::help_key_full, "F11"},
+    {row::help_do_pause, "pause / play"},
+    {row::help_do_speed, "game speed"},
+    {row::help_do_start, "the START button"},
+    {row::help_do_air, "call the air strike"},
+    {row::help_do_exchange, "exchange a diamond for 2000 $"},
+    {row::help_do_boost, "range / power boost of the open panel"},
+    {row::help_do_pick, "pick the machine gun, RPG, grenade or mine; a click drops it"},
+    {row::help_do_putback, "put the picked weapon back"},
+    {row::help_do_next, "show or hide the next attack"},
+    {row::help_do_help, "this help"},
+    {row::help_do_back, "back, or the exit panel in a village"},
+    {row::help_do_full, "fullscreen"},
+    {row::next_title, "NEXT ATTACK "},
+    {row::next_red, "red road"},
+    {row::next_green, "green road"},
+    {row::next_health, "health "},
+    {row::next_fast, "fast"},
+    {row::next_after, "after "},
+    {row::next_after_end, " s"},
+    {row::next_none, "No attack left in this village"},
 };
 
 // ---- Turkish rows, as code-page-1254 bytes (shown after conversion in the comments) -----------
@@ -110,11 +165,66 @@ const Row kTurkish[] = {
     {45, " PAYLAS!"},  //  PAYLAS!
     {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt ekibi (oyunun kendi sentezleyicisi)\n\n\tSES EFEKTLERI\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster (P. Impallari), League Spartan, DejaVu Sans"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt 
     {48, " JENER\335K"},  //  JENERİK
+    // the desktop player's layer
+    {row::tip_price, "Fiyat: "},  // Fiyat: 
+    {row::tip_damage, "Vuru\376 ba\376\375na hasar: "},  // Vuruş başına hasar: 
+    {row::tip_fires, "Menzildeki her d\374\376mana ortalama "},  // Menzildeki her düşmana ortalama 
+    {row::tip_fires_end, " saniyede bir ate\376 eder"},  //  saniyede bir ateş eder
+    {row::tip_range, "Menzil: "},  // Menzil: 
+    {row::tip_square, " ("},  //  (
+    {row::tip_square_end, " geni\376li\360inde bir kare)"},  //  genişliğinde bir kare)
+    {row::tip_range_boost, "Menzil art\375\376\375: "},  // Menzil artışı: 
+    {row::tip_for, "$ ile +"},  // $ ile +
+    {row::tip_power_boost, "G\374\347 art\375\376\375: "},  // Güç artışı: 
+    {row::tip_up_to, ", en \347ok "},  // , en çok 
+    {row::tip_trigger, "Tetik karesi: "},  // Tetik karesi: 
+    {row::tip_blast, "Patlama karesi: "},  // Patlama karesi: 
+    {row::tip_power, "G\374\347: "},  // Güç: 
+    {row::tip_no_upgrade, "May\375n geli\376tirilemez"},  // Mayın geliştirilemez
+    {row::tip_name_tufek, "Makineli t\374fek"},  // Makineli tüfek
+    {row::tip_name_rpg, "RPG atar"},  // RPG atar
+    {row::tip_name_bomba, "Bomba atar"},  // Bomba atar
+    {row::tip_name_mayin, "May\375n"},  // Mayın
+    {row::help_title, "TU\336LAR"},  // TUŞLAR
+    {row::help_close, "Bu yard\375m\375 F1 ya da ? kapat\375r"},  // Bu yardımı F1 ya da ? kapatır
+    {row::help_hover, "Ayr\375nt\375 i\347in imleci bir d\374kkan d\374\360mesinin ya da silah\375n \374st\374nde tut"},  // Ayrıntı için imleci bir dükkan düğmesinin ya da silahın üstünde tut
+    {row::help_key_pause, "Bo\376luk, P"},  // Boşluk, P
+    {row::help_key_speed, "F"},  // F
+    {row::help_key_start, "Enter"},  // Enter
+    {row::help_key_air, "A"},  // A
+    {row::help_key_exchange, "E"},  // E
+    {row::help_key_boost, "R, U"},  // R, U
+    {row::help_key_pick, "1, 2, 3, 4"},  // 1, 2, 3, 4
+    {row::help_key_putback, "Esc, sa\360 t\375k"},  // Esc, sağ tık
+    {row::help_key_next, "Tab"},  // Tab
+    {row::help_key_help, "F1, ?"},  // F1, ?
+    {row::help_key_back, "Esc, Backspace"},  // Esc, Backspace
+    {row::help_key_full, "F11"},  // F11
+    {row::help_do_pause, "duraklat / s\374rd\374r"},  // duraklat / sürdür
+    {row::help_do_speed, "oyun h\375z\375"},  // oyun hızı
+    {row::help_do_start, "BASLA d\374\360mesi"},  // BASLA düğmesi
+    {row::help_do_air, "hava deste\360i \347a\360\375r"},  // hava desteği çağır
+    {row::help_do_exchange, "bir elmas\375 2000 $ ile boz"},  // bir elması 2000 $ ile boz
+    {row::help_do_boost, "a\347\375k paneldeki menzil / g\374\347 art\375\376\375"},  // açık paneldeki menzil / güç artışı
+    {row::help_do_pick, "makineli t\374fek, RPG, bomba ya da may\375n se\347; t\375klay\375nca b\375rak\375l\375r"},  // makineli tüfek, RPG, bomba ya da mayın seç; tıklayınca bırakılır
+    {row::help_do_putback, "se\347ilen silah\375 geri koy"},  // seçilen silahı geri koy
+    {row::help_do_next, "s\375radaki ata\360\375 g\366ster ya da gizle"},  // sıradaki atağı göster ya da gizle
+    {row::help_do_help, "bu yard\375m"},  // bu yardım
+    {row::help_do_back, "geri; kasabada \347\375k\375\376 paneli"},  // geri; kasabada çıkış paneli
+    {row::help_do_full, "tam ekran"},  // tam ekran
+    {row::next_title, "SIRADAK\335 ATAK "},  // SIRADAKİ ATAK 
+    {row::next_red, "k\375rm\375z\375 yol"},  // kırmızı yol
+    {row::next_green, "ye\376il yol"},  // yeşil yol
+    {row::next_health, "can "},  // can 
+    {row::next_fast, "h\375zl\375"},  // hızlı
+    {row::next_after, ""},  // 
+    {row::next_after_end, " sn sonra"},  //  sn sonra
+    {row::next_none, "Bu kasabada atak kalmad\375"},  // Bu kasabada atak kalmadı
 };
 
 // clang-format on
 
-constexpr int kRows = 49;  // rows 0..48; rows 19 and 46 are empty
+constexpr int kRows = row::end;  // rows 0..48 and the desktop layer's; rows 19 and 46 are empty
 
 // The six letters where code page 1254 differs from Latin-1.
 unsigned long cp1254_code_point(unsigned char b) {

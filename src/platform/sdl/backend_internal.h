@@ -281,6 +281,7 @@ private:
     // m: the pixel transform of the parent's space (of the object's content for the rest).
     void draw_object(const DisplayObject& obj, double parent_alpha, const Affine& parent_m);
     void draw_image(const Image& img, const Affine& m, double alpha);
+    void draw_brighter(const DisplayObject& obj, const Affine& m, double alpha);
     void draw_sprite(const Sprite& spr, const Affine& m, double alpha);
     void draw_picture(const DisplayObject& obj, const Affine& m, const Picture& p, const SDL_Rect& src,
                       double w, double h, double alpha);
@@ -314,6 +315,8 @@ private:
 
     SDL_Renderer* r_;
     bool whole_pixels_ = true;  // the software renderer: it draws at whole pixels
+    const DisplayObject* highlight_ = nullptr;  // drawn brighter this frame (eng::highlight)
+    bool additive_ = false;                     // draw_quad adds instead of blending
     double scale_ = 1;
     double now_ = 0;       // game clock of the frame being drawn
     int target_w_ = kCanvasW, target_h_ = kCanvasH;

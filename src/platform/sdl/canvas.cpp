@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinAlpha = 0.5 / 255;   // below this nothing would show
+constexpr double kHighlightGain = 0.3;    // the hovered object's colours added once more, this much
 constexpr double kAxisEps = 1e-9;         // |b|, |c| of an unrotated transform
 
 uint8_t to_byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
@@ -163,6 +164,7 @@ void Canvas::draw_stage(double scale) {
     scale_ = scale;
     ++frame_;
     now_ = eng::clock().now();
+    highlight_ = eng::highlight();
     int out_w = kCanvasW, out_h = kCanvasH;
     SDL_GetRendererOutputSize(r_, &out_w, &out_h);
     target_w_ = std::min(out_w, static_cast<int>(std::ceil(kCanvasW * scale - 1e-9)));
@@ -193,8 +195,14 @@ void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Af
             if (static_cast<const Group&>(obj).cache_settled) return draw_cached_group(static_cast<const Group&>(obj), alpha, m);
             for (const Ref& child : static_cast<const Group&>(obj).children()) draw_object(*child, alpha, m);
             return;
-        case Kind::Image: return draw_image(static_cast<const Image&>(obj), m, alpha);
-        case Kind::Sprite: return draw_sprite(static_cast<const Sprite&>(obj), m, alpha);
+        case Kind::Image:
+            draw_image(static_cast<const Image&>(obj), m, alpha);
+            if (&obj == highlight_) draw_brighter(obj, m, alpha);
+            return;
+        case Kind::Sprite:
+            draw_sprite(static_cast<const Sprite&>(obj), m, alpha);
+            if (&obj == highlight_) draw_brighter(obj, m, alpha);
+            return;
         case Kind::Circle: return draw_circle(static_cast<const Circle&>(obj), m, alpha);
         case Kind::Text: return draw_text(static_cast<const Text&>(obj), m, alpha);
         case Kind::Emitter:
@@ -205,6 +213,15 @@ void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Af
 }
 
 // ---- pictures and sprites ------------------------------------------------------------------
+
+// The hovered object once more, its colours added to what is drawn: a little brighter.
+void Canvas::draw_brighter(const DisplayObject& obj, const Affine& m, double alpha) {
+    if (obj.wobble > 0) return;
+    additive_ = true;
+    if (obj.kind() == Kind::Image) draw_image(static_cast<const Image&>(obj), m, alpha * kHighlightGain);
+    if (obj.kind() == Kind::Sprite) draw_sprite(static_cast<const Sprite&>(obj), m, alpha * kHighlightGain);
+    additive_ = false;
+}
 
 void Canvas::draw_image(const Image& img, const Affine& m, double alpha) {
     const Picture* p = pictures().get(img.file);
@@ -264,7 +281,9 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     m.apply(x0, y0, ox, oy);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_SetTextureBlendMode(tex, opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, additive_                        ? SDL_BLENDMODE_ADD
+                                 : opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
+                                                          : SDL_BLENDMODE_BLEND);
 
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
         // Unrotated: whole pixels, so an unscaled object is a plain copy and neighbours

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/backend.h"
@@ -39,6 +41,9 @@ struct State {
     bool player_input = true;
     bool pointer_shown = false, pointer_down = false;
     double pointer_x = 0, pointer_y = 0;  // canvas units
+    SDL_Cursor* hand = nullptr;  // made on first use; SDL frees the default arrow itself
+    bool hand_shown = false;
+    std::function<void()> frame_hook;
 };
 
 // These live for the whole process (never destroyed), so the engine may hold pointers
@@ -126,10 +131,27 @@ SDL_Renderer* make_renderer(SDL_Window* w) {
     return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// A remembered position is used only when the window's title bar would land on a display.
+bool position_on_a_display(int x, int y, int w) {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        const SDL_Rect bar{x, y, w, 32};
+        SDL_Rect meet;
+        if (SDL_IntersectRect(&b, &bar, &meet) && meet.w >= 64) return true;
+    }
+    return false;
+}
+
 bool open_window(const BackendOptions& opt) {
     State& s = state();
-    s.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                opt.window_w, opt.window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool placed = opt.placed && position_on_a_display(opt.window_x, opt.window_y, opt.window_w);
+    const int x = placed ? opt.window_x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = placed ? opt.window_y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    s.window = SDL_CreateWindow(opt.title.c_str(), x, y, opt.window_w, opt.window_h, flags);
     if (!s.window) {
         eng::log_error("video", std::string("cannot open the window: ") + SDL_GetError());
         return false;
@@ -222,9 +244,38 @@ bool muted(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION: return true;
+        case SDL_TEXTINPUT: return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: return ev.key.keysym.sym != SDLK_F11;
         default: return false;
+    }
+}
+
+// Focus and the pointer's leaving reach the game only while the player's input does: a
+// replay watched in the window plays on as it was recorded.
+void window_event(const SDL_WindowEvent& ev) {
+    State& s = state();
+    eng::Input& input = eng::engine().input;
+    const bool player = s.player_input;
+    switch (ev.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (s.touching) {
+                s.touching = false;
+                touch(Phase::Cancelled, s.touch_x, s.touch_y);
+            }
+            if (player) input.window_focus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (player) input.window_focus(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (player) input.window_focus(true);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (player) input.pointer_gone();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: settle_later(); break;
+        default: break;
     }
 }
 
@@ -235,15 +286,18 @@ void handle(const SDL_Event& ev, FrameInput& out) {
     switch (ev.type) {
         case SDL_QUIT: out.quit = true; break;
         case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.button != SDL_BUTTON_LEFT) break;
             to_canvas(ev.button.x, ev.button.y, x, y);
+            if (ev.button.button == SDL_BUTTON_RIGHT) eng::engine().input.secondary_click(x, y);
+            if (ev.button.button != SDL_BUTTON_LEFT) break;
             s.touching = true;
             touch(Phase::Began, x, y);
             break;
         case SDL_MOUSEMOTION:
-            if (!s.touching) break;
             to_canvas(ev.motion.x, ev.motion.y, x, y);
-            touch(Phase::Moved, x, y);
+            if (s.touching)
+                touch(Phase::Moved, x, y);
+            else
+                eng::engine().input.hover(x, y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button != SDL_BUTTON_LEFT || !s.touching) break;
@@ -251,16 +305,17 @@ void handle(const SDL_Event& ev, FrameInput& out) {
             s.touching = false;
             touch(Phase::Ended, x, y);
             break;
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s.touching) {
-                s.touching = false;
-                touch(Phase::Cancelled, s.touch_x, s.touch_y);
+        case SDL_WINDOWEVENT: window_event(ev.window); break;
+        case SDL_TEXTINPUT:
+            // "?" lies on different keys in different layouts: it is taken as typed.
+            if (std::string(ev.text.text) == "?") {
+                eng::engine().input.key("?", KeyPhase::Down);
+                eng::engine().input.key("?", KeyPhase::Up);
             }
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) settle_later();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (ev.key.repeat) break;
+            if (ev.key.repeat || ev.key.keysym.sym == SDLK_QUESTION) break;
             const bool down = ev.type == SDL_KEYDOWN;
             if (ev.key.keysym.sym == SDLK_F11) {
                 if (down) toggle_fullscreen();
@@ -384,6 +439,10 @@ void backend_shutdown() {
     s.renderer = nullptr;
     s.window = nullptr;
     s.touching = false;
+    if (s.hand) SDL_FreeCursor(s.hand);
+    s.hand = nullptr;
+    s.hand_shown = false;
+
     audio().close();  // stays installed in the mixer, silent from now on
     Mix_Quit();
     eng::set_text_metrics(nullptr);
@@ -400,9 +459,12 @@ bool backend_headless_started() {
     return s.started && s.headless;
 }
 
+void backend_set_frame_hook(std::function<void()> hook) { sdl::state().frame_hook = std::move(hook); }
+
 void backend_present() {
     sdl::State& s = sdl::state();
     if (!s.renderer) return;
+    if (s.frame_hook) s.frame_hook();
     int out_w = sdl::kCanvasW, out_h = sdl::kCanvasH;
     SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -419,6 +481,7 @@ bool backend_screenshot(const std::string& png_path) {
         return false;
     }
     if (!sdl::make_shot_target()) return false;
+    if (s.frame_hook) s.frame_hook();
     SDL_SetRenderDrawColor(s.shot_renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.shot_renderer);
     s.shot_canvas->draw_stage(1.0);
@@ -468,6 +531,31 @@ void backend_wait_frame() {
     if (!s.renderer) return;
     const double ms = s.pacer.after_present(sdl::wall_ms());
     if (ms > 0) std::this_thread::sleep_for(std::chrono::microseconds(std::lround(ms * 1000)));
+}
+
+bool backend_window_geometry(WindowGeometry& out) {
+    SDL_Window* w = sdl::state().window;
+    if (!w) return false;
+    SDL_GetWindowPosition(w, &out.x, &out.y);
+    SDL_GetWindowSize(w, &out.w, &out.h);
+    out.fullscreen = (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return true;
+}
+
+void backend_set_window_size(int w, int h) {
+    SDL_Window* win = sdl::state().window;
+    if (!win || w < 1 || h < 1) return;
+    SDL_SetWindowFullscreen(win, 0);
+    SDL_SetWindowSize(win, w, h);
+}
+
+void backend_set_hand_cursor(bool hand) {
+    sdl::State& s = sdl::state();
+    if (!s.window || hand == s.hand_shown) return;
+    if (hand && !s.hand) s.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (hand && !s.hand) return;  // no hand on this system: the arrow stays
+    SDL_SetCursor(hand ? s.hand : SDL_GetDefaultCursor());
+    s.hand_shown = hand;
 }
 
 bool backend_display_named() {

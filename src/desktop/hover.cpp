@@ -1,0 +1,184 @@
+// The pointer's hover: what reacts under it (brightened, with a hand cursor), its name for
+// the driver, and the tooltips of the shop buttons and the placed weapons.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "depot/weapon_kinds.h"
+#include "desktop/desktop_internal.h"
+#include "ic_gui/ic_gui.h"
+#include "stringler/stringler.h"
+
+namespace desk {
+
+namespace {
+
+// ============================================================================================
+// What is under the pointer
+// ============================================================================================
+
+// Nothing is hovered while a touch or a key holds a weapon: the pointer is busy carrying it.
+const eng::DisplayObject* under_pointer() {
+    const eng::Input& input = eng::engine().input;
+    const eng::Pointer& p = input.pointer();
+    if (!p.known || input.focus()) return nullptr;
+    return input.hit(p.x, p.y);
+}
+
+template <class Ref>
+bool is(const eng::DisplayObject* o, const Ref& r) {
+    return r && o == r.get();
+}
+
+std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+
+// ============================================================================================
+// Tooltips
+// ============================================================================================
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::round(v * 10) / 10);
+    return buf;
+}
+
+const std::string& kind_name(int tur) {
+    switch (tur) {
+        case GameState::rpg: return strler[row::tip_name_rpg];
+        case GameState::bomba: return strler[row::tip_name_bomba];
+        case GameState::mayin: return strler[row::tip_name_mayin];
+        default: return strler[row::tip_name_tufek];
+    }
+}
+
+// Seconds between two shots at one enemy in range, on average: one roll in N every scan.
+double fire_interval_s(int tur) {
+    const int base = weapon_kind(tur).chance;
+    const int n = game_state.global_speed == 0.5 ? base / 2 : base;
+    return n * tun::scan_ms / 1000;
+}
+
+std::string square_line(int label, double half) {
+    return strler[label] + number(half) + strler[row::tip_square] + number(2 * half) + strler[row::tip_square_end];
+}
+
+std::string boost_lines(const WeaponKind& k) {
+    return strler[row::tip_range_boost] + std::to_string(k.menzil_price) + strler[row::tip_for] +
+           std::to_string(tun::range_boost) + "\n" + strler[row::tip_power_boost] + std::to_string(k.power_price) +
+           strler[row::tip_for] + std::to_string(k.artirma) + strler[row::tip_up_to] + std::to_string(k.max_power);
+}
+
+std::string shop_tip(int tur) {
+    const WeaponKind& k = weapon_kind(tur);
+    std::string s = kind_name(tur) + "\n" + strler[row::tip_price] + std::to_string(k.price) + "$\n" +
+                    strler[row::tip_damage] + std::to_string(k.power) + "\n";
+    if (tur == GameState::mayin)
+        return s + square_line(row::tip_trigger, k.menzil) + "\n" + square_line(row::tip_blast, tun::mine_blast) + "\n" +
+               strler[row::tip_no_upgrade];
+    s += strler[row::tip_fires] + number(fire_interval_s(tur)) + strler[row::tip_fires_end] + "\n";
+    s += square_line(row::tip_range, k.menzil) + "\n";
+    if (tur == GameState::bomba) s += square_line(row::tip_blast, tun::grenade_blast) + "\n";
+    return s + boost_lines(k);
+}
+
+std::string weapon_tip(const Weapon& w) {
+    if (w.tur == GameState::mayin)
+        return kind_name(w.tur) + "\n" + square_line(row::tip_trigger, w.menzil) + "\n" +
+               square_line(row::tip_blast, tun::mine_blast);
+    const WeaponKind& k = weapon_kind(w.tur);
+    return kind_name(w.tur) + "\n" + square_line(row::tip_range, w.menzil) + "\n" + strler[row::tip_power] +
+           std::to_string(w.power) + "/" + std::to_string(w.max_power) + "\n" + boost_lines(k);
+}
+
+std::string tip_for(const eng::DisplayObject* o) {
+    if (!o) return "";
+    if (auto* b = dynamic_cast<const ShopButton*>(o)) return shop_tip(b->tur);
+    if (auto* w = dynamic_cast<const Weapon*>(o)) return weapon_tip(*w);
+    return "";
+}
+
+// Beside the pointer, kept on the canvas.
+void tooltip_show(const std::string& s) {
+    Layer& l = layer();
+    const eng::Pointer& p = eng::engine().input.pointer();
+    l.tip_text->set_text(s);
+    const double w = l.tip_text->width() + 2 * tip_pad, h = l.tip_text->height() + 2 * tip_pad;
+    double x = p.x + tip_dx, y = p.y + tip_dy;
+    if (x + w > game_state.screen_sizex) x = p.x - tip_dx / 2 - w;
+    if (y + h > game_state.screen_sizey) y = p.y - tip_dy / 2 - h;
+    x = std::max(0.0, x);
+    y = std::max(0.0, y);
+    l.tip_back->x = x;
+    l.tip_back->y = y;
+    l.tip_back->w = w;
+    l.tip_back->h = h;
+    place_tl(*l.tip_text, x + tip_pad, y + tip_pad);
+    l.tip->visible = true;
+}
+
+}  // namespace
+
+// ============================================================================================
+// Interface
+// ============================================================================================
+
+std::string hover_name(const eng::DisplayObject* o) {
+    const GameState& g = game_state;
+    if (!o) return "";
+    const std::pair<const eng::DisplayObject*, const char*> named[] = {
+        {g.node_pause.get(), "node_pause"},       {g.node_play.get(), "node_play"},
+        {g.node_speed1.get(), "node_speed1"},     {g.node_speed2.get(), "node_speed2"},
+        {g.node_back.get(), "node_back"},         {g.yes_button.get(), "yes_button"},
+        {g.no_button.get(), "no_button"},         {g.add_tufek.get(), "add_tufek"},
+        {g.add_rpg.get(), "add_rpg"},             {g.add_bomba.get(), "add_bomba"},
+        {g.add_mayin.get(), "add_mayin"},         {g.add_money_but.get(), "add_money_but"},
+        {g.basla_buton2.get(), "basla_buton2"},   {g.icayar_anapan5.get(), "icayar_anapan5"},
+        {g.icayar_anapan6.get(), "icayar_anapan6"}, {g.tirednes_pan.get(), "tirednes_pan"},
+        {g.temp_gun.but1.get(), "but1"},          {g.temp_gun.but2.get(), "but2"},
+        {g.basla_buton.get(), "basla_buton"},     {g.credits_buton.get(), "credits_buton"},
+        {g.oyver_buton.get(), "oyver_buton"},     {g.face_buton.get(), "face_buton"},
+        {g.gozat_buton.get(), "gozat_buton"},     {g.ses_kapat.get(), "ses_kapat"},
+        {g.ses_ac.get(), "ses_ac"},               {g.muzik_kapat.get(), "muzik_kapat"},
+        {g.muzik_ac.get(), "muzik_ac"},           {g.node_back2.get(), "node_back2"},
+        {g.node_back4.get(), "node_back4"},       {g.current_area.get(), "current_area"},
+    };
+    for (const auto& n : named)
+        if (n.first == o) return n.second;
+    for (int i = 1; i <= g.toplam_silah; ++i)
+        if (is(o, g.silahlar.get(i))) return indexed("silahlar", i);
+    for (int i = 1; i <= g.maplar_onizleme.last(); ++i)
+        if (is(o, g.maplar_onizleme.get(i))) return indexed("maplar_onizleme", i);
+    for (int i = 1; i <= g.editor_palette.last(); ++i)
+        if (is(o, g.editor_palette.get(i))) return indexed("editor_palette", i);
+    return o->name.empty() ? "object" : o->name;
+}
+
+void tooltip_build(GroupRef& top) {
+    Layer& l = layer();
+    l.tip = eng::new_group();
+    top->add(l.tip);
+    l.tip_back = rect(l.tip, 0, 0, 10, 10, 0.05f, 0.05f, 0.1f, 0.88);
+    l.tip_text = text(l.tip, " ", 0, 0);
+    l.tip->visible = false;
+}
+
+void hover_refresh() {
+    Layer& l = layer();
+    const double now = eng::clock().now();
+    const eng::DisplayObject* o = under_pointer();
+    if (o != l.hovered.lock().get()) {
+        l.hovered = o ? const_cast<eng::DisplayObject*>(o)->weak_from_this() : std::weak_ptr<eng::DisplayObject>();
+        l.hover_since = now;
+    }
+    eng::set_highlight(o ? const_cast<eng::DisplayObject*>(o)->shared_from_this() : nullptr);
+    eng::backend_set_hand_cursor(o != nullptr || picked_button() != nullptr);
+
+    const std::string tip = now - l.hover_since >= rest_ms ? tip_for(o) : "";
+    l.tooltip = tip;
+    if (tip.empty())
+        l.tip->visible = false;
+    else
+        tooltip_show(tip);
+}
+
+}  // namespace desk

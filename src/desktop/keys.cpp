@@ -1,0 +1,137 @@
+// The keys: each stands for a touch on one control and acts through that control's own
+// handler, only when a touch there would reach it; the number keys pick a weapon from the
+// shop as if dragged from its button's centre, the pointer carrying it until a click drops
+// it or Esc or the right button puts it back.
+#include <string>
+
+#include "desktop/desktop_internal.h"
+
+namespace desk {
+
+namespace {
+
+// ============================================================================================
+// Picking
+// ============================================================================================
+
+ShopButton* shop_button(int tur) {
+    GameState& g = game_state;
+    switch (tur) {
+        case GameState::tufek: return g.add_tufek.get();
+        case GameState::rpg: return g.add_rpg.get();
+        case GameState::bomba: return g.add_bomba.get();
+        case GameState::mayin: return g.add_mayin.get();
+        default: return nullptr;
+    }
+}
+
+// The touch start at the button's centre goes to the shop's own handler, which applies its
+// gates (a village just won, the tutorial) and takes the focus when it accepts.
+void pick(int tur) {
+    Layer& l = layer();
+    ShopButton* held = picked_button();
+    put_back();
+    ShopButton* b = shop_button(tur);
+    eng::Input& input = eng::engine().input;
+    if (!b || held == b || input.focus()) return;
+    double cx = 0, cy = 0;
+    if (!reachable(b, cx, cy)) return;
+    input.send(b, eng::Phase::Began, cx, cy);
+    if (!b->focus || input.focus().get() != b) return;
+    l.picked = std::static_pointer_cast<ShopButton>(b->shared_from_this());
+    const eng::Pointer& p = input.pointer();
+    if (p.known) pick_follow(p.x, p.y);
+}
+
+// ============================================================================================
+// Keys
+// ============================================================================================
+
+// The shown one of a pair sharing one place (pause and play, the two speeds).
+bool press_pair(const ImageRef& a, const ImageRef& b) { return press(a.get()) || press(b.get()); }
+
+bool key_down(const std::string& k) {
+    GameState& g = game_state;
+    if (k == "space" || k == "p") return press_pair(g.node_pause, g.node_play);
+    if (k == "f") return press_pair(g.node_speed1, g.node_speed2);
+    if (k == "return" || k == "keypad enter") return press(g.basla_buton2.get());
+    if (k == "a") return press(g.icayar_anapan5.get());
+    if (k == "e") return press(g.add_money_but.get());
+    if (k == "r" || k == "u") {
+        if (g.temp_gun_exist != 1) return false;
+        return press(k == "r" ? g.temp_gun.but1.get() : g.temp_gun.but2.get());
+    }
+    if (k.size() == 1 && k[0] >= '1' && k[0] <= '4') {
+        pick(k[0] - '0');
+        return true;
+    }
+    if (k == "tab") {
+        layer().next_toggled = !layer().next_toggled;
+        return true;
+    }
+    if (k == "f1" || k == "?") {
+        help_toggle();
+        return true;
+    }
+    return false;
+}
+
+bool on_key(const eng::KeyEvent& e) {
+    if (e.phase != eng::KeyPhase::Down || !layer().top) return false;
+    key_down(e.name);
+    return false;  // never the back key: the platform's own back action is not concerned
+}
+
+// Esc (the back key) puts a picked weapon back instead of going back; its release is
+// swallowed with it.
+bool key_filter(const eng::KeyEvent& e) {
+    bool& swallowing = layer().back_swallowed;
+    if (e.name != "back") return false;
+    if (e.phase == eng::KeyPhase::Up) {
+        const bool was = swallowing;
+        swallowing = false;
+        return was;
+    }
+    if (!picked_button()) return false;
+    put_back();
+    swallowing = true;
+    return true;
+}
+
+}  // namespace
+
+// ============================================================================================
+// Interface
+// ============================================================================================
+
+ShopButton* picked_button() {
+    Layer& l = layer();
+    const std::shared_ptr<ShopButton> b = l.picked.lock();
+    // The shop may have let go on its own (a drop, or the village won during the carry).
+    if (b && b->focus && eng::engine().input.focus() == b) return b.get();
+    l.picked.reset();
+    return nullptr;
+}
+
+void pick_follow(double x, double y) {
+    if (picked_button()) eng::engine().input.touch(eng::Phase::Moved, x, y);
+}
+
+// Carried back to where it came from and let go there, as a finger would put it back.
+void put_back() {
+    ShopButton* b = picked_button();
+    if (!b) return;
+    const double x = game_state.shop_homex + b->offx, y = game_state.shop_homey + b->offy;
+    eng::Input& input = eng::engine().input;
+    input.send(b, eng::Phase::Moved, x, y);
+    input.send(b, eng::Phase::Ended, x, y);
+    layer().picked.reset();
+}
+
+void keys_install() {
+    eng::Input& input = eng::engine().input;
+    input.set_key_filter(key_filter);
+    input.add_key_handler(on_key);
+}
+
+}  // namespace desk

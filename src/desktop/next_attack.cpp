@@ -1,0 +1,135 @@
+// The next attack at a glance: which attack START (or the running schedule) brings next and
+// the groups it sends, read from the attack table, in a small panel under the lives box.
+// Tab toggles it; it also shows while the pointer rests on the attack counter. It is drawn
+// over the level and beneath the exit panel and the banners, and hides while the exit
+// panel is open.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "desktop/desktop_internal.h"
+#include "enemy/enemy.h"
+#include "saldirilar/saldirilar.h"
+#include "stringler/stringler.h"
+
+namespace desk {
+
+namespace {
+
+constexpr double kPicture = 26;  // an enemy's picture, this many units high
+constexpr double kColCount = 40, kColRoad = 80, kColHealth = 178, kColFast = 272, kColDelay = 318;
+constexpr double kWidth = 420;
+
+std::string seconds(int ms) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::round(ms / 100.0) / 10);
+    return buf;
+}
+
+void group_row(const GroupRef& panel, const NextAttackGroup& grp, double y) {
+    if (const EnemyKind* k = enemy_kind(grp.kind)) {
+        std::shared_ptr<eng::Sprite> pic = eng::new_sprite(k->sheet, 1, 1, 1000);
+        pic->set_scale(kPicture / std::max(1.0, pic->height()));
+        pic->x = panel_x + 20;
+        pic->y = y + tip_size * 0.6;
+        panel->add(pic);
+    }
+    const bool red = grp.path == GameState::kirmizi;
+    text(panel, std::to_string(grp.count), panel_x + kColCount, y);
+    text(panel, strler[red ? row::next_red : row::next_green], panel_x + kColRoad, y, red ? 1.f : 0.35f,
+         red ? 0.35f : 1.f, 0.35f);
+    text(panel, strler[row::next_health] + std::to_string(grp.health), panel_x + kColHealth, y);
+    if (grp.fast == 1) text(panel, strler[row::next_fast], panel_x + kColFast, y, 1, 0.85f, 0.2f);
+    if (grp.delay > 0)
+        text(panel, strler[row::next_after] + seconds(grp.delay) + strler[row::next_after_end], panel_x + kColDelay, y,
+             0.8f, 0.8f, 1);
+}
+
+// The panel's contents for attack n (0: none left), made afresh whenever n changes.
+void panel_fill(int n, const std::vector<NextAttackGroup>& groups) {
+    Layer& l = layer();
+    const std::vector<eng::Ref> old(l.next->children().begin(), l.next->children().end());
+    for (const eng::Ref& o : old) o->remove_self();
+    const double h = panel_row * (1 + static_cast<double>(groups.size())) + tip_pad;
+    rect(l.next, panel_x, panel_y, kWidth, h, 0.05f, 0.05f, 0.1f, 0.85);
+    const std::string title = n == 0 ? strler[row::next_none]
+                                     : strler[row::next_title] + std::to_string((n - 1) % tun::attacks_per_village + 1) +
+                                           "/" + std::to_string(tun::attacks_per_village);
+    text(l.next, title, panel_x + tip_pad, panel_y + tip_pad, 1, 0.5f, 0);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        group_row(l.next, groups[i], panel_y + tip_pad + panel_row * static_cast<double>(i + 1));
+    l.next_drawn = n;
+}
+
+bool pointer_on_counter() {
+    const GameState& g = game_state;
+    const eng::Pointer& p = eng::engine().input.pointer();
+    if (!p.known || !g.icayar_anapan3 || !g.icayar_anapan3->world_visible()) return false;
+    return g.icayar_anapan3->bounds().contains(p.x, p.y);
+}
+
+bool wanted() {
+    Layer& l = layer();
+    const GameState& g = game_state;
+    const double now = eng::clock().now();
+    const bool on = pointer_on_counter();
+    if (on && !l.over_counter) l.counter_since = now;
+    l.over_counter = on;
+    const bool resting = on && now - l.counter_since >= rest_ms;
+    const bool in_level = g.nerdeyim == screen::level && g.icgruplar && g.icgruplar->visible;
+    const bool exit_panel = g.areyousurepan_acik == 1 || (g.suregrup && g.suregrup->visible);
+    return (l.next_toggled || resting) && in_level && !exit_panel;
+}
+
+}  // namespace
+
+int next_attack_number() {
+    const GameState& g = game_state;
+    if (g.nerdeyim != screen::level || g.mapno < 1 || g.mapno > tun::villages) return 0;
+    const int first = tun::attacks_per_village * (g.mapno - 1) + 1;
+    if (g.saldiri_basladi == 0) return first;
+    if (eng::clock().pending(g.attack_timer)) return g.saldirino;  // announced, not yet begun
+    if (g.saldirino >= first && g.saldirino < first + tun::attacks_per_village - 1) return g.saldirino + 1;
+    return 0;
+}
+
+std::vector<NextAttackGroup> attack_groups(int n) {
+    std::vector<NextAttackGroup> out;
+    const AttackRecord* k = attack_record(n);
+    if (!k) return out;
+    // Only the first `toplam` actions run when the attack begins.
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, k->toplam)), k->actions.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Action& a = k->actions[i];
+        if (a.kind != ActionKind::Batch && a.kind != ActionKind::Delayed) continue;
+        out.push_back(NextAttackGroup{a.tur, a.count, a.path, a.health, a.hizli,
+                                      a.kind == ActionKind::Delayed ? a.delay_ms : 0});
+    }
+    return out;
+}
+
+void next_build() {
+    Layer& l = layer();
+    l.next = eng::new_group();
+    l.next->name = "next_attack";
+    eng::Group& stage = eng::stage();
+    stage.insert(stage.index_of(game_state.icgruplar.get()) + 1, l.next);
+    l.next->visible = false;
+}
+
+void next_refresh() {
+    Layer& l = layer();
+    if (!wanted()) {
+        l.next->visible = false;
+        l.next_now = NextAttack{};
+        return;
+    }
+    const int n = next_attack_number();
+    const std::vector<NextAttackGroup> groups = attack_groups(n);
+    if (n != l.next_drawn) panel_fill(n, groups);
+    l.next->visible = true;
+    l.next_now = NextAttack{true, n, groups};
+}
+
+}  // namespace desk

@@ -1,0 +1,71 @@
+// The placement preview: while a weapon is being placed (dragged, or picked by a key) its real
+// engagement square, half-side `menzil` around where it would stand, green when letting go
+// there buys it and red otherwise.
+#include "desktop/desktop_internal.h"
+#include "ic_gui/ic_gui.h"
+
+namespace desk {
+
+namespace {
+
+// The shop button a touch or a key is carrying now, or nullptr.
+const ShopButton* carried() {
+    const eng::Ref f = eng::engine().input.focus();
+    auto* b = dynamic_cast<const ShopButton*>(f.get());
+    return b && b->focus ? b : nullptr;
+}
+
+void square_show(const DropOutcome& o) {
+    Layer& l = layer();
+    const float r = o.buys ? 0.f : 1.f, g = o.buys ? 1.f : 0.f;
+    const double half = o.menzil, x0 = o.x - half, y0 = o.y - half, side = 2 * half;
+    const double e = preview_edge;
+    struct Box {
+        eng::Custom& c;
+        double x, y, w, h;
+    };
+    const Box boxes[] = {
+        {*l.preview_fill, x0, y0, side, side},
+        {*l.preview_edges[0], x0, y0, side, e},
+        {*l.preview_edges[1], x0, y0 + side - e, side, e},
+        {*l.preview_edges[2], x0, y0, e, side},
+        {*l.preview_edges[3], x0 + side - e, y0, e, side},
+    };
+    for (const Box& bx : boxes) {
+        bx.c.x = bx.x;
+        bx.c.y = bx.y;
+        bx.c.w = bx.w;
+        bx.c.h = bx.h;
+        bx.c.set_tint(r, g, 0);
+    }
+    l.preview->visible = true;
+}
+
+}  // namespace
+
+void preview_build() {
+    Layer& l = layer();
+    l.preview = eng::new_group();
+    l.preview->name = "preview";
+    // Over the village, its weapons and its weather, beneath the HUD that carries the button.
+    const GameState& g = game_state;
+    g.icgruplar->insert(g.icgruplar->index_of(g.icguigrup.get()), l.preview);
+    l.preview_fill = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_fill_alpha);
+    for (CustomRef& e : l.preview_edges) e = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_edge_alpha);
+    l.preview->visible = false;
+}
+
+void preview_refresh() {
+    Layer& l = layer();
+    const ShopButton* b = carried();
+    if (!b || game_state.nerdeyim != screen::level) {
+        l.preview->visible = false;
+        l.preview_now = DesktopPreview{};
+        return;
+    }
+    const DropOutcome o = drop_outcome(*b);
+    square_show(o);
+    l.preview_now = DesktopPreview{true, o.tur, o.x, o.y, o.menzil, o.buys};
+}
+
+}  // namespace desk
