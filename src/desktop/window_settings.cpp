@@ -34,6 +34,7 @@ struct Settings {
 };
 
 struct Memory {
+    bool applied = false;     // window_settings_apply ran for this start-up
     bool started = false;     // the first geometry has been seen
     Settings current;         // windowed size and place, and whether fullscreen
     Settings seen;            // as at the last tick
@@ -113,8 +114,15 @@ void take(const eng::WindowGeometry& g) {
 
 }  // namespace
 
+// Without a window file read for this start (headless, the tests) the defaults hold.
 void window_settings_install() {
     Memory& m = memory();
+    if (!m.applied) {
+        m.current = Settings{};
+        m.written = Settings{};
+        m.written.g.w = 0;  // no file: anything differs from it
+    }
+    m.applied = false;
     m.started = false;
     m.dirty = false;
 }
@@ -146,6 +154,7 @@ void window_settings_apply(const std::string& docs_dir, eng::BackendOptions& opt
     desk::Memory& m = desk::memory();
     const std::string file = docs_dir + "/" + desk::settings_file;
     std::string text;
+    m.applied = true;
     m.current.g = eng::WindowGeometry{0, 0, opt.window_w, opt.window_h, opt.fullscreen};
     m.written = desk::Settings{};
     m.written.g.w = 0;  // no file: anything differs from it
