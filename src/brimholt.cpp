@@ -427,6 +427,7 @@ int main(int argc, char** argv) {
         if (args.social_silent) eng::engine().social.answers = false;
         // Only a script that may ask for them keeps the started sounds (the driver's `sounds`).
         eng::mixer().set_logging(script && script->may_ask_for_sounds());
+        if (script && !args.start.headless) eng::backend_take_mouse_hover(false);  // the script is the player
 #ifdef __EMSCRIPTEN__
         if (!args.start.headless) return run_browser(args.start, script);  // the page runs the frames
 #endif

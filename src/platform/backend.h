@@ -67,6 +67,9 @@ void backend_show_pointer(bool shown, double x, double y, bool down);
 // False while a replay plays: the mouse and the keys no longer reach the game (closing
 // the window and F11 still work).
 void backend_take_player_input(bool take);
+// False while a script drives the window: the script is the player, so the mouse resting in
+// the window does not move the desktop pointer (its clicks still touch).
+void backend_take_mouse_hover(bool take);
 // Draws the stage into an offscreen 1280 x 720 target and writes it as PNG.
 bool backend_screenshot(const std::string& png_path);
 

@@ -39,6 +39,7 @@ struct State {
     double settle_at = 0;     // wall clock at which to compare the window with the server's; 0 none
     bool no_display = false;  // the last start found no display to open a window on
     bool player_input = true;
+    bool mouse_hover = true;  // the mouse resting in the window moves the desktop pointer
     bool pointer_shown = false, pointer_down = false;
     double pointer_x = 0, pointer_y = 0;  // canvas units
     SDL_Cursor* hand = nullptr;  // made on first use; SDL frees the default arrow itself
@@ -272,7 +273,7 @@ void window_event(const SDL_WindowEvent& ev) {
             if (player) input.window_focus(true);
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (player) input.pointer_gone();
+            if (player && s.mouse_hover) input.pointer_gone();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: settle_later(); break;
         default: break;
@@ -296,7 +297,7 @@ void handle(const SDL_Event& ev, FrameInput& out) {
             to_canvas(ev.motion.x, ev.motion.y, x, y);
             if (s.touching)
                 touch(Phase::Moved, x, y);
-            else
+            else if (s.mouse_hover)
                 eng::engine().input.hover(x, y);
             break;
         case SDL_MOUSEBUTTONUP:
@@ -523,6 +524,8 @@ void backend_show_pointer(bool shown, double x, double y, bool down) {
 }
 
 void backend_take_player_input(bool take) { sdl::state().player_input = take; }
+
+void backend_take_mouse_hover(bool take) { sdl::state().mouse_hover = take; }
 
 double backend_ticks_ms() { return sdl::wall_ms(); }
 
