@@ -1,6 +1,7 @@
 // The window remembered: its size, position and fullscreen in a settings file of its own in
 // the documents directory (the profile's format is not touched), read before the window
-// opens and written with the safe write once a change has settled and at exit.
+// opens and written with the safe write once a change has settled and at exit (a window
+// left as it opened writes nothing).
 //
 // The file, "pencere.txt":
 //   brimholt window 1
@@ -40,6 +41,7 @@ struct Memory {
     Settings seen;            // as at the last tick
     Settings written;         // what the file holds
     bool dirty = false;
+    bool changed = false;     // the window moved, resized or switched since it opened
     double changed_at = 0;
 };
 
@@ -125,6 +127,7 @@ void window_settings_install() {
     m.applied = false;
     m.started = false;
     m.dirty = false;
+    m.changed = false;
 }
 
 // Once per frame in the window: a change is written when it has settled, so dragging the
@@ -142,6 +145,7 @@ void window_settings_tick() {
     }
     if (m.current != m.seen) {
         m.seen = m.current;
+        m.changed = true;
         m.dirty = m.current != m.written;
         m.changed_at = now;
     }
@@ -177,7 +181,7 @@ void window_settings_flush() {
     desk::Memory& m = desk::memory();
     eng::WindowGeometry g;
     if (eng::backend_window_geometry(g)) desk::take(g);
-    if (m.started && m.current != m.written) desk::write_now();
+    if (m.started && m.changed && m.current != m.written) desk::write_now();
 }
 
 void desktop_resize(int w, int h) {

@@ -1,0 +1,84 @@
+// The remembered window in a real X window (Xvfb): its size is written once a change has
+// settled, the next start opens at it, and a damaged file is reported once and replaced.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "child_game.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const std::string& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("brimholt-deskwin-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir + "/docs");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Plays `script` in a window on `display`; its output.
+    std::string play(const VirtualDisplay& display, const std::string& script) {
+        spit(dir + "/script.txt", script);
+        ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"}, display.env());
+        EXPECT_EQ(game.wait_exit(60), 0) << game.output();
+        return game.output();
+    }
+    std::string settings() { return slurp(dir + "/docs/pencere.txt"); }
+
+    // xwininfo's report on the game's window.
+    std::string window_info(const VirtualDisplay& display) {
+        const std::string cmd = "xwininfo -display " + display.name() + " -name Brimholt 2>&1";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[512];
+            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            pclose(p);
+        }
+        return out;
+    }
+
+    std::string dir;
+};
+
+TEST_F(DesktopWindow, TheWindowOpensAsLargeAsItWasLeftAndADamagedFileIsReplaced) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+
+    play(display, "wait 500\nresize 900 500\nwait 1800\nquit\n");
+    EXPECT_NE(settings().find("\nw 900\nh 500\nfullscreen 0\n"), std::string::npos) << settings();
+
+    // The next start opens at that size: the X server says so while it runs.
+    spit(dir + "/script.txt", "wait 1000\nstate\nwait 3000\nquit\n");
+    ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"}, display.env());
+    ASSERT_TRUE(game.read_until("@state", 30)) << game.output();
+    EXPECT_NE(window_info(display).find("Width: 900\n  Height: 500\n"), std::string::npos) << window_info(display);
+    EXPECT_EQ(game.wait_exit(60), 0) << game.output();
+    EXPECT_NE(settings().find("\nw 900\nh 500\nfullscreen 0\n"), std::string::npos) << settings();
+
+    spit(dir + "/docs/pencere.txt", "brimholt window 1\nw 12\n");
+    const std::string out = play(display, "wait 500\nresize 1000 560\nwait 1800\nquit\n");
+    std::size_t said = 0;
+    for (std::size_t at = 0; (at = out.find("pencere.txt", at)) != std::string::npos; ++at) ++said;
+    EXPECT_EQ(said, 1u) << out;
+    EXPECT_NE(settings().find("\nw 1000\nh 560\nfullscreen 0\n"), std::string::npos) << settings();
+}
+
+}  // namespace
