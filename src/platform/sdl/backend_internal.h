@@ -317,6 +317,7 @@ private:
     bool whole_pixels_ = true;  // the software renderer: it draws at whole pixels
     const DisplayObject* highlight_ = nullptr;  // drawn brighter this frame (eng::highlight)
     bool additive_ = false;                     // draw_quad adds instead of blending
+    bool smooth_ = false;       // scaled pictures filtered: accelerated renderers, and a baker for one
     double scale_ = 1;
     double now_ = 0;       // game clock of the frame being drawn
     int target_w_ = kCanvasW, target_h_ = kCanvasH;

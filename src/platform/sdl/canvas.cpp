@@ -110,6 +110,7 @@ void wobble_offset(double u, double v, double now, double amp, double& dx, doubl
 Canvas::Canvas(SDL_Renderer* r) : r_(r) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) whole_pixels_ = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
+    smooth_ = !whole_pixels_;
     const int n = kWobbleCells, row = n + 1;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
@@ -154,9 +155,10 @@ SDL_Texture* Canvas::make_texture(SDL_Surface* s) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Scaled and turned pictures are filtered (every renderer SDL has can: the software
-    // one too); at scale 1 the filter changes nothing.
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Scaled and turned pictures are filtered where the renderer does it in hardware. The
+    // software renderer can too, but a filtered scaled copy costs it about three times an
+    // unfiltered one (the heaviest frame went from 60 to 172 ms), so it draws them unfiltered.
+    SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
 }
 

@@ -137,7 +137,8 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
             bool ok = i + s.objs.size() <= n;
             for (std::size_t j = 0; ok && j < s.objs.size(); ++j) {
                 const DisplayObject* c = ch[i + j].get();
-                if (c == s.objs[j].obj && s.objs[j].same(*c)) continue;
+                // The object under the pointer is drawn brighter, so it is drawn by itself.
+                if (c == s.objs[j].obj && c != highlight_ && s.objs[j].same(*c)) continue;
                 if (c == s.objs[j].obj) L.seen[c].changes = true;
                 ok = false;
             }
@@ -151,7 +152,7 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
             s.dead = true;
         }
         Item it{nullptr, i, false};
-        if (i > 0 && keepable(*o)) {
+        if (i > 0 && o != highlight_ && keepable(*o)) {
             auto seen = L.seen.find(o);
             it.settled = seen != L.seen.end() && !seen->second.changes && seen->second.snap.same(*o);
         }
@@ -272,6 +273,7 @@ bool Canvas::make_baker(int w, int h) {
         return false;
     }
     baker_ = std::make_unique<Canvas>(bake_renderer_);
+    baker_->smooth_ = smooth_;  // kept children look as they do drawn by this canvas
     return true;
 }
 
