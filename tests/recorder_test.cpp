@@ -402,15 +402,21 @@ protected:
 TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSameState) {
     if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/bootstrap installs it)";
     const std::string rec = dir_ + "/person.rec";
-    // START, the first village, a machine gun dragged onto the field, the back key.
+    // START, the first village, a machine gun dragged onto the field, an RPG picked by its
+    // key, carried by the resting pointer and put back by the right button, the pointer
+    // resting on a button, the back key.
     const std::string moves =
         "sleep 2 mousemove --window %1 640 260 click 1 sleep 2 mousemove --window %1 185 160 click 1 sleep 2 "
         "mousemove --window %1 435 65 mousedown 1 sleep 0.1 mousemove --window %1 400 180 sleep 0.1 "
-        "mousemove --window %1 340 340 sleep 0.1 mousemove --window %1 297 503 sleep 0.1 mouseup 1 sleep 1 key Escape";
+        "mousemove --window %1 340 340 sleep 0.1 mousemove --window %1 297 503 sleep 0.1 mouseup 1 sleep 1 "
+        "key 2 sleep 0.3 mousemove --window %1 600 400 sleep 0.2 mousemove --window %1 700 450 sleep 0.3 click 3 "
+        "sleep 0.5 mousemove --window %1 640 130 sleep 1 key Escape";
     const json played = final_state(window_run("person", "--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
     const std::string text = slurp(rec);
     EXPECT_NE(text.find("touch moved"), std::string::npos) << text;
     EXPECT_NE(text.find("keydown back"), std::string::npos) << text;
+    EXPECT_NE(text.find("hover "), std::string::npos) << text;
+    EXPECT_NE(text.find("rightclick "), std::string::npos) << text;
     EXPECT_NE(text.find("."), std::string::npos) << "frame times are fractional";
     EXPECT_EQ(played.value("nerdeyim", 0), 3) << "the village was not entered: " << played;
     EXPECT_EQ(played.value("areyousurepan_acik", 0), 1) << "the back key opened the exit panel";

@@ -294,6 +294,11 @@ bool driver_line(const std::string& raw, std::ostream& out, std::string& error, 
     } else if (cmd == "hover") {
         if (w.size() != 3 || !numbers(w, 1, 2, v)) return fail(error, "hover X Y");
         eng::engine().input.hover(v[0], v[1]);
+    } else if (cmd == "leave" && w.size() == 1) {
+        eng::engine().input.pointer_gone();
+    } else if (cmd == "rightclick") {
+        if (w.size() != 3 || !numbers(w, 1, 2, v)) return fail(error, "rightclick X Y");
+        eng::engine().input.secondary_click(v[0], v[1]);
     } else if (cmd == "focus") {
         if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained")) return fail(error, "focus lost|gained");
         eng::engine().input.window_focus(w[1] == "gained");

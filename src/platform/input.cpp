@@ -93,7 +93,7 @@ bool Input::dispatch_tree(DisplayObject* obj, TouchEvent& ev) {
 }
 
 bool Input::touch(Phase phase, double x, double y) {
-    if (tap_.touch) tap_.touch(phase, x, y);
+    if (tap_.touch && depth_ == 0) tap_.touch(phase, x, y);
     ++depth_;
     pointer_to(x, y);
     if (phase == Phase::Began) {
@@ -147,18 +147,21 @@ void Input::after_event() {
 }
 
 void Input::hover(double x, double y) {
+    if (tap_.hover && depth_ == 0) tap_.hover(x, y);
     ++depth_;
     pointer_to(x, y);
     after_event();
 }
 
 void Input::pointer_gone() {
+    if (tap_.pointer_gone && depth_ == 0) tap_.pointer_gone();
     ++depth_;
     pointer_.known = false;
     after_event();
 }
 
 void Input::secondary_click(double x, double y) {
+    if (tap_.secondary_click && depth_ == 0) tap_.secondary_click(x, y);
     ++depth_;
     pointer_to(x, y);
     if (hooks_.secondary_click) hooks_.secondary_click(x, y);
@@ -166,7 +169,7 @@ void Input::secondary_click(double x, double y) {
 }
 
 void Input::window_focus(bool gained) {
-    if (tap_.focus) tap_.focus(gained);
+    if (tap_.focus && depth_ == 0) tap_.focus(gained);
     ++depth_;
     if (hooks_.window_focus) hooks_.window_focus(gained);
     after_event();
@@ -175,7 +178,7 @@ void Input::window_focus(bool gained) {
 // ---- keys ---------------------------------------------------------------------------------
 
 bool Input::key(const std::string& name, KeyPhase phase) {
-    if (tap_.key) tap_.key(name, phase);
+    if (tap_.key && depth_ == 0) tap_.key(name, phase);
     KeyEvent ev;
     ev.name = name;
     ev.phase = phase;

@@ -46,6 +46,9 @@ struct InputTap {
     std::function<void(Phase, double x, double y)> touch;
     std::function<void(const std::string& name, KeyPhase)> key;
     std::function<void(bool gained)> focus;  // the window's focus lost or regained
+    std::function<void(double x, double y)> hover;
+    std::function<void()> pointer_gone;
+    std::function<void(double x, double y)> secondary_click;
 };
 
 // The desktop mouse pointer, in canvas units. `known` once a pointer has been seen (by a
@@ -84,7 +87,10 @@ public:
     bool key(const std::string& name, KeyPhase phase);
 
     // One tap at a time; an empty one removes it. `reset` keeps it: it watches the
-    // process's input, not one game's.
+    // process's input, not one game's. It sees only what comes from outside (the window,
+    // a script, the built-in player), not the events a listener makes while one is being
+    // delivered (the picked weapon following the pointer): delivering the outer ones again
+    // makes those again.
     void set_tap(InputTap tap) { tap_ = std::move(tap); }
 
     // The object the hit test would give a touch at (x, y), or nullptr.

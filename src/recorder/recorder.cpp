@@ -85,6 +85,22 @@ void on_focus(bool gained) {
     put(gained ? "focus gained" : "focus lost");
 }
 
+// The desktop pointer: what it rests on shows a tooltip, a picked weapon follows it.
+void on_hover(double x, double y) {
+    catch_up();
+    put("hover " + recorder_number(x) + " " + recorder_number(y));
+}
+
+void on_pointer_gone() {
+    catch_up();
+    put("leave");
+}
+
+void on_secondary_click(double x, double y) {
+    catch_up();
+    put("rightclick " + recorder_number(x) + " " + recorder_number(y));
+}
+
 // ---- the header -------------------------------------------------------------------------------
 
 std::string hex(const std::string& bytes) {
@@ -178,6 +194,9 @@ void recorder_begin() {
     tap.touch = on_touch;
     tap.key = on_key;
     tap.focus = on_focus;
+    tap.hover = on_hover;
+    tap.pointer_gone = on_pointer_gone;
+    tap.secondary_click = on_secondary_click;
     eng::engine().input.set_tap(std::move(tap));
 }
 

@@ -144,12 +144,16 @@ bool wait_line(const std::string& line, double& ms) {
     return *end == '\0' && std::isfinite(ms) && ms >= 0;
 }
 
-// The player's pointer follows the recorded touches: pressed from began to ended.
+// The player's pointer follows the recorded touches and hovers: pressed from began to
+// ended, hidden while it is out of the window.
 void show_pointer(const std::string& line) {
     const std::vector<std::string> w = words(line.substr(0, line.find('#')));
-    if (w.size() != 4 || w[0] != "touch") return;
-    const double x = std::strtod(w[2].c_str(), nullptr), y = std::strtod(w[3].c_str(), nullptr);
-    eng::backend_show_pointer(true, x, y, w[1] == "began" || w[1] == "moved");
+    if (w.size() == 1 && w[0] == "leave") eng::backend_show_pointer(false, 0, 0, false);
+    const bool touch = w.size() == 4 && w[0] == "touch", hover = w.size() == 3 && w[0] == "hover";
+    if (!touch && !hover) return;
+    const std::size_t at = touch ? 2 : 1;
+    const double x = std::strtod(w[at].c_str(), nullptr), y = std::strtod(w[at + 1].c_str(), nullptr);
+    eng::backend_show_pointer(true, x, y, touch && (w[1] == "began" || w[1] == "moved"));
 }
 
 }  // namespace
