@@ -40,7 +40,13 @@ void autoplay_speed(benchmark::State& state) {
     for (auto _ : state) {
         const std::string dir = bench::temp_dir("autoplay");
         bench::Launch l;
-        l.args = {bench::self_dir() + "/brimholt", "--headless", "--autoplay", "--seed", "1", "--docs", dir + "/docs"};
+        l.args = {bench::self_dir() + "/brimholt",
+                  "--headless",
+                  "--autoplay",
+                  "--seed",
+                  "1",
+                  "--docs",
+                  dir + "/docs"};
         l.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
         l.out = dir + "/out.txt";
         const bench::Exit e = bench::launch(l);

@@ -1,17 +1,17 @@
 #include "bench_util.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "platform/device.h"
 
@@ -62,7 +62,8 @@ Exit launch(const Launch& l) {
     int status = 0;
     struct rusage ru {};
     if (wait4(pid, &status, 0, &ru) != pid) return result;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.wall_ms = ms;
         result.max_rss_kb = ru.ru_maxrss;
@@ -117,7 +118,8 @@ bool start_on(int n) {
     const std::string number = std::to_string(n);
     if (exists("/tmp/.X" + number + "-lock") || exists("/tmp/.X11-unix/X" + number)) return false;
     const std::string display = ":" + number;
-    std::vector<std::string> args = {"/usr/bin/Xvfb", display, "-nolisten", "tcp", "-screen", "0", "1280x720x24"};
+    std::vector<std::string> args = {"/usr/bin/Xvfb", display, "-nolisten",  "tcp",
+                                     "-screen",       "0",     "1280x720x24"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -149,8 +151,7 @@ bool start_on(int n) {
 std::string xvfb_display() {
     if (!g_xvfb.tried) {
         g_xvfb.tried = true;
-        for (int n = kFirstDisplay; n <= kLastDisplay && !start_on(n); ++n) {
-        }
+        for (int n = kFirstDisplay; n <= kLastDisplay && !start_on(n); ++n) {}
     }
     return g_xvfb.display;
 }

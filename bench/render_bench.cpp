@@ -36,7 +36,9 @@ constexpr double kStepMs = 1000.0 / 60;
 constexpr double kLimitMs = 4.0 * 3600 * 1000;
 constexpr int kSpriteSide = 64;
 
-SDL_Surface* argb(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
+SDL_Surface* argb(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
 
 // A soft-edged round blot, like a corpse or a pool.
 SDL_Surface* make_sprite() {

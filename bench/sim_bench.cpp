@@ -13,12 +13,12 @@
 // give the simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "autoplay/autoplay.h"
@@ -34,13 +34,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kVillage = 12;
-constexpr int kEnemies = 1460;              // village 12's enemies, the bare field's size
-constexpr double kStepMs = 1000;            // the clock moves as the headless program moves it
+constexpr int kEnemies = 1460;    // village 12's enemies, the bare field's size
+constexpr double kStepMs = 1000;  // the clock moves as the headless program moves it
 constexpr double kLimitMs = 4.0 * 3600 * 1000;
-constexpr int kRollOdds = 10;               // a machine gun's 1 in 10
+constexpr int kRollOdds = 10;  // a machine gun's 1 in 10
 constexpr double kRange = 330;
 
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 struct Game {
     double wall_s = 0;
@@ -89,7 +91,8 @@ struct Bare {
         const double wx = 640, wy = 360;
         std::size_t i = 0;
         for (uint64_t n = 0; n < draws; ++n) {
-            if (rng.range(kRollOdds) == kRollOdds && std::fabs(xs[i] - wx) < kRange && std::fabs(ys[i] - wy) < kRange)
+            if (rng.range(kRollOdds) == kRollOdds && std::fabs(xs[i] - wx) < kRange &&
+                std::fabs(ys[i] - wy) < kRange)
                 ++hits;
             if (++i == xs.size()) i = 0;
         }

@@ -19,12 +19,12 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
-#include <unistd.h>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "bench_util.h"
@@ -77,7 +77,8 @@ Launchers launchers(const std::vector<std::string>& env) {
     const std::string script = dir + "/one_frame.txt";
     std::ofstream(script) << "wait 0\nquit\n";
     Launchers l;
-    l.game.args = {bench::self_dir() + "/brimholt", "--script", script, "--docs", dir + "/docs", "--seed", "1"};
+    l.game.args = {
+        bench::self_dir() + "/brimholt", "--script", script, "--docs", dir + "/docs", "--seed", "1"};
     l.game.env = env;
     l.bare.args = {bench::self_path()};
     l.bare.env = env;
@@ -136,7 +137,8 @@ void startup_window(benchmark::State& state) {
         state.SkipWithError("Xvfb did not start on any of :260 to :269");
         return;
     }
-    startup_with(state, "startup_window", {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    startup_with(state, "startup_window",
+                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
 }
 
 BENCHMARK(startup)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -12,13 +12,13 @@
 // Prints `bench weapon_scan ratio R` (fire ticks time / bare time) at exit.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bare_rng.h"
@@ -34,9 +34,9 @@ namespace {
 
 constexpr int kWeapons = 40;
 constexpr int kEnemies = 1500;
-constexpr int kDead = 1000;        // hidden, health 0, lying anywhere
-constexpr int kInRange = 20;       // alive inside some weapon's square
-constexpr int kClearEvery = 50;    // rounds between clearings of the remains
+constexpr int kDead = 1000;      // hidden, health 0, lying anywhere
+constexpr int kInRange = 20;     // alive inside some weapon's square
+constexpr int kClearEvery = 50;  // rounds between clearings of the remains
 
 // ---- the scene --------------------------------------------------------------------------------
 
@@ -80,8 +80,9 @@ public:
             for (int i = 0; i < slots; ++i) {
                 if (!field_.present[i]) continue;
                 if (bare_rng_.range(gun.n) != gun.n) continue;
-                if (std::fabs(field_.x[i] - gun.x) < gun.range && std::fabs(field_.y[i] - gun.y) < gun.range &&
-                    field_.visible[i] && field_.health[i] > 0 && !field_.paused)
+                if (std::fabs(field_.x[i] - gun.x) < gun.range &&
+                    std::fabs(field_.y[i] - gun.y) < gun.range && field_.visible[i] && field_.health[i] > 0 &&
+                    !field_.paused)
                     ++shots;
             }
         }
@@ -138,8 +139,7 @@ private:
     void place_weapons() {
         GameState& g = game_state;
         for (int i = 0; i < kWeapons; ++i) {
-            const int tur = i % 8 == 6 ? GameState::rpg : i % 8 == 7 ? GameState::bomba
-                                                                    : GameState::tufek;
+            const int tur = i % 8 == 6 ? GameState::rpg : i % 8 == 7 ? GameState::bomba : GameState::tufek;
             WeaponRef w = make_object<Weapon>("machine1.png", 84, 96);
             w->tur = tur;
             w->x = w->selfx = 100 + (i % 10) * 120;
@@ -151,17 +151,18 @@ private:
             g.toplam_silah += 1;
             g.silahlar[g.toplam_silah] = w;
             g.silahgrup->add(w);
-            if (tur == GameState::tufek) guns_.push_back({w, tufek_kur, weapon_kind(GameState::tufek).chance});
+            if (tur == GameState::tufek)
+                guns_.push_back({w, tufek_kur, weapon_kind(GameState::tufek).chance});
             if (tur == GameState::rpg) guns_.push_back({w, rpg_kur, weapon_kind(GameState::rpg).chance});
-            if (tur == GameState::bomba) guns_.push_back({w, bomba_kur, weapon_kind(GameState::bomba).chance});
+            if (tur == GameState::bomba)
+                guns_.push_back({w, bomba_kur, weapon_kind(GameState::bomba).chance});
         }
     }
 
     // Weapons stand in y 150..510 and reach 130 units: y 690 and below is out of range.
     void place_enemies() {
         GameState& g = game_state;
-        for (int b = 0; b < kEnemies / 100; ++b)
-            saldiri_yap(0, 100, 1 + b % 7, 1 + b % 2, 1000000000);
+        for (int b = 0; b < kEnemies / 100; ++b) saldiri_yap(0, 100, 1 + b % 7, 1 + b % 2, 1000000000);
         eng::Random& rng = eng::rng();
         for (int i = 1; i <= g.total_enemy_for_count; ++i) {
             Enemy& e = *g.enemys[i];

@@ -19,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 #include "autoplay/autoplay.h"
 #include "bench_util.h"
@@ -47,7 +47,9 @@ constexpr double kMemoryAimMb = 200;
 
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 // ---- the child: the game in the window ---------------------------------------------------------
 
@@ -123,8 +125,8 @@ int window_child(const std::string& renderer) {
     std::fprintf(out,
                  "finished %d\nworst_ms %.3f\nworst_at_s %.1f\nmean_ms %.3f\nframes %ld\nmax_rss_kb %ld\n"
                  "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\n",
-                 finished ? 1 : 0, worst.mean(), worst_at / 1000, frames ? total_ms / frames : 0, frames, ru.ru_maxrss,
-                 longest, longest_at / 1000);
+                 finished ? 1 : 0, worst.mean(), worst_at / 1000, frames ? total_ms / frames : 0, frames,
+                 ru.ru_maxrss, longest, longest_at / 1000);
     std::fclose(out);
     eng::engine_shutdown();
     eng::backend_shutdown();
@@ -179,7 +181,9 @@ void frame_worst_with(benchmark::State& state, const std::string& renderer, cons
 }
 
 void frame_worst(benchmark::State& state) { frame_worst_with(state, "default", "frame_worst"); }
-void frame_worst_software(benchmark::State& state) { frame_worst_with(state, "software", "frame_worst_software"); }
+void frame_worst_software(benchmark::State& state) {
+    frame_worst_with(state, "software", "frame_worst_software");
+}
 
 BENCHMARK(frame_worst)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(frame_worst_software)->Unit(benchmark::kSecond)->Iterations(1);

@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < kMaxLines && !quit && std::getline(script, line); ++n) {
         if (!allowed(line, budget)) continue;
         error.clear();
-        if (!driver_line(line, out, error, quit)) FUZZ_REQUIRE(!error.empty(), "a refused line without a reason: " + line);
+        if (!driver_line(line, out, error, quit))
+            FUZZ_REQUIRE(!error.empty(), "a refused line without a reason: " + line);
         check_state(line);
         out.str("");
         g_console.clear();

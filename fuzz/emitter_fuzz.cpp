@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 json written(const eng::EmitterDef& d) {
-    auto color = [](const float (&c)[4]) { return json::array({c[0], c[1], c[2], c[3]}); };
+    auto color = [](const float(&c)[4]) { return json::array({c[0], c[1], c[2], c[3]}); };
     return json{{"texture", d.texture},
                 {"maxParticles", d.max_particles},
                 {"duration", d.duration},

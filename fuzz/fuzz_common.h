@@ -6,12 +6,12 @@
 #include <string>
 
 // A broken promise of the code under test: says which and stops, so libFuzzer keeps the input.
-#define FUZZ_REQUIRE(cond, what)                                                      \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
+#define FUZZ_REQUIRE(cond, what)                                                             \
+    do {                                                                                     \
+        if (!(cond)) {                                                                       \
             std::fprintf(stderr, "fuzz: %s failed: %s\n", #cond, std::string(what).c_str()); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                    \
+        }                                                                                    \
     } while (0)
 
 // For the targets that run the game: a temporary directory removed at exit (its path

@@ -26,7 +26,8 @@ std::string written(const PathFile& p) {
 
 void check_points(const Points& path) {
     FUZZ_REQUIRE(path.size() <= 10000, std::to_string(path.size()) + " nodes");
-    for (const auto& [x, y] : path) FUZZ_REQUIRE(std::isfinite(x) && std::isfinite(y), "a node off every canvas");
+    for (const auto& [x, y] : path)
+        FUZZ_REQUIRE(std::isfinite(x) && std::isfinite(y), "a node off every canvas");
 }
 
 }  // namespace

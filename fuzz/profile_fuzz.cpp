@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (v[i] == before[i]) continue;
         FUZZ_REQUIRE(v[i] >= 0, "value " + std::to_string(i + 1) + " is " + std::to_string(v[i]));
-        if (is_flag(i)) FUZZ_REQUIRE(v[i] <= 1, "flag " + std::to_string(i + 1) + " is " + std::to_string(v[i]));
+        if (is_flag(i))
+            FUZZ_REQUIRE(v[i] <= 1, "flag " + std::to_string(i + 1) + " is " + std::to_string(v[i]));
     }
 
     ProfileValues again = before;

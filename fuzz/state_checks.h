@@ -31,14 +31,17 @@ inline std::string counters_fault(const nlohmann::json& s, int nerdeyim) {
         if (got == want) return "";
         return std::string("the counter ") + counter + " shows \"" + got + "\" for \"" + want + "\"";
     };
-    if (std::string f = shows("elmas", "= " + std::to_string(s.value("toplam_elmas", -1))); !f.empty()) return f;
+    if (std::string f = shows("elmas", "= " + std::to_string(s.value("toplam_elmas", -1))); !f.empty())
+        return f;
     if (nerdeyim != 3) return "";
     if (std::string f = shows("lifetext2", std::to_string(s.value("total_life", -1))); !f.empty()) return f;
-    if (std::string f = shows("moneytext2", std::to_string(s.value("total_money", -1)) + "$"); !f.empty()) return f;
+    if (std::string f = shows("moneytext2", std::to_string(s.value("total_money", -1)) + "$"); !f.empty())
+        return f;
     const std::string attack = t.value("attack_text", std::string());
     const std::string tail = std::to_string(s.value("attack_no", -1)) + "/10";
     if (attack.size() < tail.size() || attack.compare(attack.size() - tail.size(), tail.size(), tail) != 0)
-        return "the attack counter shows \"" + attack + "\" for attack " + std::to_string(s.value("attack_no", -1));
+        return "the attack counter shows \"" + attack + "\" for attack " +
+               std::to_string(s.value("attack_no", -1));
     return "";
 }
 
@@ -48,27 +51,40 @@ inline std::string fault(const nlohmann::json& s) {
         if (!s.contains(key) || !s[key].is_number_integer()) return std::string(key) + " is missing";
         const long long v = s[key].get<long long>();
         if (v < lo || v > hi)
-            return std::string(key) + " is " + std::to_string(v) + ", outside " + std::to_string(lo) +
-                   ".." + std::to_string(hi);
+            return std::string(key) + " is " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
+                   std::to_string(hi);
         return "";
     };
     auto flags = [&](const char* key) -> std::string {
-        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 12) return std::string(key) + " is not 12 flags";
+        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 12)
+            return std::string(key) + " is not 12 flags";
         for (const auto& v : s[key])
             if (!v.is_number_integer() || (v.get<long long>() != 0 && v.get<long long>() != 1))
                 return std::string(key) + " holds " + v.dump();
         return "";
     };
     constexpr long long kBig = 1LL << 40;
-    const char* counters[] = {"total_life", "total_money", "toplam_elmas", "toplam_enemy",
-                              "total_enemy_for_count", "toplam_silah", "saldirino", "attack_no"};
+    const char* counters[] = {
+        "total_life",   "total_money", "toplam_elmas", "toplam_enemy", "total_enemy_for_count",
+        "toplam_silah", "saldirino",   "attack_no"};
     for (const char* key : counters)
         if (std::string f = whole(key, 0, kBig); !f.empty()) return f;
-    const char* flag_fields[] = {"areyousurepan_acik", "pause", "saldiri_basladi", "bolum_tamamlandi",
-                                 "oyun_bitti", "sesler_acik", "muzikler_acik", "face_publish_edildi",
-                                 "fog_acik", "rain_acik", "tuto_silah_yerlestirildi",
-                                 "tuto_elmasa_dokundu", "tuto_menzil_artirildi",
-                                 "tuto_power_artirildi", "tutorial_tamamlandi", "temp_gun_exist"};
+    const char* flag_fields[] = {"areyousurepan_acik",
+                                 "pause",
+                                 "saldiri_basladi",
+                                 "bolum_tamamlandi",
+                                 "oyun_bitti",
+                                 "sesler_acik",
+                                 "muzikler_acik",
+                                 "face_publish_edildi",
+                                 "fog_acik",
+                                 "rain_acik",
+                                 "tuto_silah_yerlestirildi",
+                                 "tuto_elmasa_dokundu",
+                                 "tuto_menzil_artirildi",
+                                 "tuto_power_artirildi",
+                                 "tutorial_tamamlandi",
+                                 "temp_gun_exist"};
     for (const char* key : flag_fields)
         if (std::string f = whole(key, 0, 1); !f.empty()) return f;
     // 0 after the clean-up of a level, 13 once the last village is won.
@@ -83,8 +99,7 @@ inline std::string fault(const nlohmann::json& s) {
 
     const int where = s.value("nerdeyim", 0);
     const int panel = s.value("areyousurepan_acik", 0);
-    if (where != 1 && where != 2 && where != 3 && where != 5)
-        return "nerdeyim is " + std::to_string(where);
+    if (where != 1 && where != 2 && where != 3 && where != 5) return "nerdeyim is " + std::to_string(where);
     if (panel == 1 && where != 3) return "the exit panel is open outside a level";
     if (std::string f = counters_fault(s, where); !f.empty()) return f;
 

@@ -74,7 +74,8 @@ void start_game() {
 // Every shop button dragged onto areas of its kind, in turn.
 void arm() {
     const GameState& g = game_state;
-    const ShopButtonRef buttons[] = {g.add_tufek, g.add_rpg, g.add_bomba, g.add_mayin, g.add_tufek, g.add_rpg};
+    const ShopButtonRef buttons[] = {g.add_tufek, g.add_rpg,   g.add_bomba,
+                                     g.add_mayin, g.add_tufek, g.add_rpg};
     int weapon_area = 0, mine_area = 0;
     for (const ShopButtonRef& b : buttons) {
         const bool mine = b == g.add_mayin;
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::create_directories(g_assets);
     for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR)) {
         const std::string name = e.path().filename().string();
-        if (name != "map2.txt" && name != "map2_place.txt") fs::create_symlink(e.path(), g_assets + "/" + name);
+        if (name != "map2.txt" && name != "map2_place.txt")
+            fs::create_symlink(e.path(), g_assets + "/" + name);
     }
     fs::copy_file(std::string(BRIMHOLT_ASSET_DIR) + "/map2_place.txt", g_dir + "/map2_place.txt");
     console_capture(&g_console);

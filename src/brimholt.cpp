@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -83,9 +83,10 @@ int parse_args(int argc, char** argv, Args& a) {
             return true;
         };
         std::string v;
-        if (arg == "--headless") a.start.headless = true;
-        else if (arg == "--script" && value(a.script)) {}
-        else if (arg == "--seed" && value(v)) {
+        if (arg == "--headless")
+            a.start.headless = true;
+        else if (arg == "--script" && value(a.script)) {
+        } else if (arg == "--seed" && value(v)) {
             char* end = nullptr;
             a.start.seed = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || *end) {
@@ -93,11 +94,13 @@ int parse_args(int argc, char** argv, Args& a) {
                 return 2;
             }
             a.start.seeded = true;
-        } else if (arg == "--lang" && value(a.start.lang)) {}
-        else if (arg == "--docs" && value(a.start.docs)) {}
-        else if (arg == "--assets" && value(a.start.assets)) {}
-        else if (arg == "--dump-waves") a.dump_waves = true;
-        else if (arg == "--autoplay") a.autoplay = true;
+        } else if (arg == "--lang" && value(a.start.lang)) {
+        } else if (arg == "--docs" && value(a.start.docs)) {
+        } else if (arg == "--assets" && value(a.start.assets)) {
+        } else if (arg == "--dump-waves")
+            a.dump_waves = true;
+        else if (arg == "--autoplay")
+            a.autoplay = true;
         else if ((arg == "--from" || arg == "--until") && value(v)) {
             const int n = std::atoi(v.c_str());
             if (n < 1 || n > 12) {
@@ -105,12 +108,14 @@ int parse_args(int argc, char** argv, Args& a) {
                 return 2;
             }
             (arg == "--from" ? a.play.from : a.play.until) = n;
-        }
-        else if (arg == "--editor") a.start.editor = true;
-        else if (arg == "--record" && value(a.record)) {}
-        else if (arg == "--replay" && value(a.replay)) {}
-        else if (arg == "--force") a.force = true;
-        else if (arg == "--social-silent") a.social_silent = true;
+        } else if (arg == "--editor")
+            a.start.editor = true;
+        else if (arg == "--record" && value(a.record)) {
+        } else if (arg == "--replay" && value(a.replay)) {
+        } else if (arg == "--force")
+            a.force = true;
+        else if (arg == "--social-silent")
+            a.social_silent = true;
         else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
@@ -228,7 +233,12 @@ struct BrowserGame {
 } browser;
 
 void browser_ended(int status) {
-    EM_ASM({ Module.brimholtEnded = $0; if (Module.brimholtStopped) Module.brimholtStopped($0); }, status);
+    EM_ASM(
+        {
+            Module.brimholtEnded = $0;
+            if (Module.brimholtStopped) Module.brimholtStopped($0);
+        },
+        status);
 }
 
 void browser_frame() {
@@ -247,8 +257,11 @@ void browser_loading_frame() {
     bool failed = false;
     while (!failed && b.decoded < b.pictures.size() && eng::backend_ticks_ms() < until)
         failed = !eng::backend_load_picture(b.pictures[b.decoded++]);
-    EM_ASM({ if (Module.setStatus) Module.setStatus('Pictures (' + $0 + '/' + $1 + ')'); },
-           static_cast<int>(b.decoded), static_cast<int>(b.pictures.size()));
+    EM_ASM(
+        {
+            if (Module.setStatus) Module.setStatus('Pictures (' + $0 + '/' + $1 + ')');
+        },
+        static_cast<int>(b.decoded), static_cast<int>(b.pictures.size()));
     if (!failed && b.decoded < b.pictures.size()) return;
     emscripten_cancel_main_loop();
     // The start-up check names a picture that failed, as in the native game.
@@ -257,7 +270,9 @@ void browser_loading_frame() {
         browser_ended(1);
         return;
     }
-    EM_ASM({ if (Module.brimholtStarted) Module.brimholtStarted(); });
+    EM_ASM({
+        if (Module.brimholtStarted) Module.brimholtStarted();
+    });
     start_window_game(b.game, b.script, nullptr);
     emscripten_set_main_loop(browser_frame, 0, 0);
 }
@@ -313,8 +328,9 @@ struct Replay {
 int prepare_replay(Args& a, Replay& r) {
     if (a.replay.empty()) return -1;
     if (!a.script.empty() || a.autoplay || a.start.seeded || !a.start.lang.empty() || !a.start.docs.empty()) {
-        std::fprintf(stderr, "brimholt: --replay takes the seed, language and documents of the recording "
-                             "and plays only its input: no --script, --autoplay, --seed, --lang or --docs\n");
+        std::fprintf(stderr,
+                     "brimholt: --replay takes the seed, language and documents of the recording "
+                     "and plays only its input: no --script, --autoplay, --seed, --lang or --docs\n");
         return 2;
     }
     std::string error;
@@ -324,8 +340,10 @@ int prepare_replay(Args& a, Replay& r) {
     }
     const RecordingSetup& s = r.rec.setup;
     if (s.version != kVersion && !a.force) {
-        std::fprintf(stderr, "brimholt: %s was recorded by brimholt %s and this is brimholt %s; --force replays it anyway\n",
-                     a.replay.c_str(), s.version.c_str(), kVersion);
+        std::fprintf(
+            stderr,
+            "brimholt: %s was recorded by brimholt %s and this is brimholt %s; --force replays it anyway\n",
+            a.replay.c_str(), s.version.c_str(), kVersion);
         return 2;
     }
     r.docs = replay_docs_make(r.rec, error);
@@ -356,7 +374,8 @@ int prepare_record(Args& a) {
     s.editor = a.start.editor;
     s.social_silent = a.social_silent;
     std::string error;
-    if (!recorder_open(a.record, s, a.start.docs.empty() ? eng::Device::default_docs_dir() : a.start.docs, error)) {
+    if (!recorder_open(a.record, s, a.start.docs.empty() ? eng::Device::default_docs_dir() : a.start.docs,
+                       error)) {
         std::fprintf(stderr, "brimholt: %s\n", error.c_str());
         return 2;
     }
@@ -392,7 +411,8 @@ int main(int argc, char** argv) {
     if (!args.script.empty()) {
         const int fd = args.script == "-" ? 0 : ::open(args.script.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            std::fprintf(stderr, "brimholt: cannot open script %s: %s\n", args.script.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "brimholt: cannot open script %s: %s\n", args.script.c_str(),
+                         std::strerror(errno));
             return 2;
         }
         reader = std::make_unique<ScriptReader>(fd);  // the descriptor lives as long as the process
@@ -417,7 +437,8 @@ int main(int argc, char** argv) {
         eng::BackendOptions bo;
         bo.headless = args.start.headless;
         if (!bo.headless)
-            window_settings_apply(args.start.docs.empty() ? eng::Device::default_docs_dir() : args.start.docs, bo);
+            window_settings_apply(args.start.docs.empty() ? eng::Device::default_docs_dir() : args.start.docs,
+                                  bo);
         if (!eng::backend_init(bo)) {
             status = eng::backend_found_no_display() ? no_display(argv[0]) : 1;
             eng::engine_shutdown();
@@ -447,7 +468,8 @@ int main(int argc, char** argv) {
             eng::backend_take_player_input(false);
         }
         if (eng::stop_signal() == 0)
-            status = args.start.headless ? run_headless(script, args.autoplay) : run_window(script, in_window.get());
+            status = args.start.headless ? run_headless(script, args.autoplay)
+                                         : run_window(script, in_window.get());
         else
             status = 0;
         recorder_finish(std::cout);

@@ -25,7 +25,8 @@ protected:
     };
     std::vector<Pose> poses() {
         std::vector<Pose> p;
-        for (int i = 1; i <= kEnemies; ++i) p.push_back({enemy(i)->x, enemy(i)->y, enemy(i)->rotation, enemy(i)->frame()});
+        for (int i = 1; i <= kEnemies; ++i)
+            p.push_back({enemy(i)->x, enemy(i)->y, enemy(i)->rotation, enemy(i)->frame()});
         return p;
     }
 
@@ -41,9 +42,9 @@ protected:
 // A trip away from the menu and back, by a control or the back key.
 struct Trip {
     const char* name;
-    const char* leave;     // driver lines that leave the menu
-    int away;              // nerdeyim while away
-    const char* come_back; // driver lines that return
+    const char* leave;      // driver lines that leave the menu
+    int away;               // nerdeyim while away
+    const char* come_back;  // driver lines that return
 };
 
 const Trip kTrips[] = {
@@ -129,11 +130,11 @@ TEST_F(MainMenuTest, StartActsWhenTheTouchEndsOrIsCancelledOnIt) {
         int nerdeyim;
     };
     const Case cases[] = {
-        {"touch began 640 260", 1},                          // a touch that only begins
-        {"touch began 640 260\ntouch ended 900 260", 1},     // dragged off START
-        {"touch began 300 150\ntouch ended 640 260", 2},     // begun elsewhere, ends on START
-        {"touch began 300 150\ntouch cancelled 640 260", 2}, // cancelled by the system on START
-        {"tap 545 220", 2},                                  // the button's corner, outside its caption
+        {"touch began 640 260", 1},                           // a touch that only begins
+        {"touch began 640 260\ntouch ended 900 260", 1},      // dragged off START
+        {"touch began 300 150\ntouch ended 640 260", 2},      // begun elsewhere, ends on START
+        {"touch began 300 150\ntouch cancelled 640 260", 2},  // cancelled by the system on START
+        {"tap 545 220", 2},                                   // the button's corner, outside its caption
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -162,13 +163,16 @@ TEST_F(MainMenuTest, LayerStacksBottomToTopAsDesigned) {
     start();
     const GameState& g = game_state;
     const std::vector<const eng::DisplayObject*> expected = {
-        g.anamenu_pic.get(),        g.credits_buton.get(),       g.ses_kapat.get(),
-        g.ses_ac.get(),             g.muzik_kapat.get(),         g.muzik_ac.get(),
-        g.credits_buton->text.get(), g.face_buton.get(),         g.face_buton->text.get(),
-        g.gozat_buton.get(),        g.gozat_buton->text.get(),   g.oyver_buton.get(),
-        g.anaenemy.get(1).get(),    g.oyver_buton->text.get(),   g.basla_buton.get(),
-        g.basla_buton->text.get(),  g.anaenemy.get(2).get(),     g.anaenemy.get(3).get(),
-        g.anaenemy.get(4).get(),    g.anaenemy.get(5).get(),
+        g.anamenu_pic.get(),         g.credits_buton.get(),
+        g.ses_kapat.get(),           g.ses_ac.get(),
+        g.muzik_kapat.get(),         g.muzik_ac.get(),
+        g.credits_buton->text.get(), g.face_buton.get(),
+        g.face_buton->text.get(),    g.gozat_buton.get(),
+        g.gozat_buton->text.get(),   g.oyver_buton.get(),
+        g.anaenemy.get(1).get(),     g.oyver_buton->text.get(),
+        g.basla_buton.get(),         g.basla_buton->text.get(),
+        g.anaenemy.get(2).get(),     g.anaenemy.get(3).get(),
+        g.anaenemy.get(4).get(),     g.anaenemy.get(5).get(),
     };
     std::vector<const eng::DisplayObject*> actual;
     for (const eng::Ref& c : g.ilkgrup->children()) actual.push_back(c.get());

@@ -82,7 +82,9 @@ TEST_F(VillageSelectTest, ATouchChoosesTheOpenVillageUnderTheFingerAtRelease) {
         {"through the last-score text", tap(left(1) + 90, top(1) + 20), 3, 1},
         {"through the title's lower edge on the tile", tap(left(2) + 40, top(2) + 2), 3, 2},
         {"begun on tile 1, ended on tile 3",
-         "touch began " + std::to_string(left(1) + 10) + " 200\ntouch ended " + std::to_string(left(3) + 10) + " 200", 3, 3},
+         "touch began " + std::to_string(left(1) + 10) + " 200\ntouch ended " + std::to_string(left(3) + 10) +
+             " 200",
+         3, 3},
         {"cancelled on tile 2", "touch cancelled " + std::to_string(left(2) + 10) + " 200", 3, 2},
         {"begun on a tile, ended between tiles", "touch began 100 200\ntouch ended 335 200", 2, 0},
         {"only begun", "touch began 100 200", 2, 0},

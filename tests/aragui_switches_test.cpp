@@ -23,7 +23,8 @@ protected:
     }
     std::vector<int> playing() { return state()["music"]["playing"].get<std::vector<int>>(); }
     bool playing_channel(int ch) {
-        for (int c : playing()) if (c == ch) return true;
+        for (int c : playing())
+            if (c == ch) return true;
         return false;
     }
     // Profile line n (1-based) as written on disk.

@@ -54,25 +54,33 @@ struct PictureSpec {
 // Sizes as the pictures are painted; where the game shows a picture at another size it
 // scales it itself.
 const PictureSpec kPictures[] = {
-    {"anamenu.jpg", 1280, 720, false},   {"anamenutr.jpg", 1280, 720, false}, {"arapan.jpg", 1280, 720, false},
-    {"kabak_sheet.png", 800, 100, true}, {"ant_sheet.png", 800, 100, true},   {"zombi_sheet.png", 1200, 100, true},
-    {"garg_sheet.png", 800, 100, true},  {"demon_sheet.png", 800, 100, true}, {"basi_sheet.png", 800, 100, true},
-    {"watcher_sheet.png", 700, 100, true},
-    {"zomolu1.png", 50, 50, true},       {"zomolu2.png", 50, 50, true},       {"bloodpool.png", 32, 32, true},
-    {"hole.png", 50, 35, true},          {"explosion.png", 50, 46, true},     {"mermi.png", 8, 4, true},
-    {"fuze.png", 16, 16, true},          {"grenade2.png", 16, 16, true},      {"smog2_gray.png", 256, 256, true},
-    {"scrollrain.png", 256, 1024, true}, {"area.png", 100, 100, true},        {"kirmizi.png", 100, 100, true},
-    {"yesil.png", 100, 100, true},       {"particle_spark.png", 16, 16, true},
-    {"machine1.png", 84, 96, true},      {"top.png", 84, 96, true},           {"elbombasi.png", 84, 96, true},
-    {"mayin.png", 36, 36, true},         {"machine.png", 90, 44, true},       {"rpg.png", 80, 48, true},
-    {"grenade.png", 48, 48, true},       {"mayin_panel.png", 48, 48, true},
-    {"kont_pan.png", 600, 100, true},    {"kont_pankucuk.png", 300, 100, true}, {"bloom.png", 100, 50, true},
-    {"bloom2.png", 100, 40, true},       {"bloom3.png", 200, 90, true},       {"start.png", 100, 48, true},
-    {"hava_des.png", 150, 50, true},     {"tirednes.png", 32, 32, true},      {"elmas.png", 32, 32, true},
-    {"hand.png", 100, 100, true},        {"lock.png", 100, 100, true},        {"pause.png", 50, 50, true},
-    {"play.png", 50, 50, true},          {"speed1.png", 50, 50, true},        {"speed2.png", 50, 50, true},
-    {"back.png", 50, 50, true},          {"ses_acik.png", 50, 50, true},      {"ses_kapali.png", 50, 50, true},
-    {"muzik_acik.png", 50, 50, true},    {"muzik_kapali.png", 50, 50, true},  {"gozat.png", 500, 70, true},
+    {"anamenu.jpg", 1280, 720, false},  {"anamenutr.jpg", 1280, 720, false},
+    {"arapan.jpg", 1280, 720, false},   {"kabak_sheet.png", 800, 100, true},
+    {"ant_sheet.png", 800, 100, true},  {"zombi_sheet.png", 1200, 100, true},
+    {"garg_sheet.png", 800, 100, true}, {"demon_sheet.png", 800, 100, true},
+    {"basi_sheet.png", 800, 100, true}, {"watcher_sheet.png", 700, 100, true},
+    {"zomolu1.png", 50, 50, true},      {"zomolu2.png", 50, 50, true},
+    {"bloodpool.png", 32, 32, true},    {"hole.png", 50, 35, true},
+    {"explosion.png", 50, 46, true},    {"mermi.png", 8, 4, true},
+    {"fuze.png", 16, 16, true},         {"grenade2.png", 16, 16, true},
+    {"smog2_gray.png", 256, 256, true}, {"scrollrain.png", 256, 1024, true},
+    {"area.png", 100, 100, true},       {"kirmizi.png", 100, 100, true},
+    {"yesil.png", 100, 100, true},      {"particle_spark.png", 16, 16, true},
+    {"machine1.png", 84, 96, true},     {"top.png", 84, 96, true},
+    {"elbombasi.png", 84, 96, true},    {"mayin.png", 36, 36, true},
+    {"machine.png", 90, 44, true},      {"rpg.png", 80, 48, true},
+    {"grenade.png", 48, 48, true},      {"mayin_panel.png", 48, 48, true},
+    {"kont_pan.png", 600, 100, true},   {"kont_pankucuk.png", 300, 100, true},
+    {"bloom.png", 100, 50, true},       {"bloom2.png", 100, 40, true},
+    {"bloom3.png", 200, 90, true},      {"start.png", 100, 48, true},
+    {"hava_des.png", 150, 50, true},    {"tirednes.png", 32, 32, true},
+    {"elmas.png", 32, 32, true},        {"hand.png", 100, 100, true},
+    {"lock.png", 100, 100, true},       {"pause.png", 50, 50, true},
+    {"play.png", 50, 50, true},         {"speed1.png", 50, 50, true},
+    {"speed2.png", 50, 50, true},       {"back.png", 50, 50, true},
+    {"ses_acik.png", 50, 50, true},     {"ses_kapali.png", 50, 50, true},
+    {"muzik_acik.png", 50, 50, true},   {"muzik_kapali.png", 50, 50, true},
+    {"gozat.png", 500, 70, true},
 };
 
 // Pictures that fill their whole rectangle (stretched bars and panels) are opaque at the
@@ -109,7 +117,9 @@ TEST(AssetsPictures, BloodPoolIsAFlatIrregularSplashWithADarkerRim) {
     ASSERT_TRUE(loaded);
     SurfacePtr s = rgba(loaded);
     const int w = s->w, h = s->h;
-    auto alpha = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : pixel(s.get(), x, y).a; };
+    auto alpha = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : pixel(s.get(), x, y).a;
+    };
     auto luma = [&](int x, int y) {
         const Px p = pixel(s.get(), x, y);
         return 0.3 * p.r + 0.59 * p.g + 0.11 * p.b;
@@ -158,7 +168,8 @@ TEST(AssetsPictures, BloodPoolIsAFlatIrregularSplashWithADarkerRim) {
         const double a = 2 * M_PI * i / 64;
         double r = 0;
         for (double d = 0; d < w; d += 0.25) {
-            const int x = static_cast<int>(std::lround(cx + std::cos(a) * d)), y = static_cast<int>(std::lround(cy + std::sin(a) * d));
+            const int x = static_cast<int>(std::lround(cx + std::cos(a) * d)),
+                      y = static_cast<int>(std::lround(cy + std::sin(a) * d));
             if (alpha(x, y) > 128) r = d;
         }
         nearest = std::min(nearest, r);
@@ -209,9 +220,9 @@ TEST(AssetsPictures, VillagePicturesAndThumbnailsAreTwelveDifferentPaintings) {
 // Every frame of every sheet holds a creature, and consecutive frames differ, so the walk
 // cycle visibly moves; the ant's eighth frame, never shown, is still painted.
 TEST(AssetsPictures, SheetFramesAreFilledAndAnimate) {
-    const std::pair<const char*, int> sheets[] = {{"kabak_sheet.png", 8}, {"ant_sheet.png", 8},   {"zombi_sheet.png", 12},
-                                                  {"garg_sheet.png", 8},  {"demon_sheet.png", 8}, {"basi_sheet.png", 8},
-                                                  {"watcher_sheet.png", 7}};
+    const std::pair<const char*, int> sheets[] = {
+        {"kabak_sheet.png", 8}, {"ant_sheet.png", 8},  {"zombi_sheet.png", 12}, {"garg_sheet.png", 8},
+        {"demon_sheet.png", 8}, {"basi_sheet.png", 8}, {"watcher_sheet.png", 7}};
     for (auto [name, frames] : sheets) {
         SCOPED_TRACE(name);
         SurfacePtr s = load(name);
@@ -231,8 +242,9 @@ TEST(AssetsPictures, SheetFramesAreFilledAndAnimate) {
             // And the creature stays inside its frame: the frame's border is clear.
             int border = 0;
             for (int i = 0; i < 100; ++i)
-                border += (pixel(c.get(), f * 100 + i, 0).a > 128) + (pixel(c.get(), f * 100 + i, 99).a > 128) +
-                          (pixel(c.get(), f * 100, i).a > 128) + (pixel(c.get(), f * 100 + 99, i).a > 128);
+                border += (pixel(c.get(), f * 100 + i, 0).a > 128) +
+                          (pixel(c.get(), f * 100 + i, 99).a > 128) + (pixel(c.get(), f * 100, i).a > 128) +
+                          (pixel(c.get(), f * 100 + 99, i).a > 128);
             EXPECT_LT(border, 20) << "frame " << f + 1 << " runs off its edges";
         }
         for (int f = 0; f + 1 < frames; ++f) {
@@ -305,7 +317,8 @@ double road_to_rect(const std::vector<V>& r, const PlaceArea& a) {
     double x0 = a.x - 50 * a.xs, x1 = a.x + 50 * a.xs, y0 = a.y - 50 * a.ys, y1 = a.y + 50 * a.ys, best = 1e9;
     for (size_t i = 1; i < r.size(); ++i)
         for (int k = 0; k <= 200; ++k) {
-            double t = k / 200.0, px = r[i - 1].x + (r[i].x - r[i - 1].x) * t, py = r[i - 1].y + (r[i].y - r[i - 1].y) * t;
+            double t = k / 200.0, px = r[i - 1].x + (r[i].x - r[i - 1].x) * t,
+                   py = r[i - 1].y + (r[i].y - r[i - 1].y) * t;
             double dx = std::max({x0 - px, 0.0, px - x1}), dy = std::max({y0 - py, 0.0, py - y1});
             best = std::min(best, std::hypot(dx, dy));
         }
@@ -335,7 +348,9 @@ protected:
 TEST_P(VillageFilesTest, FilesHoldExactlyWhatTheirCountsAnnounce) {
     expect_number_lines(path_text, "path file");
     expect_number_lines(place_text, "placement file");
-    auto lines = [](const std::string& t) { return static_cast<size_t>(std::count(t.begin(), t.end(), '\n')); };
+    auto lines = [](const std::string& t) {
+        return static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
+    };
     EXPECT_EQ(lines(path_text), 3 + 2 * (path.red.size() + path.green.size() + path.blue.size()));
     EXPECT_EQ(lines(place_text), 2 + 4 * (place.weapon.size() + place.mine.size()));
     EXPECT_TRUE(path.blue.empty());
@@ -400,7 +415,6 @@ INSTANTIATE_TEST_SUITE_P(Villages, VillageFilesTest, ::testing::Range(1, 13));
 }  // namespace
 
 // ---- the exchange's spark burst ----------------------------------------------------------------
-
 
 TEST(AssetsPictures, MoneyBurstIsAShortBurstOfGreenSparks) {
     std::ifstream in(std::string(BRIMHOLT_ASSET_DIR) + "/money_elmas.json");

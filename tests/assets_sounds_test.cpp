@@ -69,21 +69,23 @@ double rms_of(const std::vector<float>& s) {
     return s.empty() ? 0.0 : std::sqrt(sum / s.size());
 }
 
-size_t ms(const Decoded& d, double milliseconds) { return static_cast<size_t>(d.rate * milliseconds / 1000.0); }
+size_t ms(const Decoded& d, double milliseconds) {
+    return static_cast<size_t>(d.rate * milliseconds / 1000.0);
+}
 
 // ---- the catalogue -----------------------------------------------------------------------
 
 struct Expect {
     const char* file;
     double min_seconds, max_seconds;
-    int channels;   // 0: mono or stereo
+    int channels;  // 0: mono or stereo
     bool loop;
 };
 
-const char* const kMusic[] = {"Medieval-Halloween.ogg", "map1muzik.ogg", "map2muzik.ogg",
-                              "map3muzik.ogg", "map4muzik.ogg", "map5muzik.ogg", "map6muzik.ogg",
-                              "map7muzik.ogg", "map8muzik.ogg", "map9muzik.ogg", "map10muzik.ogg",
-                              "map11muzik.ogg", "map12muzik.ogg"};
+const char* const kMusic[] = {"Medieval-Halloween.ogg", "map1muzik.ogg", "map2muzik.ogg",  "map3muzik.ogg",
+                              "map4muzik.ogg",          "map5muzik.ogg", "map6muzik.ogg",  "map7muzik.ogg",
+                              "map8muzik.ogg",          "map9muzik.ogg", "map10muzik.ogg", "map11muzik.ogg",
+                              "map12muzik.ogg"};
 
 std::vector<Expect> catalogue() {
     std::vector<Expect> all = {
@@ -96,7 +98,7 @@ std::vector<Expect> catalogue() {
         {"kasa.ogg", 0.5, 0.9, 0, false},
         {"alkis.ogg", 2.0, 3.0, 0, false},
         {"boo.ogg", 1.6, 2.5, 0, false},
-        {"jet.ogg", 2.0, 3.0, 0, false},          // its end starts the bombing run
+        {"jet.ogg", 2.0, 3.0, 0, false},  // its end starts the bombing run
         {"thunder1.ogg", 2.5, 4.0, 2, false},
         {"thunder2.ogg", 2.5, 4.0, 2, false},
         {"rain_fast.ogg", 8.0, 10.0, 2, true},
@@ -113,8 +115,10 @@ TEST(AssetSounds, EveryFileDecodesAt44100WithItsLengthAndChannels) {
         const Decoded& d = decoded(e.file);
         ASSERT_TRUE(d.ok) << "does not open or decode as Ogg Vorbis";
         EXPECT_EQ(d.rate, 44100);
-        if (e.channels) EXPECT_EQ(static_cast<int>(d.ch.size()), e.channels);
-        else EXPECT_TRUE(d.ch.size() == 1 || d.ch.size() == 2);
+        if (e.channels)
+            EXPECT_EQ(static_cast<int>(d.ch.size()), e.channels);
+        else
+            EXPECT_TRUE(d.ch.size() == 1 || d.ch.size() == 2);
         EXPECT_GE(d.seconds(), e.min_seconds);
         EXPECT_LE(d.seconds(), e.max_seconds);
     }
@@ -133,10 +137,20 @@ struct InTheMix {
 
 const InTheMix kMix[] = {
     {"map1muzik.ogg", 0.3, 0.21},  // every village tune alike
-    {"light_machine_gun_fire.ogg", 0.5, 0.12}, {"rpg.ogg", 0.25, 0.08}, {"missile.ogg", 1, 0.15},
-    {"patlama1.ogg", 0.25, 0.15}, {"patlama2.ogg", 1, 0.17}, {"ah.ogg", 1, 0.09}, {"kasa.ogg", 1, 0.30},
-    {"alkis.ogg", 1, 0.20}, {"boo.ogg", 1, 0.40}, {"jet.ogg", 1, 0.35}, {"rain_fast.ogg", 1, 0.18},
-    {"thunder1.ogg", 1, 0.20}, {"thunder2.ogg", 1, 0.20}, {"Medieval-Halloween.ogg", 1, 0.70},  // alone
+    {"light_machine_gun_fire.ogg", 0.5, 0.12},
+    {"rpg.ogg", 0.25, 0.08},
+    {"missile.ogg", 1, 0.15},
+    {"patlama1.ogg", 0.25, 0.15},
+    {"patlama2.ogg", 1, 0.17},
+    {"ah.ogg", 1, 0.09},
+    {"kasa.ogg", 1, 0.30},
+    {"alkis.ogg", 1, 0.20},
+    {"boo.ogg", 1, 0.40},
+    {"jet.ogg", 1, 0.35},
+    {"rain_fast.ogg", 1, 0.18},
+    {"thunder1.ogg", 1, 0.20},
+    {"thunder2.ogg", 1, 0.20},
+    {"Medieval-Halloween.ogg", 1, 0.70},  // alone
 };
 
 float file_peak(const std::string& file) {
@@ -183,8 +197,18 @@ TEST(AssetSounds, EachSoundKeepsToItsPeakInTheMix) {
 TEST(AssetSounds, TheLoudestMomentsAllowedForStayUnderFullScale) {
     using Moment = std::vector<std::pair<const char*, int>>;
     const std::pair<const char*, Moment> moments[] = {
-        {"battle", {{"map1muzik.ogg", 1}, {"light_machine_gun_fire.ogg", 3}, {"missile.ogg", 1}, {"patlama1.ogg", 1}, {"ah.ogg", 1}}},
-        {"storm", {{"map1muzik.ogg", 1}, {"rain_fast.ogg", 1}, {"thunder1.ogg", 1}, {"thunder2.ogg", 1}, {"alkis.ogg", 1}}},
+        {"battle",
+         {{"map1muzik.ogg", 1},
+          {"light_machine_gun_fire.ogg", 3},
+          {"missile.ogg", 1},
+          {"patlama1.ogg", 1},
+          {"ah.ogg", 1}}},
+        {"storm",
+         {{"map1muzik.ogg", 1},
+          {"rain_fast.ogg", 1},
+          {"thunder1.ogg", 1},
+          {"thunder2.ogg", 1},
+          {"alkis.ogg", 1}}},
     };
     for (const auto& [name, moment] : moments) {
         double sum = 0;
@@ -206,8 +230,13 @@ TEST(AssetSounds, TheLoudestMomentsAllowedForStayUnderFullScale) {
 // A one-shot must sound the moment the game plays it, and die away rather than stop on a
 // step. The crowd, the jet and the thunders may swell in, so only their endings are held.
 TEST(AssetSounds, OneShotsStartAtOnceAndEndInQuiet) {
-    const char* const immediate[] = {"light_machine_gun_fire.ogg", "rpg.ogg", "patlama1.ogg",
-                                     "patlama2.ogg", "kasa.ogg", "ah.ogg", "missile.ogg"};
+    const char* const immediate[] = {"light_machine_gun_fire.ogg",
+                                     "rpg.ogg",
+                                     "patlama1.ogg",
+                                     "patlama2.ogg",
+                                     "kasa.ogg",
+                                     "ah.ogg",
+                                     "missile.ogg"};
     for (const char* file : immediate) {
         SCOPED_TRACE(file);
         const Decoded& d = decoded(file);

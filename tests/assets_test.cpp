@@ -94,10 +94,12 @@ TEST(Assets, APictureClaimingAnAbsurdSizeStopsStartUpNamingIt) {
     char tmpl[] = "/tmp/brimholt-assets-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
-        if (e.path().filename() != "hand.png") fs::create_symlink(e.path(), dir + "/" + e.path().filename().string());
+        if (e.path().filename() != "hand.png")
+            fs::create_symlink(e.path(), dir + "/" + e.path().filename().string());
     // The PNG signature and an IHDR of 20000 x 20000, 8-bit RGBA, and nothing after it.
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char png[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                 13,   'I',  'H', 'D', 'R',  0,    0,    0x4e, 0x20, 0, 0,
+                                 0x4e, 0x20, 8,   6,   0,    0,    0,    0,    0,    0, 0};
     FILE* f = std::fopen((dir + "/hand.png").c_str(), "wb");
     std::fwrite(png, 1, sizeof png, f);
     std::fclose(f);

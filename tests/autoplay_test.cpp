@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "autoplay/autoplay.h"
@@ -40,8 +40,8 @@ std::string temp_dir() {
 Outcome run_game(const std::string& args, const std::string& env = "", std::string docs = "") {
     const std::string dir = temp_dir();
     if (docs.empty()) docs = dir + "/docs";
-    const std::string cmd = env + " " + BRIMHOLT_BIN + " --headless --docs " + docs + " " + args + " >" + dir +
-                            "/out 2>" + dir + "/err";
+    const std::string cmd = env + " " + BRIMHOLT_BIN + " --headless --docs " + docs + " " + args + " >" +
+                            dir + "/out 2>" + dir + "/err";
     Outcome o;
     const int raw = std::system(cmd.c_str());
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -127,7 +127,8 @@ TEST(AutoplayRun, TheSoakRunReportsMemoryAfterEveryVillage) {
     ASSERT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> reports = lines_with(o.err, "autoplay: village 1 won, rss_kb ");
     ASSERT_EQ(reports.size(), 1u) << o.err;
-    EXPECT_GT(std::atol(reports[0].c_str() + std::string("autoplay: village 1 won, rss_kb ").size()), 1000) << reports[0];
+    EXPECT_GT(std::atol(reports[0].c_str() + std::string("autoplay: village 1 won, rss_kb ").size()), 1000)
+        << reports[0];
 }
 
 // ---- in-process ---------------------------------------------------------------------------------

@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <linux/capability.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -68,9 +68,8 @@ ChildGame::ChildGame(const std::vector<std::string>& args,
     if (pid_ == 0) {
         const int in = input == "-" ? f[0] : ::open(in_path.c_str(), O_RDONLY);
         if (in >= 0) dup2(in, 0);
-        if (uid == kRootBoundByPermissions &&
-            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
-             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+        if (uid == kRootBoundByPermissions && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                                               prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
             _exit(126);
         if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
                          setuid(static_cast<uid_t>(uid)) != 0))
@@ -155,8 +154,7 @@ int ChildGame::wait_exit(double seconds) {
             break;
         }
     }
-    while (read_some(0) && out_ >= 0) {
-    }
+    while (read_some(0) && out_ >= 0) {}
     return status_;
 }
 
@@ -212,5 +210,6 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 std::vector<std::pair<std::string, std::string>> VirtualDisplay::env() const {
-    return {{"DISPLAY", name_}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", ""}};
+    return {
+        {"DISPLAY", name_}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", ""}};
 }

@@ -19,8 +19,8 @@ class ChildGame {
 public:
     // `env` adds or replaces variables; a pair with an empty value removes one.
     ChildGame(const std::vector<std::string>& args,
-              const std::vector<std::pair<std::string, std::string>>& env = {},
-              const std::string& input = "", int uid = -1);
+              const std::vector<std::pair<std::string, std::string>>& env = {}, const std::string& input = "",
+              int uid = -1);
     ~ChildGame();
     ChildGame(const ChildGame&) = delete;
     ChildGame& operator=(const ChildGame&) = delete;

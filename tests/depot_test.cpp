@@ -12,7 +12,6 @@ namespace {
 
 json state() { return json::parse(driver_state_json()); }
 
-
 }  // namespace
 
 TEST(AngleBetween, HeadingTable) {

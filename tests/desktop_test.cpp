@@ -128,15 +128,18 @@ TEST_F(DesktopTest, EveryKeyChangesTheGameExactlyAsTheTouchItStandsFor) {
         {"a calls the air strike", 2, "", "key a", "tap 1056 125", true},
         {"a with the strike used does nothing", 2, "tap 1056 125\nwait 100", "key a", "tap 1056 125", false},
         {"e exchanges a diamond", 2, "", "key e", "tap 1190 60", true},
-        {"e without diamonds does nothing", 2, "key e\nkey e\nkey e\nkey e\nkey e", "key e", "tap 1190 60", false},
+        {"e without diamonds does nothing", 2, "key e\nkey e\nkey e\nkey e\nkey e", "key e", "tap 1190 60",
+         false},
         {"r boosts the range", 2, "@gun", "key r", "tap 141 60", true},
         {"u boosts the power", 2, "@gun", "key u", "tap 231 60", true},
         {"u before the range boost in the tutorial does nothing", 1, "@gun", "key u", "tap 231 60", false},
         {"r with no panel open does nothing", 2, "", "key r", "tap 141 60", false},
         {"1 and a click place a gun like a drag", 2, "", "key 1\ntap @to", "drag 435 65 @to", true},
-        {"1 and a click off the areas buy nothing", 2, "", "key 1\ntap 600 640", "drag 435 65 600 640", false},
+        {"1 and a click off the areas buy nothing", 2, "", "key 1\ntap 600 640", "drag 435 65 600 640",
+         false},
         {"2 in the tutorial picks nothing", 1, "", "key 2\ntap 600 420", "drag 590 69 600 420", false},
-        {"keys in the main menu do nothing", 0, "", "key space\nkey f\nkey return\nkey a\nkey e\nkey r\nkey u", "", false},
+        {"keys in the main menu do nothing", 0, "",
+         "key space\nkey f\nkey return\nkey a\nkey e\nkey r\nkey u", "", false},
         {"esc puts a picked gun back", 2, "", "key 1\nhover 600 420\nkey back", "", false},
     };
     for (const KeyCase& c : cases) {
@@ -257,7 +260,8 @@ TEST_F(DesktopTest, ThePreviewSaysGreenExactlyWhenLettingGoBuys) {
                     if (by_key)
                         run("key " + std::to_string(k.tur) + "\nhover " + num(fx) + " " + num(fy));
                     else
-                        run("touch began " + num(k.cx) + " " + num(k.cy) + "\ntouch moved " + num(fx) + " " + num(fy));
+                        run("touch began " + num(k.cx) + " " + num(k.cy) + "\ntouch moved " + num(fx) + " " +
+                            num(fy));
                     const json preview = state()["preview"];
                     ASSERT_TRUE(preview.is_object());
                     EXPECT_EQ(preview["kind"], k.tur);
@@ -301,8 +305,11 @@ json groups_from_dump(const json& dump, int n) {
     for (int i = 0; i < runs && i < static_cast<int>(rec["actions"].size()); ++i) {
         const json& a = rec["actions"][static_cast<std::size_t>(i)];
         if (a["do"] != "batch" && a["do"] != "delayed") continue;
-        out.push_back(json{{"kind", a["kind"]}, {"count", a["count"]}, {"path", a["path"]},
-                           {"health", a["health"]}, {"fast", a["fast"]},
+        out.push_back(json{{"kind", a["kind"]},
+                           {"count", a["count"]},
+                           {"path", a["path"]},
+                           {"health", a["health"]},
+                           {"fast", a["fast"]},
                            {"delay", a["do"] == "delayed" ? a["delay"] : json(0)}});
     }
     return out;
@@ -393,8 +400,9 @@ TEST_F(DesktopTest, TheObjectUnderThePointerIsNamedAndRestingShowsItsTooltip) {
     run("hover " + num(w->selfx) + " " + num(w->selfy) + "\nwait 600");
     s = state();
     EXPECT_EQ(s["pointer"]["hover"], "silahlar[1]");
-    EXPECT_EQ(s["tooltip"], "Machine gun\nRange: 180 (a square 360 across)\nPower: 1/50\n"
-                            "Range boost: 400$ for +50\nPower boost: 600$ for +5, up to 50");
+    EXPECT_EQ(s["tooltip"],
+              "Machine gun\nRange: 180 (a square 360 across)\nPower: 1/50\n"
+              "Range boost: 400$ for +50\nPower boost: 600$ for +5, up to 50");
     run("hover 30 690");
     EXPECT_EQ(state()["pointer"]["hover"], "node_pause");
     EXPECT_EQ(state()["tooltip"], nullptr) << "the bottom buttons have no tooltip";
@@ -405,9 +413,11 @@ TEST_F(DesktopTest, TooltipsSpeakTurkishWithItsOwnLetters) {
     enter_village(2);
     run("hover 844 69\nwait 600");
     const std::string tip = state()["tooltip"];
-    EXPECT_EQ(tip, "May\xc4\xb1n\nFiyat: 500$\nVuru\xc5\x9f ba\xc5\x9f\xc4\xb1na hasar: 100\n"
-                   "Tetik karesi: 25 (50 geni\xc5\x9fli\xc4\x9finde bir kare)\n"
-                   "Patlama karesi: 100 (200 geni\xc5\x9fli\xc4\x9finde bir kare)\nMay\xc4\xb1n geli\xc5\x9ftirilemez");
+    EXPECT_EQ(
+        tip,
+        "May\xc4\xb1n\nFiyat: 500$\nVuru\xc5\x9f ba\xc5\x9f\xc4\xb1na hasar: 100\n"
+        "Tetik karesi: 25 (50 geni\xc5\x9fli\xc4\x9finde bir kare)\n"
+        "Patlama karesi: 100 (200 geni\xc5\x9fli\xc4\x9finde bir kare)\nMay\xc4\xb1n geli\xc5\x9ftirilemez");
 }
 
 // ============================================================================================
@@ -476,13 +486,13 @@ TEST_F(DesktopTest, ADamagedOrForeignWindowFileIsIgnoredWithOneLineAndRewrittenA
     const char* damaged[] = {
         "",
         "hello\n",
-        "brimholt window 1\nx 10\ny 20\nw 800\nh 500\n",                    // a line missing
-        "brimholt window 1\nx 10\ny 20\nw 80\nh 500\nfullscreen 0\n",        // too small
-        "brimholt window 1\nx 10\ny 20\nw 800\nh 500\nfullscreen 2\n",       // not a flag
-        "brimholt window 1\nx 1e3\ny 20\nw 800\nh 500\nfullscreen 0\n",      // not a whole number
-        "brimholt window 1\nx 10\ny 20\nw 99999999\nh 500\nfullscreen 0\n",  // too large
-        "brimholt window 1\nx 10\ny 20\nw 800\nh 500\nfullscreen 0\nmore\n", // something after
-        "brimholt window 2\nx 10\ny 20\nw 800\nh 500\nfullscreen 0\n",       // not ours
+        "brimholt window 1\nx 10\ny 20\nw 800\nh 500\n",                      // a line missing
+        "brimholt window 1\nx 10\ny 20\nw 80\nh 500\nfullscreen 0\n",         // too small
+        "brimholt window 1\nx 10\ny 20\nw 800\nh 500\nfullscreen 2\n",        // not a flag
+        "brimholt window 1\nx 1e3\ny 20\nw 800\nh 500\nfullscreen 0\n",       // not a whole number
+        "brimholt window 1\nx 10\ny 20\nw 99999999\nh 500\nfullscreen 0\n",   // too large
+        "brimholt window 1\nx 10\ny 20\nw 800\nh 500\nfullscreen 0\nmore\n",  // something after
+        "brimholt window 2\nx 10\ny 20\nw 800\nh 500\nfullscreen 0\n",        // not ours
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(std::string(text));

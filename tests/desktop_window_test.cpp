@@ -2,12 +2,12 @@
 // settled, the next start opens at it, and a damaged file is reported once and replaced.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "child_game.h"
 
@@ -37,7 +37,8 @@ protected:
     // Plays `script` in a window on `display`; its output.
     std::string play(const VirtualDisplay& display, const std::string& script) {
         spit(dir + "/script.txt", script);
-        ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"}, display.env());
+        ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"},
+                       display.env());
         EXPECT_EQ(game.wait_exit(60), 0) << game.output();
         return game.output();
     }
@@ -69,7 +70,8 @@ TEST_F(DesktopWindow, TheWindowOpensAsLargeAsItWasLeftAndADamagedFileIsReplaced)
     spit(dir + "/script.txt", "wait 1000\nstate\nwait 3000\nquit\n");
     ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"}, display.env());
     ASSERT_TRUE(game.read_until("@state", 30)) << game.output();
-    EXPECT_NE(window_info(display).find("Width: 900\n  Height: 500\n"), std::string::npos) << window_info(display);
+    EXPECT_NE(window_info(display).find("Width: 900\n  Height: 500\n"), std::string::npos)
+        << window_info(display);
     EXPECT_EQ(game.wait_exit(60), 0) << game.output();
     EXPECT_NE(settings().find("\nw 900\nh 500\nfullscreen 0\n"), std::string::npos) << settings();
 

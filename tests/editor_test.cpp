@@ -150,12 +150,8 @@ TEST_F(EditorTest, DamagedVillageFilesLeaveThePlayerOnTheVillageSelect) {
         const char* file;
         const char* text;  // nullptr: the file is missing
     } cases[] = {
-        {"map2.txt", nullptr},
-        {"map2.txt", "3\n10\n20\n"},
-        {"map2.txt", "2\n10\nxx\n30\n40\n0\n0\n"},
-        {"map2.txt", "-3\n"},
-        {"map2.txt", "4000000000\n"},
-        {"map2_place.txt", "6\n100\n100\n1\n1\n"},
+        {"map2.txt", nullptr}, {"map2.txt", "3\n10\n20\n"},  {"map2.txt", "2\n10\nxx\n30\n40\n0\n0\n"},
+        {"map2.txt", "-3\n"},  {"map2.txt", "4000000000\n"}, {"map2_place.txt", "6\n100\n100\n1\n1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + (c.text ? c.text : "missing"));

@@ -14,8 +14,10 @@ TEST_F(EnemyDeath, KillPaysLeavesACorpseAndCountsTheEnemyOut) {
         int tur;
         bool bullet;
     };
-    const Case cases[] = {{GameState::kabak, true}, {GameState::basi, false},
-                          {GameState::gozcu, true}, {GameState::zombi, false}};
+    const Case cases[] = {{GameState::kabak, true},
+                          {GameState::basi, false},
+                          {GameState::gozcu, true},
+                          {GameState::zombi, false}};
     int corpses = g.ceset_sayisi;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tur);

@@ -46,9 +46,8 @@ protected:
     }
 
     // Spawns a batch and returns its enemies.
-    static std::vector<EnemyRef> spawn(int count, int tur = GameState::kabak,
-                                       int yol = GameState::kirmizi, int health = 100,
-                                       int hizli = 0) {
+    static std::vector<EnemyRef> spawn(int count, int tur = GameState::kabak, int yol = GameState::kirmizi,
+                                       int health = 100, int hizli = 0) {
         const int first = game_state.total_enemy_for_count + 1;
         saldiri_yap(hizli, count, tur, yol, health);
         std::vector<EnemyRef> out;
@@ -71,8 +70,8 @@ protected:
     static WeaponRef weapon(int tur, double x, double y) {
         GameState& g = game_state;
         const bool mine = tur == GameState::mayin;
-        WeaponRef w = make_object<Weapon>(mine ? "mayin.png" : "machine1.png", mine ? 36 : 84,
-                                          mine ? 36 : 96);
+        WeaponRef w =
+            make_object<Weapon>(mine ? "mayin.png" : "machine1.png", mine ? 36 : 84, mine ? 36 : 96);
         w->tur = tur;
         w->x = w->selfx = x;
         w->y = w->selfy = y;

@@ -139,7 +139,8 @@ TEST_F(EnemyOutcome, ClearedAttackRemovesAllRemainsAndAnnouncesTheNextAtOnce) {
     EXPECT_EQ(live(g.cesetler) + live(g.kanlar) + live(g.kan_sicrama), 0);
     const std::string out = console_output();
     EXPECT_EQ(out.rfind("kalan d\xC3\xBCsman 0\ntotal_enemy_for_count 2\n"
-                        "saldirilar[saldirino].tamam 1\nbolum_bitti\n", 0),
+                        "saldirilar[saldirino].tamam 1\nbolum_bitti\n",
+                        0),
               0u);
     EXPECT_EQ(plays_of(sounds(), "alkis.ogg"), 1);
     EXPECT_EQ(g.oyun_bitti, 1);
@@ -184,7 +185,8 @@ TEST_F(EnemyOutcome, LastEnemyWalkingOffWithTheLastLifeLosesTheLevel) {
     for (int t = 0; t < 6000 && g.nerdeyim == 3; t += 10) wait(10);
     const std::string out = console_output();
     EXPECT_EQ(out.rfind("kalan d\xC3\xBCsman 0\ntotal_enemy_for_count 1\n"
-                        "saldirilar[saldirino].tamam 1\n", 0),
+                        "saldirilar[saldirino].tamam 1\n",
+                        0),
               0u);
     EXPECT_EQ(out.find("bolum_bitti"), std::string::npos);
     EXPECT_EQ(g.total_life, 0);
@@ -323,8 +325,9 @@ TEST_F(EnemyOutcome, PauseFreezesTheDelayedBatchesAndTheWalks) {
     EXPECT_EQ(first->y, y);
     run(tap_on(*g.node_play));
     ASSERT_EQ(g.pause, 0);
-    seen = enemies_lines(run("wait 2999\nenemies\nwait 1\nenemies\nwait 5000\nenemies\n"
-                             "wait 5000\nenemies"));
+    seen =
+        enemies_lines(run("wait 2999\nenemies\nwait 1\nenemies\nwait 5000\nenemies\n"
+                          "wait 5000\nenemies"));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].size(), 10u);
     EXPECT_EQ(seen[1].size(), 20u);

@@ -20,9 +20,9 @@ TEST_F(EnemyWalk, EachKindAnimatesItsOwnFramesAtItsOwnPace) {
         const char* ceset;
     };
     const Row rows[] = {
-        {GameState::kabak, 8, 1000, 0.2, "zomolu2.png"}, {GameState::dev, 7, 500, 0.4, "zomolu1.png"},
+        {GameState::kabak, 8, 1000, 0.2, "zomolu2.png"},  {GameState::dev, 7, 500, 0.4, "zomolu1.png"},
         {GameState::zombi, 12, 1000, 0.3, "zomolu2.png"}, {GameState::garg, 8, 500, 0.4, "zomolu2.png"},
-        {GameState::demon, 8, 500, 0.4, "zomolu2.png"}, {GameState::basi, 8, 500, 0.8, "zomolu2.png"},
+        {GameState::demon, 8, 500, 0.4, "zomolu2.png"},   {GameState::basi, 8, 500, 0.8, "zomolu2.png"},
         {GameState::gozcu, 7, 500, 0.8, "zomolu2.png"},
     };
     for (const Row& r : rows) {
@@ -189,8 +189,8 @@ TEST_F(EnemyWalk, LegTimeIsLengthPlusASecondPlusTheRandomPart) {
         double speed;
         double lo, hi;
     };
-    const Case cases[] = {{0, 1, 1501, 4500}, {1, 1, 1501, 2500}, {0, 0.5, 750.5, 2250},
-                          {1, 0.5, 750.5, 1250}};
+    const Case cases[] = {
+        {0, 1, 1501, 4500}, {1, 1, 1501, 2500}, {0, 0.5, 750.5, 2250}, {1, 0.5, 750.5, 1250}};
     set_red({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hizli + 10 * c.speed);

@@ -31,8 +31,8 @@ TEST_F(EnemyWeapons, GunFiresOnlyAtEnemiesStrictlyInsideItsSquare) {
         double dx, dy;
         bool fires;
     };
-    const Case cases[] = {{129, 0, true},    {130, 0, false},  {0, 130, false}, {-129, -129, true},
-                          {-130, 10, false}, {129.5, 129.5, true}};
+    const Case cases[] = {{129, 0, true},     {130, 0, false},   {0, 130, false},
+                          {-129, -129, true}, {-130, 10, false}, {129.5, 129.5, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx * 1000 + c.dy);
         WeaponRef gun = weapon(GameState::tufek, 640, 360);
@@ -71,12 +71,10 @@ TEST_F(EnemyWeapons, ChanceDoublesAtDoubleSpeedButTheTickDoesNot) {
         double speed;
         int base;
     };
-    const Case cases[] = {{GameState::tufek, tufek_kur, kGunSound, 1, 10},
-                          {GameState::tufek, tufek_kur, kGunSound, 0.5, 5},
-                          {GameState::rpg, rpg_kur, "rpg.ogg", 1, 20},
-                          {GameState::rpg, rpg_kur, "rpg.ogg", 0.5, 10},
-                          {GameState::bomba, bomba_kur, "rpg.ogg", 1, 50},
-                          {GameState::bomba, bomba_kur, "rpg.ogg", 0.5, 25}};
+    const Case cases[] = {
+        {GameState::tufek, tufek_kur, kGunSound, 1, 10}, {GameState::tufek, tufek_kur, kGunSound, 0.5, 5},
+        {GameState::rpg, rpg_kur, "rpg.ogg", 1, 20},     {GameState::rpg, rpg_kur, "rpg.ogg", 0.5, 10},
+        {GameState::bomba, bomba_kur, "rpg.ogg", 1, 50}, {GameState::bomba, bomba_kur, "rpg.ogg", 0.5, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
         game_state.global_speed = c.speed;
@@ -99,9 +97,8 @@ TEST_F(EnemyWeapons, RecoilNeverCarriesAWeaponPastItsLimit) {
         void (*routine)(const WeaponRef&);
         double limit;
     };
-    const Case cases[] = {{GameState::tufek, tufek_kur, 1},
-                          {GameState::rpg, rpg_kur, 2},
-                          {GameState::bomba, bomba_kur, 2}};
+    const Case cases[] = {
+        {GameState::tufek, tufek_kur, 1}, {GameState::rpg, rpg_kur, 2}, {GameState::bomba, bomba_kur, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tur);
         WeaponRef w = weapon(c.tur, 640, 360);
@@ -242,7 +239,7 @@ TEST_F(EnemyWeapons, GrenadeBlastHurtsEveryoneInsideFiftyAndRunsEachKill) {
     ASSERT_TRUE(tick_until_shot(bomba_kur, launcher, "rpg.ogg", 5000));
     EnemyRef near1 = standing(740, 390, 20);
     EnemyRef near2 = standing(660, 311, 20);
-    EnemyRef edge = standing(750, 360, 20);   // exactly 50 away
+    EnemyRef edge = standing(750, 360, 20);  // exactly 50 away
     EnemyRef tough = standing(700, 370, 300, GameState::dev);
     console_output();
     sounds();
@@ -293,8 +290,8 @@ TEST_F(EnemyWeapons, MineArmsInsideTwentyFiveOnly) {
         double dx, dy;
         bool arms;
     };
-    const Case cases[] = {{24, 24, true}, {-24, -24, true}, {25, 0, false}, {0, 25, false},
-                          {24.9, -24.9, true}};
+    const Case cases[] = {
+        {24, 24, true}, {-24, -24, true}, {25, 0, false}, {0, 25, false}, {24.9, -24.9, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx * 1000 + c.dy);
         WeaponRef mine = weapon(GameState::mayin, 500, 500);

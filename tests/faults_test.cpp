@@ -263,8 +263,8 @@ TEST_F(FaultsTest, AProfileThatIsNotAFileStartsFromTheDefaultsAndTouchesNothingE
     struct Case {
         const char* what;
         void (*make)(const std::string& profile, const std::string& outside, const std::string& kept);
-        int diamonds;        // read at start-up
-        bool becomes_file;   // the first write replaces it by a real profile
+        int diamonds;       // read at start-up
+        bool becomes_file;  // the first write replaces it by a real profile
     } cases[] = {
         {"a directory",
          [](const std::string& p, const std::string&, const std::string&) {
@@ -273,7 +273,9 @@ TEST_F(FaultsTest, AProfileThatIsNotAFileStartsFromTheDefaultsAndTouchesNothingE
          },
          5, false},
         {"a dangling link",
-         [](const std::string& p, const std::string& o, const std::string&) { fs::create_symlink(o + "/nowhere/profil.txt", p); },
+         [](const std::string& p, const std::string& o, const std::string&) {
+             fs::create_symlink(o + "/nowhere/profil.txt", p);
+         },
          5, true},
         {"a link to a profile elsewhere",
          [](const std::string& p, const std::string& o, const std::string& k) {
@@ -328,7 +330,8 @@ TEST(Faults, ADamagedAssetStopsStartUpNamingItAndKeepsTheProfile) {
         {"cut after its first bytes",
          [](const std::string& p, const std::string& o) { write_text(p, read_text(o).substr(0, 64)); }},
         {"a directory", [](const std::string& p, const std::string&) { fs::create_directory(p); }},
-        {"a dangling link", [](const std::string& p, const std::string&) { fs::create_symlink(p + ".gone", p); }},
+        {"a dangling link",
+         [](const std::string& p, const std::string&) { fs::create_symlink(p + ".gone", p); }},
     };
     const std::string docs = temp_dir("docs");
     const std::string profile = profile_format(saved_game(12));
@@ -367,7 +370,9 @@ TEST_F(FaultsTest, AVillageFileGoneBeforeTheLevelSendsThePlayerBackToTheVillages
         {2, "map2.txt", nullptr},
         {3, "map3_place.txt", nullptr},
         {2, "map2.txt", "5\n100\n200\n"},
-        {3, "map3_place.txt", "\x7f" "ELF garbage"},
+        {3, "map3_place.txt",
+         "\x7f"
+         "ELF garbage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.text ? " damaged" : " gone"));
@@ -431,8 +436,9 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
     // between writes.
     const std::string dir = temp_dir("kill");
     const std::string docs = dir + "/docs";
-    const std::string opening = std::string(kToSelect) + "\n" + tap_village(2) +
-                                "\nwait 500\ndrag 430 69 640 400\ndrag 590 69 300 420\ntap 640 125\nwait 6000\n";
+    const std::string opening =
+        std::string(kToSelect) + "\n" + tap_village(2) +
+        "\nwait 500\ndrag 430 69 640 400\ndrag 590 69 300 420\ntap 640 125\nwait 6000\n";
     std::string exchanges;
     for (int i = 0; i < 50; ++i) exchanges += std::string(kExchange) + "\nwait 40\n";
     const int start_diamonds = 3000;
@@ -473,7 +479,8 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
         // The next start takes over the last good profile and leaves only its own files.
         std::string out;
         write_text(dir + "/state.txt", "state\n");
-        ASSERT_EQ(run_brimholt("--headless --docs " + docs + " --script " + dir + "/state.txt", out), 0) << out;
+        ASSERT_EQ(run_brimholt("--headless --docs " + docs + " --script " + dir + "/state.txt", out), 0)
+            << out;
         EXPECT_NE(out.find("\"toplam_elmas\":" + std::to_string(after[0]) + ","), std::string::npos) << out;
         EXPECT_EQ(names_in(docs), (std::set<std::string>{"build34txt", "profil.txt"}))
             << "a temporary file of the killed write stays behind";
@@ -529,22 +536,25 @@ TEST(Faults, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
     const std::string assets = asset_overlay();
     // A JPEG whose header is sound (1280 x 720) but which holds no image: start-up reads
     // only headers, so this is found when the village is entered.
-    const unsigned char bytes[] = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0, 0x05, 0x00, 0x03, 0x01,
-                                   0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
+    const unsigned char bytes[] = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0, 0x05, 0x00, 0x03,
+                                   0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
     fs::remove(assets + "/map2.jpg");
     write_text(assets + "/map2.jpg", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     const std::string script = docs + "/../enter2.txt";
     write_text(script, std::string(kToSelect) + "\nwait 500\n" + tap_village(2) + "\nwait 2000\nstate\n" +
                            tap_village(3) + "\nwait 2000\nstate\n");
     std::string out;
-    ASSERT_EQ(run_brimholt("--headless --seed 1 --docs " + docs + " --assets " + assets + " --script " + script, out), 0)
+    ASSERT_EQ(run_brimholt(
+                  "--headless --seed 1 --docs " + docs + " --assets " + assets + " --script " + script, out),
+              0)
         << out;
     EXPECT_EQ(count_of(out, "village 2 cannot be loaded: map2.jpg"), 1) << out;
     const std::size_t first = out.find("@state ");
     ASSERT_NE(first, std::string::npos) << out;
     const std::size_t second = out.find("@state ", first + 1);
     ASSERT_NE(second, std::string::npos) << out;
-    EXPECT_NE(out.substr(first, second - first).find("\"nerdeyim\":2"), std::string::npos) << "stays on the villages";
+    EXPECT_NE(out.substr(first, second - first).find("\"nerdeyim\":2"), std::string::npos)
+        << "stays on the villages";
     EXPECT_NE(out.find("\"nerdeyim\":3", second), std::string::npos) << "another village still opens";
     fs::remove_all(assets);
     fs::remove_all(docs);

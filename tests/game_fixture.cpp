@@ -1,11 +1,11 @@
 #include "game_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "driver/driver.h"
 #include "platform/backend.h"

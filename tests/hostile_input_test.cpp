@@ -89,13 +89,16 @@ TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
     std::vector<Run> runs;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         for (const char* mode : {"headless wait", "headless pipe", "window wait"}) {
-            Run r{std::string(signal_name(sig)) + ", " + mode, sig, dir + "/docs" + std::to_string(runs.size()), nullptr};
+            Run r{std::string(signal_name(sig)) + ", " + mode, sig,
+                  dir + "/docs" + std::to_string(runs.size()), nullptr};
             const std::string m = mode;
-            std::vector<std::string> args{"--seed", "1", "--docs", r.docs, "--script", m == "headless pipe" ? "-" : script};
+            std::vector<std::string> args{"--seed", "1",        "--docs",
+                                          r.docs,   "--script", m == "headless pipe" ? "-" : script};
             if (m != "window wait") args.insert(args.begin(), "--headless");
             if (m == "headless wait") args.insert(args.begin(), "--autoplay");
-            r.game = std::make_unique<ChildGame>(args, m == "window wait" ? display.env() : std::vector<std::pair<std::string, std::string>>{},
-                                                 m == "headless pipe" ? "-" : "");
+            r.game = std::make_unique<ChildGame>(
+                args, m == "window wait" ? display.env() : std::vector<std::pair<std::string, std::string>>{},
+                m == "headless pipe" ? "-" : "");
             if (m == "headless pipe") r.game->send("tap 50 50\nstate\n");  // and then nothing
             runs.push_back(std::move(r));
         }
@@ -109,7 +112,8 @@ TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
     for (Run& r : runs) {
         SCOPED_TRACE(r.what);
         const bool window = r.what.find("window") != std::string::npos;
-        EXPECT_EQ(r.game->wait_exit(5), window ? 0 : 128 + r.sig) << "ended within seconds: " << r.game->output();
+        EXPECT_EQ(r.game->wait_exit(5), window ? 0 : 128 + r.sig)
+            << "ended within seconds: " << r.game->output();
         ProfileValues v{};
         EXPECT_TRUE(profile_parse(read_text(r.docs + "/profil.txt"), v));
         EXPECT_EQ(v[26], 0) << "the switch's write is there";
@@ -152,16 +156,20 @@ TEST(ScriptLines, AreReadAndRefusedTheSameWayInTheWindowAndHeadless) {
     for (const bool window : {false, true}) {
         std::vector<std::unique_ptr<ChildGame>> games;
         for (std::size_t i = 0; i < scripts.size(); ++i) {
-            std::vector<std::string> args{"--seed", "1", "--docs", dir + "/docs" + std::to_string(i) + (window ? "w" : "h"),
-                                          "--script", scripts[i].second};
+            std::vector<std::string> args{
+                "--seed",   "1",
+                "--docs",   dir + "/docs" + std::to_string(i) + (window ? "w" : "h"),
+                "--script", scripts[i].second};
             if (!window) args.insert(args.begin(), "--headless");
-            games.push_back(std::make_unique<ChildGame>(args, window ? display.env() : std::vector<std::pair<std::string, std::string>>{}));
+            games.push_back(std::make_unique<ChildGame>(
+                args, window ? display.env() : std::vector<std::pair<std::string, std::string>>{}));
         }
         for (std::size_t i = 0; i < scripts.size(); ++i) {
             SCOPED_TRACE(scripts[i].first + (window ? " in the window" : " headless"));
             EXPECT_EQ(games[i]->wait_exit(20), 2) << games[i]->output();
             EXPECT_NE(games[i]->output().find("driver: line 2: "), std::string::npos) << games[i]->output();
-            EXPECT_EQ(games[i]->output().find("@state", games[i]->output().find("@state") + 1), std::string::npos)
+            EXPECT_EQ(games[i]->output().find("@state", games[i]->output().find("@state") + 1),
+                      std::string::npos)
                 << "nothing after the refused line runs";
         }
     }
@@ -207,7 +215,9 @@ TEST(OutsideText, BytesThatAreNotUtf8NeverAbortTheStateLine) {
         {"--lang of a lone high byte", {"--lang", "\xff"}, {}},
         {"--lang cut in a character", {"--lang", "tr\xc3"}, {}},
         {"--lang of an encoded surrogate", {"--lang", "\xed\xa0\x80"}, {}},
-        {"LANG of bytes that are not UTF-8", {}, {{"LANG", "\xfe\xff.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}}},
+        {"LANG of bytes that are not UTF-8",
+         {},
+         {{"LANG", "\xfe\xff.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +257,8 @@ TEST(SoundLog, IsKeptOnlyForAScriptThatMayAskForIt) {
         ScriptReader reader(fd);
         EXPECT_EQ(reader.may_ask_for_sounds(), c.asks);
         std::string line, error;
-        EXPECT_EQ(reader.next(line, error), ScriptReader::Next::Line) << "looking ahead does not move the reader";
+        EXPECT_EQ(reader.next(line, error), ScriptReader::Next::Line)
+            << "looking ahead does not move the reader";
         EXPECT_EQ(line, c.text.substr(0, c.text.find('\n')));
         ::close(fd);
     }
@@ -278,7 +289,8 @@ TEST(SoundLog, KeepsOnlyTheLatestPlaysItsCommandCanPrint) {
     ASSERT_EQ(log.size(), eng::Mixer::kMaxLog);
     EXPECT_EQ(log.back().t, static_cast<double>(plays - 1)) << "the latest are kept";
     EXPECT_EQ(log.front().t, static_cast<double>(plays - eng::Mixer::kMaxLog));
-    EXPECT_EQ(said, "audio: the log of started sounds keeps only the latest " + std::to_string(eng::Mixer::kMaxLog) + "\n");
+    EXPECT_EQ(said, "audio: the log of started sounds keeps only the latest " +
+                        std::to_string(eng::Mixer::kMaxLog) + "\n");
     EXPECT_TRUE(mixer.take_log().empty());
 }
 
@@ -387,9 +399,11 @@ TEST(OggHeaders, OutOfBoundsStopStartUpNamingTheFile) {
             fs::create_symlink(e.path(), assets + "/" + e.path().filename().string());
         fs::remove(assets + "/ah.ogg");
         write_text(assets + "/ah.ogg", c.file);
-        ChildGame game({"--headless", "--docs", dir + "/docs", "--assets", assets, "--script", dir + "/state.txt"});
+        ChildGame game(
+            {"--headless", "--docs", dir + "/docs", "--assets", assets, "--script", dir + "/state.txt"});
         EXPECT_EQ(game.wait_exit(30), 1) << game.output();
-        EXPECT_NE(game.output().find("start-up stopped: missing or damaged " + assets + "/ah.ogg"), std::string::npos)
+        EXPECT_NE(game.output().find("start-up stopped: missing or damaged " + assets + "/ah.ogg"),
+                  std::string::npos)
             << game.output();
         fs::remove_all(assets);
     }
@@ -400,7 +414,8 @@ TEST(OggHeaders, OutOfBoundsStopStartUpNamingTheFile) {
         fs::create_symlink(e.path(), assets + "/" + e.path().filename().string());
     fs::remove(assets + "/ah.ogg");
     write_text(assets + "/ah.ogg", with_header(real, 1, 44100));
-    ChildGame game({"--headless", "--docs", dir + "/docs", "--assets", assets, "--script", dir + "/state.txt"});
+    ChildGame game(
+        {"--headless", "--docs", dir + "/docs", "--assets", assets, "--script", dir + "/state.txt"});
     EXPECT_EQ(game.wait_exit(30), 0) << game.output();
     fs::remove_all(dir);
 }
@@ -414,10 +429,9 @@ TEST(OggHeaders, TheBoundsAreWhatTheGameCanPlay) {
         double seconds;
         bool plays;
     } cases[] = {
-        {44100, 2, 43.6, true},  {8000, 1, 0.1, true},     {192000, 8, 600, true},
-        {1, 1, 0.4, false},      {7999, 1, 1, false},      {192001, 2, 1, false},
-        {44100, 0, 1, false},    {44100, 9, 1, false},     {44100, 2, 600.5, false},
-        {44100, 2, -1, false},   {44100, 2, 1e300, false},
+        {44100, 2, 43.6, true},   {8000, 1, 0.1, true},  {192000, 8, 600, true},   {1, 1, 0.4, false},
+        {7999, 1, 1, false},      {192001, 2, 1, false}, {44100, 0, 1, false},     {44100, 9, 1, false},
+        {44100, 2, 600.5, false}, {44100, 2, -1, false}, {44100, 2, 1e300, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels, " +

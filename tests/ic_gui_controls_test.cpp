@@ -27,7 +27,6 @@ protected:
         start();
     }
 
-
     // Forgets the sounds started so far.
     void sounds_flush() { run("sounds"); }
 

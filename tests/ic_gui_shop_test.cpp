@@ -31,7 +31,6 @@ protected:
         start();
     }
 
-
     // Replaces the village's placement areas by areas at known places, made as the
     // placement reader makes them, so the tests do not hang on the village files.
     void set_areas(const std::vector<AreaAt>& weapon, const std::vector<AreaAt>& mine) {
@@ -202,8 +201,8 @@ TEST_F(ShopTest, APointOnAnAreasEdgeIsOutsideIt) {
         bool bought;
     };
     const Case cases[] = {
-        {675, 400, false}, {525, 400, false}, {600, 440, false}, {600, 360, false},
-        {674.5, 400, true}, {525.5, 439.5, true}, {600, 400, true}, {700, 400, false},
+        {675, 400, false},  {525, 400, false},    {600, 440, false}, {600, 360, false},
+        {674.5, 400, true}, {525.5, 439.5, true}, {600, 400, true},  {700, 400, false},
     };
     GameState& g = game_state;
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 // --assets (the moved tree headless and in a real window under Xvfb); the desktop entry and the metainfo pass their validators and lintian finds no
 // error in the package.
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -56,7 +56,8 @@ void colours(const std::string& png, std::size_t& distinct, double& commonest) {
     EXPECT_EQ(s->h, 720);
     std::map<uint32_t, std::size_t> count;
     for (int y = 0; y < s->h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) ++count[row[x]];
     }
     std::size_t most = 0;
@@ -72,12 +73,16 @@ void colours(const std::string& png, std::size_t& distinct, double& commonest) {
 void plays(const std::string& game, const std::string& scratch, const std::string& display = "") {
     const std::string script = scratch + "/play.txt", shot = scratch + "/village1.png";
     std::ofstream(script) << "wait 1000\nstate\ntap 640 260\nwait 300\nstate\ntap 185 160\nwait 1500\nstate\n"
-                             "screenshot " << shot << "\n";
+                             "screenshot "
+                          << shot << "\n";
     std::string out;
-    const std::string how = display.empty() ? quoted(game) + " --headless"
-                                            : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 " +
-                                                  quoted(game);
-    ASSERT_EQ(sh(how + " --seed 1 --docs " + quoted(scratch + "/docs") + " --script " + quoted(script), out), 0) << out;
+    const std::string how =
+        display.empty()
+            ? quoted(game) + " --headless"
+            : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 " + quoted(game);
+    ASSERT_EQ(sh(how + " --seed 1 --docs " + quoted(scratch + "/docs") + " --script " + quoted(script), out),
+              0)
+        << out;
     const std::size_t menu = out.find("\"nerdeyim\":1"), select = out.find("\"nerdeyim\":2"),
                       village = out.find("\"nerdeyim\":3");
     EXPECT_NE(menu, std::string::npos) << out;
@@ -96,14 +101,14 @@ void plays(const std::string& game, const std::string& scratch, const std::strin
 
 // What every install holds beside the program, under `root` (the prefix).
 void holds_the_layout(const std::string& root) {
-    for (const char* f : {"games/brimholt", "share/brimholt/map1.txt", "share/brimholt/map12kuc.jpg",
-                          "share/brimholt/money_elmas.json", "share/brimholt/font_display.otf",
-                          "share/brimholt/font_bold.otf", "share/brimholt/font_system.ttf",
-                          "share/applications/brimholt.desktop",
-                          "share/metainfo/example.brimholt.Brimholt.metainfo.xml", "share/man/man6/brimholt.6.gz",
-                          "share/doc/brimholt/README.md", "share/doc/brimholt/copyright",
-                          "share/doc/brimholt/changelog.gz", "share/doc/brimholt/licences/lobster",
-                          "share/doc/brimholt/licences/league-spartan", "share/doc/brimholt/licences/dejavu"})
+    for (const char* f :
+         {"games/brimholt", "share/brimholt/map1.txt", "share/brimholt/map12kuc.jpg",
+          "share/brimholt/money_elmas.json", "share/brimholt/font_display.otf",
+          "share/brimholt/font_bold.otf", "share/brimholt/font_system.ttf",
+          "share/applications/brimholt.desktop", "share/metainfo/example.brimholt.Brimholt.metainfo.xml",
+          "share/man/man6/brimholt.6.gz", "share/doc/brimholt/README.md", "share/doc/brimholt/copyright",
+          "share/doc/brimholt/changelog.gz", "share/doc/brimholt/licences/lobster",
+          "share/doc/brimholt/licences/league-spartan", "share/doc/brimholt/licences/dejavu"})
         EXPECT_TRUE(fs::exists(fs::symlink_status(root + "/" + f))) << f;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string icon = root + "/share/icons/hicolor/" + std::to_string(size) + "x" +
@@ -132,8 +137,8 @@ public:
                 const int null = ::open("/dev/null", O_WRONLY);
                 dup2(null, 1);
                 dup2(null, 2);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
-                      static_cast<char*>(nullptr));
+                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0",
+                      "1280x720x24", static_cast<char*>(nullptr));
                 _exit(127);
             }
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -176,7 +181,8 @@ TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
     plays(moved + "/games/brimholt", scratch.dir);
     {
         VirtualDisplay x;
-        ASSERT_FALSE(x.name.empty()) << "no free display from :280 to :289 (Xvfb: scripts/bootstrap installs it)";
+        ASSERT_FALSE(x.name.empty())
+            << "no free display from :280 to :289 (Xvfb: scripts/bootstrap installs it)";
         plays(moved + "/games/brimholt", scratch.dir, x.name);
     }
 
@@ -184,15 +190,18 @@ TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
     // stops naming that file in the moved tree.
     fs::remove(moved + "/share/brimholt/lock.png");
     out.clear();
-    EXPECT_EQ(sh(quoted(moved + "/games/brimholt") + " --headless --docs " + quoted(scratch.dir + "/docs"), out), 1);
+    EXPECT_EQ(
+        sh(quoted(moved + "/games/brimholt") + " --headless --docs " + quoted(scratch.dir + "/docs"), out),
+        1);
     EXPECT_NE(out.find(moved + "/share/brimholt/lock.png"), std::string::npos) << out;
 }
 
 TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
     Scratch scratch;
     std::string out;
-    ASSERT_EQ(sh(quoted(BRIMHOLT_CPACK) + " -G DEB --config " + quoted(std::string(BRIMHOLT_BUILD_DIR) + "/CPackConfig.cmake") +
-                     " -B " + quoted(scratch.dir + "/out"),
+    ASSERT_EQ(sh(quoted(BRIMHOLT_CPACK) + " -G DEB --config " +
+                     quoted(std::string(BRIMHOLT_BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
+                     quoted(scratch.dir + "/out"),
                  out),
               0)
         << out;
@@ -200,10 +209,12 @@ TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
     ASSERT_TRUE(fs::exists(deb)) << out;
 
     std::string control;
-    ASSERT_EQ(sh("dpkg-deb -f " + quoted(deb) + " Package Version Section Depends Maintainer", control), 0) << control;
-    for (const char* want : {"Package: brimholt", "Version: 1.0", "Section: games", "libsdl2-2.0-0",
-                             "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "fonts-lobster",
-                             "fonts-league-spartan", "fonts-dejavu-core", "Maintainer: Brimholt developers"})
+    ASSERT_EQ(sh("dpkg-deb -f " + quoted(deb) + " Package Version Section Depends Maintainer", control), 0)
+        << control;
+    for (const char* want :
+         {"Package: brimholt", "Version: 1.0", "Section: games", "libsdl2-2.0-0", "libsdl2-mixer-2.0-0",
+          "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "fonts-lobster", "fonts-league-spartan",
+          "fonts-dejavu-core", "Maintainer: Brimholt developers"})
         EXPECT_NE(control.find(want), std::string::npos) << want << "\n" << control;
 
     std::string lint;
@@ -232,14 +243,18 @@ TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
 
 TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
     std::string out;
-    EXPECT_EQ(sh("desktop-file-validate " + quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.desktop"), out), 0)
+    EXPECT_EQ(sh("desktop-file-validate " +
+                     quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.desktop"),
+                 out),
+              0)
         << out;
     EXPECT_EQ(out, "");
     out.clear();
-    EXPECT_EQ(sh("appstreamcli validate --no-net " +
-                     quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/example.brimholt.Brimholt.metainfo.xml"),
-                 out),
-              0)
+    EXPECT_EQ(
+        sh("appstreamcli validate --no-net " +
+               quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/example.brimholt.Brimholt.metainfo.xml"),
+           out),
+        0)
         << out;
     EXPECT_EQ(out.find("W: "), std::string::npos) << out;
     EXPECT_EQ(out.find("E: "), std::string::npos) << out;
@@ -249,7 +264,9 @@ TEST(Install, NoResourceDirectoryStopsStartUpNamingWhereItLooked) {
     Scratch scratch;
     std::string out;
     const std::string missing = scratch.dir + "/no-such-assets";
-    EXPECT_EQ(sh(quoted(BRIMHOLT_BIN) + " --headless --docs " + quoted(scratch.dir + "/docs") + " --assets " + quoted(missing), out),
+    EXPECT_EQ(sh(quoted(BRIMHOLT_BIN) + " --headless --docs " + quoted(scratch.dir + "/docs") + " --assets " +
+                     quoted(missing),
+                 out),
               1);
     EXPECT_NE(out.find("no resource directory; looked in " + missing), std::string::npos) << out;
     EXPECT_EQ(out.find("social"), std::string::npos) << "start-up went on: " << out;
@@ -265,7 +282,8 @@ TEST(Install, ManualPageNamesEveryOptionTheProgramTakes) {
     int options = 0;
     for (std::size_t at = 0; (at = help.find("--", at)) != std::string::npos;) {
         std::size_t end = at + 2;
-        while (end < help.size() && (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+        while (end < help.size() && (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+            ++end;
         const std::string option = help.substr(at, end - at);
         at = end;
         if (option.size() <= 2) continue;

@@ -41,7 +41,8 @@ Rows text_ink(const std::string& font, int size, const std::string& text) {
     Rows r;
     if (!eng::sdl::render_text(font, size, text, eng::Align::Left, true, 1, t)) return r;
     for (int y = 0; y < t.fill->h; ++y) {
-        const auto* px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t.fill->pixels) + y * t.fill->pitch);
+        const auto* px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t.fill->pixels) +
+                                                           y * t.fill->pitch);
         bool lit = false;
         for (int x = 0; x < t.fill->w && !lit; ++x) lit = (px[x] >> 24) > 96;
         if (!lit) continue;
@@ -87,7 +88,8 @@ TEST(LayoutReadability, FacesKeepTheirLinesWithinTheSizeAsked) {
             TTF_Font* f = eng::sdl::fonts().get(font, size);
             ASSERT_NE(f, nullptr) << font;
             EXPECT_LE(TTF_FontHeight(f), size * 0.95) << font << " at " << size;
-            EXPECT_GE(TTF_FontHeight(f), size * 0.8) << font << " at " << size << " shrank more than it needs";
+            EXPECT_GE(TTF_FontHeight(f), size * 0.8)
+                << font << " at " << size << " shrank more than it needs";
         }
     }
 }
@@ -121,7 +123,8 @@ TEST(LayoutReadability, FullTirednessGaugeLeavesItsLabelReadable) {
         stringler_build(lang);
         const Rows label = text_ink(GameState::myfont, 15, strler[21]);  // top-left (1162, 110)
         ASSERT_TRUE(label.any());
-        EXPECT_LE(110 + label.last + kGap, 120 + gauge.first - 1) << lang << ": the gauge covers \"" << strler[21] << "\"";
+        EXPECT_LE(110 + label.last + kGap, 120 + gauge.first - 1)
+            << lang << ": the gauge covers \"" << strler[21] << "\"";
         EXPECT_GE(110 + label.first, 100) << "the label leaves its box";
     }
 }

@@ -151,8 +151,7 @@ TEST_F(MixerTest, AnEndlessPlayNeverEndsAndStopRunsNoCallback) {
     EXPECT_TRUE(log.empty());
     mixer.stop(fixed_channel(25));  // silent already: harmless
     mixer.stop(fixed_channel(0));   // none: nothing, not even the backend
-    EXPECT_EQ(backend.calls, (std::vector<std::string>{"play 2 f25 -1 1.00", "stop f25",
-                                                       "stop f25"}));
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"play 2 f25 -1 1.00", "stop f25", "stop f25"}));
 }
 
 TEST_F(MixerTest, APlayOnABusyChannelEndsTheOldOneAndItsCallbackRunsThen) {
@@ -173,7 +172,8 @@ TEST_F(MixerTest, APlayOnABusyChannelEndsTheOldOneAndItsCallbackRunsThen) {
 
     // A callback that plays on the same channel is itself replaced, without a callback.
     log.clear();
-    mixer.play(shot, fixed_channel(30), 0, [this] { mixer.play(song, fixed_channel(30), -1, note("inner")); });
+    mixer.play(shot, fixed_channel(30), 0,
+               [this] { mixer.play(song, fixed_channel(30), -1, note("inner")); });
     mixer.play(shot, fixed_channel(30), 0, note("outer"));
     clock.advance(10000);
     EXPECT_EQ(log, (std::vector<std::string>{"outer@11300"}));
@@ -271,8 +271,8 @@ TEST_F(MixerTest, WeaponChannelsLiveApartFromTheFixedBank) {
     EXPECT_EQ(mixer.play(shot, weapon_channel(0)), 0);  // no weapon channel: nothing
     EXPECT_EQ(mixer.play(shot, fixed_channel(49)), 0);  // beyond the mixer's channels
     EXPECT_EQ(backend.calls,
-              (std::vector<std::string>{"play 3 f12 0 1.00", "volume w12 50",
-                                        "play 1 w12 0 0.50", "play 1 w40 0 1.00", "stop w12"}));
+              (std::vector<std::string>{"play 3 f12 0 1.00", "volume w12 50", "play 1 w12 0 0.50",
+                                        "play 1 w40 0 1.00", "stop w12"}));
 }
 
 TEST_F(MixerTest, ASoundThatCouldNotBeLoadedPlaysNothing) {

@@ -64,7 +64,8 @@ public:
     int w() const { return s_ ? s_->w : 0; }
     int h() const { return s_ ? s_->h : 0; }
     Rgb at(int x, int y) const {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch);
         const uint32_t p = row[x];
         return Rgb{static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
                    static_cast<int>(p & 0xff)};
@@ -273,7 +274,8 @@ TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
         Shot shot(shoot());
         ASSERT_TRUE(shot.ok());
         for (const auto& [at, colour] : c.expect)
-            EXPECT_PRED3(near_by, shot.at(at.first, at.second), colour, 12) << "at " << at.first << ", " << at.second;
+            EXPECT_PRED3(near_by, shot.at(at.first, at.second), colour, 12)
+                << "at " << at.first << ", " << at.second;
     }
 }
 
@@ -661,7 +663,7 @@ TEST_F(BackendWindowTest, MouseBecomesTouchesInCanvasUnits) {
     EXPECT_FALSE(in.quit);
 
     const std::vector<std::tuple<eng::Phase, double, double>> want = {
-        {eng::Phase::Began, 200, 100}, {eng::Phase::Moved, 220, 120}, {eng::Phase::Ended, 240, 140},
+        {eng::Phase::Began, 200, 100}, {eng::Phase::Moved, 220, 120},     {eng::Phase::Ended, 240, 140},
         {eng::Phase::Began, 400, 200}, {eng::Phase::Cancelled, 400, 200},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -802,9 +804,9 @@ TEST(BackendWindow, CanvasFitsUniformlyAnchoredTopLeft) {
         {1280, 720, 1280, 720, 640, 360, 1.0, 640, 360},
         {1920, 1080, 1920, 1080, 960, 540, 1.5, 640, 360},
         {1280, 1024, 1280, 1024, 1280, 720, 1.0, 1280, 720},  // bars below, not above
-        {640, 720, 640, 720, 320, 180, 0.5, 640, 360},       // bars below
-        {2560, 720, 2560, 720, 1280, 720, 1.0, 1280, 720},   // bars right, not both sides
-        {1280, 720, 2560, 1440, 640, 360, 2.0, 640, 360},    // high-DPI output
+        {640, 720, 640, 720, 320, 180, 0.5, 640, 360},        // bars below
+        {2560, 720, 2560, 720, 1280, 720, 1.0, 1280, 720},    // bars right, not both sides
+        {1280, 720, 2560, 1440, 640, 360, 2.0, 640, 360},     // high-DPI output
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.win_w) + "x" + std::to_string(c.win_h));
@@ -819,7 +821,7 @@ TEST(BackendWindow, CanvasFitsUniformlyAnchoredTopLeft) {
 TEST(BackendWindow, KeysAreNamedForTheGame) {
     const std::pair<SDL_Keycode, const char*> cases[] = {
         {SDLK_ESCAPE, "back"}, {SDLK_BACKSPACE, "back"}, {SDLK_1, "1"},         {SDLK_a, "a"},
-        {SDLK_F1, "f1"},       {SDLK_RETURN, "return"}, {SDLK_SPACE, "space"},
+        {SDLK_F1, "f1"},       {SDLK_RETURN, "return"},  {SDLK_SPACE, "space"},
     };
     for (const auto& [sym, name] : cases) EXPECT_EQ(eng::sdl::key_name(sym), name);
 }
@@ -828,13 +830,14 @@ TEST(BackendAudio, ChannelsMapOntoSdlChannels) {
     using eng::fixed_channel;
     using eng::weapon_channel;
     const std::pair<eng::Channel, int> cases[] = {
-        {fixed_channel(1), 0},    {fixed_channel(32), 31},   {fixed_channel(48), 47},
-        {fixed_channel(0), -1},   {fixed_channel(49), -1},   {weapon_channel(1), 48},
-        {weapon_channel(16), 63}, {weapon_channel(17), 64},  {weapon_channel(256), 303},
+        {fixed_channel(1), 0},     {fixed_channel(32), 31},  {fixed_channel(48), 47},
+        {fixed_channel(0), -1},    {fixed_channel(49), -1},  {weapon_channel(1), 48},
+        {weapon_channel(16), 63},  {weapon_channel(17), 64}, {weapon_channel(256), 303},
         {weapon_channel(257), 48}, {weapon_channel(0), -1},
     };
     for (const auto& [ch, sdl] : cases)
-        EXPECT_EQ(eng::sdl::sdl_channel(ch), sdl) << (ch.bank == eng::Bank::Weapon ? "weapon " : "fixed ") << ch.n;
+        EXPECT_EQ(eng::sdl::sdl_channel(ch), sdl)
+            << (ch.bank == eng::Bank::Weapon ? "weapon " : "fixed ") << ch.n;
 }
 
 TEST(BackendAudio, LengthOfDecodedAudio) {
@@ -887,7 +890,8 @@ TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) {
                 const double d = std::hypot(x - 19.5, y - 19.5);
-                const auto a = static_cast<uint32_t>(std::lround(std::clamp(19 - d, 0.0, 1.0) * (d < 12 ? 255 : 140)));
+                const auto a =
+                    static_cast<uint32_t>(std::lround(std::clamp(19 - d, 0.0, 1.0) * (d < 12 ? 255 : 140)));
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
                     (a << 24) | (uint32_t(200 + x) << 16) | (uint32_t(40 + 4 * y) << 8) | 90u;
             }
@@ -966,11 +970,12 @@ TEST_F(BackendTest, PictureHeadersGiveTheirSizeAndAbsurdOnesAreRefused) {
         SDL_FreeSurface(s);
     }
     auto bytes = [&](const std::string& name, std::vector<unsigned char> b) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                           static_cast<std::streamsize>(b.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     };
     auto png_claiming = [](uint32_t w, uint32_t h) {
-        std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
         for (uint32_t v : {w, h})
             for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<unsigned char>(v >> shift));
         for (unsigned char c : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(c);
@@ -982,8 +987,9 @@ TEST_F(BackendTest, PictureHeadersGiveTheirSizeAndAbsurdOnesAreRefused) {
     bytes("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     bytes("cut.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0});
     // SOI, an APP0 segment to walk past, a baseline frame header of 1280 x 720, EOI: no image.
-    bytes("hollow.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0,
-                         0x05, 0x00, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9});
+    bytes("hollow.jpg",
+          {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x02, 0xd0,
+           0x05, 0x00, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9});
     bytes("noframe.jpg", {0xff, 0xd8, 0xff, 0xd9});
     {  // a whole picture cut short after its header: its end is missing
         std::ifstream in(dir / "small.png", std::ios::binary);
@@ -997,10 +1003,11 @@ TEST_F(BackendTest, PictureHeadersGiveTheirSizeAndAbsurdOnesAreRefused) {
         bool ok;
         int w, h;
     };
-    const Case cases[] = {{"small.png", true, 20, 10},  {"small.jpg", true, 30, 40},  {"hollow.jpg", true, 1280, 720},
-                          {"huge.png", false, 0, 0},    {"wide.png", false, 0, 0},    {"empty.png", false, 0, 0},
-                          {"text.png", false, 0, 0},    {"cut.png", false, 0, 0},     {"noframe.jpg", false, 0, 0},
-                          {"short.png", false, 0, 0},   {"missing.png", false, 0, 0}};
+    const Case cases[] = {
+        {"small.png", true, 20, 10}, {"small.jpg", true, 30, 40}, {"hollow.jpg", true, 1280, 720},
+        {"huge.png", false, 0, 0},   {"wide.png", false, 0, 0},   {"empty.png", false, 0, 0},
+        {"text.png", false, 0, 0},   {"cut.png", false, 0, 0},    {"noframe.jpg", false, 0, 0},
+        {"short.png", false, 0, 0},  {"missing.png", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         int w = -1, h = -1;

@@ -46,7 +46,8 @@ TEST(Scheduler, ALastTimerRunsAfterEverythingElseDueAtItsInstantEvenWhatIsArmedT
     });
     s.after(100, t.note("c"));
     s.advance(100);
-    EXPECT_EQ(t.log, (std::vector<std::string>{"a@50", "b@50", "b-now@50", "player@50", "c@100", "player@100"}));
+    EXPECT_EQ(t.log,
+              (std::vector<std::string>{"a@50", "b@50", "b-now@50", "player@50", "c@100", "player@100"}));
 }
 
 TEST(Scheduler, AdvanceToLandsOnTheGivenValueAndCountsTheRuns) {
@@ -69,7 +70,7 @@ TEST(Scheduler, CallbacksMayArmAndCancelWhatIsDueAtTheSameInstant) {
     TimerId victim;
     s.after(100, [&] {
         t.log.push_back("first@" + std::to_string(int(s.now())));
-        s.after(0, t.note("armed-now"));    // same instant, after what is already due
+        s.after(0, t.note("armed-now"));     // same instant, after what is already due
         s.after(30, t.note("armed-later"));  // inside this advance: runs at its own time
         s.cancel(victim);                    // due at the same instant, never runs
     });
@@ -152,19 +153,25 @@ TEST(Scheduler, ARepeatingCallbackMayCancelOrPauseItself) {
     Scheduler s;
     int runs = 0;
     TimerId id;
-    id = s.after(10, [&] {
-        if (++runs == 2) s.cancel(id);
-    }, 0);
+    id = s.after(
+        10,
+        [&] {
+            if (++runs == 2) s.cancel(id);
+        },
+        0);
     s.advance(100);
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(s.pending(id));
 
     int paused_runs = 0;
     TimerId p;
-    p = s.after(10, [&] {
-        ++paused_runs;
-        s.pause(p);
-    }, 0);
+    p = s.after(
+        10,
+        [&] {
+            ++paused_runs;
+            s.pause(p);
+        },
+        0);
     s.advance(100);
     EXPECT_EQ(paused_runs, 1);
     EXPECT_TRUE(s.paused(p));
@@ -218,8 +225,7 @@ TEST(Scheduler, TimeHookSeesEveryNewTimeBeforeItsEventsAndTheEndOfAnAdvance) {
     s.after(50, [&] { log.push_back("b@" + std::to_string(int(s.now()))); });
     s.after(80, [&] { log.push_back("c@" + std::to_string(int(s.now()))); });
     s.advance(100);
-    EXPECT_EQ(log, (std::vector<std::string>{"hook@50", "a@50", "b@50", "hook@80", "c@80",
-                                             "hook@100"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"hook@50", "a@50", "b@50", "hook@80", "c@80", "hook@100"}));
 }
 
 // The tween system drops the tween of a removed object from the hook, cancelling its end

@@ -64,9 +64,7 @@ protected:
         const std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    void put(const std::string& name, const std::string& text) {
-        std::ofstream(dir + "/" + name) << text;
-    }
+    void put(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
     std::vector<std::string> listing() const {
         std::vector<std::string> names;
         const std::string cmd = "ls -A '" + dir + "'";
@@ -96,7 +94,7 @@ TEST(DeviceLanguage, ComesFromTheFirstMeaningfulLocaleVariable) {
     const Case cases[] = {
         {"tr_TR.UTF-8", "de_DE", "fr_FR", "tr"},
         {nullptr, "de_DE.UTF-8", "fr_FR", "de"},
-        {"", "", "TR_tr", "tr"},             // empty counts as unset; lower-cased
+        {"", "", "TR_tr", "tr"},              // empty counts as unset; lower-cased
         {"C", nullptr, "tr_TR.UTF-8", "tr"},  // the C locale says nothing
         {"POSIX", "C.UTF-8", "en_GB", "en"},
         {nullptr, nullptr, "C", "en"},
@@ -109,8 +107,8 @@ TEST(DeviceLanguage, ComesFromTheFirstMeaningfulLocaleVariable) {
         env.set("LC_MESSAGES", c.lc_messages);
         env.set("LANG", c.lang);
         EXPECT_EQ(Device::language_from_environment(), c.expected)
-            << (c.lc_all ? c.lc_all : "-") << " / " << (c.lc_messages ? c.lc_messages : "-")
-            << " / " << (c.lang ? c.lang : "-");
+            << (c.lc_all ? c.lc_all : "-") << " / " << (c.lc_messages ? c.lc_messages : "-") << " / "
+            << (c.lang ? c.lang : "-");
     }
 }
 
@@ -167,8 +165,7 @@ TEST_F(DeviceTest, EnsureDocsDirMakesEveryMissingParent) {
     d.docs_dir = dir + "/file/below";  // a file stands in the way
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(d.ensure_docs_dir());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("device: cannot create"),
-              std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("device: cannot create"), std::string::npos);
 }
 
 TEST_F(DeviceTest, ReadFileReadsOnlyRegularFiles) {
@@ -266,8 +263,7 @@ TEST_F(DeviceTest, OpenUrlReportsWhenXdgOpenCannotBeStarted) {
     Device d;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(d.open_url("https://example.org/"));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                  "device: cannot open https://example.org/: "),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("device: cannot open https://example.org/: "),
               std::string::npos);
 }
 

@@ -50,7 +50,7 @@ TEST_F(DisplayTest, InsertPositionsAreOneBasedAndMoveTheObject) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, "x", "xabc"}, {2, "x", "axbc"}, {4, "x", "abcx"}, {99, "x", "abcx"},
+        {1, "x", "xabc"}, {2, "x", "axbc"},  {4, "x", "abcx"}, {99, "x", "abcx"},
         {0, "x", "xabc"}, {-3, "x", "xabc"}, {1, "c", "cab"},  {3, "a", "bca"},
         {2, "a", "bac"},  {99, "b", "acb"},  {1, "a", "abc"},
     };
@@ -96,7 +96,7 @@ TEST_F(DisplayTest, RemoveSelfDetachesAndMarksRemovedAndAGroupTakesItsChildren) 
     }
     EXPECT_EQ(g->num_children(), 0);
     EXPECT_EQ(eng::stage().num_children(), 0);
-    g->remove_self();  // harmless twice
+    g->remove_self();     // harmless twice
     eng::stage().add(a);  // a removed object is not brought back
     EXPECT_EQ(eng::stage().num_children(), 0);
 }
@@ -166,7 +166,7 @@ TEST_F(DisplayTest, ParentsTransformsApplyOutwards) {
     outer->y = 100;
     outer->set_scale(2);
     inner->x = 10;
-    inner->rotation = 90;  // turns its children about its origin
+    inner->rotation = 90;               // turns its children about its origin
     auto o = eng::new_circle(5, 0, 5);  // box 10 x 10 about (5, 0) in inner's space
     inner->add(o);
     // In inner's space the box is [0,10] x [-5,5]; turned a quarter: [-5,5] x [0,10];
@@ -194,7 +194,7 @@ TEST_F(DisplayTest, AGroupMeasuresTheUnionOfItsChildren) {
     auto a = eng::new_image("a.png", 10, 10);
     auto b = eng::new_image("b.png", 20, 40);
     a->x = 0;
-    a->y = 0;   // [-5,5] x [-5,5]
+    a->y = 0;  // [-5,5] x [-5,5]
     b->x = 100;
     b->y = 50;  // [90,110] x [30,70]
     g->add(a);
@@ -226,7 +226,7 @@ TEST_F(DisplayTest, SpriteFrameFollowsTheGameClockAndPauseHoldsIt) {
     auto sheet = std::make_shared<eng::SpriteSheet>();
     sheet->frames = 20;
     auto s = eng::new_sprite(sheet, 5, 10, 1000);  // frames 5..14, 100 ms each
-    EXPECT_EQ(s->frame(), 5);  // not playing yet
+    EXPECT_EQ(s->frame(), 5);                      // not playing yet
     eng::clock().advance(300);
     EXPECT_EQ(s->frame(), 5);
     s->play();  // elapsed counts from here
@@ -234,8 +234,7 @@ TEST_F(DisplayTest, SpriteFrameFollowsTheGameClockAndPauseHoldsIt) {
         double wait;
         int frame;
     };
-    for (const Step& st : {Step{0, 5}, Step{99, 5}, Step{1, 6}, Step{899, 14}, Step{1, 5},
-                           Step{250, 7}}) {
+    for (const Step& st : {Step{0, 5}, Step{99, 5}, Step{1, 6}, Step{899, 14}, Step{1, 5}, Step{250, 7}}) {
         eng::clock().advance(st.wait);
         EXPECT_EQ(s->frame(), st.frame) << "at " << eng::clock().now();
     }

@@ -18,8 +18,7 @@ protected:
     void TearDown() override { eng::engine_shutdown(); }
 
     // A 100 x 100 square centred at (x, y) whose listener records its name and phase.
-    std::shared_ptr<eng::Image> square(const std::string& name, double x, double y,
-                                       bool handles = true) {
+    std::shared_ptr<eng::Image> square(const std::string& name, double x, double y, bool handles = true) {
         auto o = eng::new_image(name + ".png", 100, 100);
         o->name = name;
         o->x = x;
@@ -38,7 +37,7 @@ protected:
 TEST_F(InputTest, TheTopmostObjectUnderThePointGetsTheTouch) {
     square("low", 100, 100);
     square("high", 150, 150);
-    EXPECT_TRUE(touch(Phase::Began, 160, 160));  // both hold it: the later one is on top
+    EXPECT_TRUE(touch(Phase::Began, 160, 160));   // both hold it: the later one is on top
     EXPECT_TRUE(touch(Phase::Ended, 60, 60));     // only the low one is there
     EXPECT_FALSE(touch(Phase::Ended, 600, 600));  // nothing there
     EXPECT_EQ(log, (std::vector<std::string>{"high:began", "low:ended"}));
@@ -95,9 +94,9 @@ TEST_F(InputTest, AGroupListenerIsHitOnItsShownChildrenOnly) {
     b->visible = false;
     g->add(a);
     g->add(b);
-    touch(Phase::Began, 100, 100);  // on a: the group gets it
-    touch(Phase::Began, 250, 250);  // between a and b: inside the union, on nothing
-    touch(Phase::Began, 400, 400);  // on the hidden b
+    touch(Phase::Began, 100, 100);       // on a: the group gets it
+    touch(Phase::Began, 250, 250);       // between a and b: inside the union, on nothing
+    touch(Phase::Began, 400, 400);       // on the hidden b
     auto kid = square("kid", 100, 100);  // a child with its own listener comes first
     g->add(kid);
     touch(Phase::Began, 100, 100);
@@ -118,8 +117,7 @@ TEST_F(InputTest, FocusTakesEveryPhaseUntilReleased) {
     EXPECT_FALSE(touch(Phase::Moved, 500, 500));  // over onTop and far from dragged
     EXPECT_TRUE(touch(Phase::Ended, 900, 700));
     touch(Phase::Began, 500, 500);  // released: hit-tested again
-    EXPECT_EQ(log, (std::vector<std::string>{"dragged:began start 110,120",
-                                             "dragged:moved start 110,120",
+    EXPECT_EQ(log, (std::vector<std::string>{"dragged:began start 110,120", "dragged:moved start 110,120",
                                              "dragged:ended start 110,120", "onTop:began"}));
 }
 
@@ -175,9 +173,8 @@ TEST_F(InputTest, EveryKeyHandlerSeesEveryKeyInInstallOrder) {
     in.add_key_handler(handler("late", false));
     EXPECT_TRUE(in.key("back", eng::KeyPhase::Down));
     EXPECT_FALSE(in.key("1", eng::KeyPhase::Up));
-    EXPECT_EQ(log, (std::vector<std::string>{"editor:back:down", "back:back:down",
-                                             "late:back:down", "editor:1:up", "back:1:up",
-                                             "late:1:up"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"editor:back:down", "back:back:down", "late:back:down",
+                                             "editor:1:up", "back:1:up", "late:1:up"}));
 }
 
 TEST_F(InputTest, PhaseNamesReadBack) {

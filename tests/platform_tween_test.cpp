@@ -48,8 +48,8 @@ TEST_F(TweenTest, EasingsFollowTheirCurves) {
     };
     const double q = (1 - std::sqrt(1 - 0.25)) / 2;  // in-out circular at a quarter
     const Case cases[] = {
-        {Ease::Linear, 0, 0},          {Ease::Linear, 0.3, 0.3},     {Ease::Linear, 1, 1},
-        {Ease::InOutCirc, 0, 0},       {Ease::InOutCirc, 0.25, q},   {Ease::InOutCirc, 0.5, 0.5},
+        {Ease::Linear, 0, 0},           {Ease::Linear, 0.3, 0.3},   {Ease::Linear, 1, 1},
+        {Ease::InOutCirc, 0, 0},        {Ease::InOutCirc, 0.25, q}, {Ease::InOutCirc, 0.5, 0.5},
         {Ease::InOutCirc, 0.75, 1 - q}, {Ease::InOutCirc, 1, 1},
     };
     for (const Case& c : cases) {

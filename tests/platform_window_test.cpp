@@ -61,8 +61,8 @@ public:
             const std::string fd = std::to_string(fds[1]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1080x24",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "1920x1080x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -124,7 +124,7 @@ TEST(FramePacer, WaitsForTheNextTickUnlessVsyncHoldsThePresentsBack) {
     {
         SCOPED_TRACE("no vsync: each frame waits for the next 1/60 s");
         eng::sdl::FramePacer pacer(false);
-        EXPECT_NEAR(pacer.after_present(1000), p, 1e-9);       // first frame: one period
+        EXPECT_NEAR(pacer.after_present(1000), p, 1e-9);              // first frame: one period
         EXPECT_NEAR(pacer.after_present(1000 + p + 4), p - 4, 1e-9);  // 4 ms of work
         // A frame that took longer than its period waits nothing, and the ticks start
         // again from its end instead of hurrying to catch up.
@@ -232,7 +232,8 @@ protected:
             return eng::sdl::server_window_size(window, real_w, real_h);
         };
         const double give_up = eng::backend_ticks_ms() + 5000;
-        while (read() && !(real_w == w && real_h == h && sdl_w == w && sdl_h == h && out_w == w && out_h == h) &&
+        while (read() &&
+               !(real_w == w && real_h == h && sdl_w == w && sdl_h == h && out_w == w && out_h == h) &&
                eng::backend_ticks_ms() < give_up)
             frames(50);
         ASSERT_TRUE(read());
@@ -278,9 +279,8 @@ TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
 class BinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brimholt-window-bin-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("brimholt-window-bin-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "docs");
     }
@@ -297,15 +297,17 @@ TEST_F(BinaryTest, WithoutADisplayTheGameSaysSoAndStops) {
     };
     const Case cases[] = {
         {"nothing names a display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
-        {"DISPLAY names a server that is not there", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876"},
+        {"DISPLAY names a server that is not there",
+         "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string out;
         const auto start = std::chrono::steady_clock::now();
-        const int status = run_shell(std::string("timeout 20 ") + c.env + " SDL_AUDIODRIVER=dummy " +
-                                         window_child_env() + BRIMHOLT_BIN + " --docs " + (dir / "docs").string(),
-                                     out);
+        const int status =
+            run_shell(std::string("timeout 20 ") + c.env + " SDL_AUDIODRIVER=dummy " + window_child_env() +
+                          BRIMHOLT_BIN + " --docs " + (dir / "docs").string(),
+                      out);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(status, 1) << out;
@@ -358,10 +360,11 @@ TEST_F(BinaryTest, TheWindowDrawsAtMostSixtyFramesASecond) {
         for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
             out.clear();
             const auto start = std::chrono::steady_clock::now();
-            status = run_shell("env -u SDL_VIDEODRIVER " + window_child_env() + "DISPLAY=" + x.display() +
-                                   " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN + " --seed 1 --docs " +
-                                   (dir / "docs").string() + " --script " + script.string(),
-                               out);
+            status =
+                run_shell("env -u SDL_VIDEODRIVER " + window_child_env() + "DISPLAY=" + x.display() +
+                              " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN +
+                              " --seed 1 --docs " + (dir / "docs").string() + " --script " + script.string(),
+                          out);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         EXPECT_EQ(status, 0) << lines << " lines: " << out;

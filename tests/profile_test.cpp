@@ -5,7 +5,8 @@
 
 namespace {
 
-const std::string kFresh = "5\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n1\n0";
+const std::string kFresh =
+    "5\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n1\n0";
 
 int count_of(const std::string& text, const std::string& what) {
     int n = 0;
@@ -74,12 +75,13 @@ TEST_F(ProfileTest, DamagedProfilesKeepUnreadableFieldsAndStartNormally) {
     struct Case {
         const char* what;
         std::string text;
-        int diamonds;   // expected toplam_elmas
-        int village2;   // expected acilanbolumler[2]
-        int sound;      // expected sesler_acik
+        int diamonds;  // expected toplam_elmas
+        int village2;  // expected acilanbolumler[2]
+        int sound;     // expected sesler_acik
     } cases[] = {
         {"short", "3\n1\n1", 3, 1, 1},
-        {"text first", "lots\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0", 5, 1, 0},
+        {"text first",
+         "lots\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0", 5, 1, 0},
         {"signed", "-4\n1\n1", 5, 1, 1},
         {"fraction", "2.5\n1\n1", 5, 1, 1},
         {"too large", "99999999999999\n1\n1", 5, 1, 1},

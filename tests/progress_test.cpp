@@ -195,16 +195,20 @@ TEST_F(ProgressTest, AHugeProfileIsDamagedAndStartUpReadsOnlyItsBound) {
         int diamonds;
         bool damaged;
     } cases[] = {
-        {"a sparse terabyte", [](const std::string& p, const std::string&) {
+        {"a sparse terabyte",
+         [](const std::string& p, const std::string&) {
              write_text(p, "");
              fs::resize_file(p, std::uintmax_t(1) << 40);
-         }, 5, true},
-        {"a real profile and then a megabyte of spaces", [](const std::string& p, const std::string& r) {
-             write_text(p, r + std::string(1 << 20, ' '));
-         }, 5, true},
-        {"a real profile padded to 64 KB", [](const std::string& p, const std::string& r) {
+         },
+         5, true},
+        {"a real profile and then a megabyte of spaces",
+         [](const std::string& p, const std::string& r) { write_text(p, r + std::string(1 << 20, ' ')); }, 5,
+         true},
+        {"a real profile padded to 64 KB",
+         [](const std::string& p, const std::string& r) {
              write_text(p, r + std::string(64 * 1024 - r.size(), ' '));
-         }, 9, false},
+         },
+         9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +312,8 @@ TEST(ProgressSafeWrite, ALinkPlantedWhereTheTemporaryFileCouldBeIsNeverWrittenTh
     fs::create_hard_link(outside, profile + ".tmp");
     fs::create_symlink(dir + "/planted", profile + ".tmp-" + std::to_string(getppid()));
     const std::set<std::string> planted = names_in(docs);
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(eng::Device::write_file_atomic(profile, "5\n" + std::to_string(i)));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(eng::Device::write_file_atomic(profile, "5\n" + std::to_string(i)));
     EXPECT_EQ(read_text(outside), "my thesis");
     EXPECT_FALSE(fs::exists(dir + "/planted"));
     EXPECT_EQ(read_text(profile), "5\n19");
@@ -330,17 +335,17 @@ TEST_F(ProgressTest, TheStartUpSweepRemovesOnlyTheGamesOwnLeftovers) {
         std::string name;
         bool removed;
     } cases[] = {
-        {"profil.txt.tmp-q7Zk2P", true},           // a write of this build, killed
+        {"profil.txt.tmp-q7Zk2P", true},  // a write of this build, killed
         {"build34txt.tmp-000A1b", true},
-        {"map2.txt.tmp-" + dead, true},            // an earlier build's, its process gone
+        {"map2.txt.tmp-" + dead, true},  // an earlier build's, its process gone
         {"map12_place.txt.tmp-" + dead, true},
-        {"profil.txt.tmp-" + live, false},         // its writer still runs
-        {"thesis.odt.tmp-4000000", false},         // other programs' files
+        {"profil.txt.tmp-" + live, false},  // its writer still runs
+        {"thesis.odt.tmp-4000000", false},  // other programs' files
         {"thesis.odt.tmp-" + dead, false},
         {"notes.txt.tmp-q7Zk2P", false},
         {"map13.txt.tmp-q7Zk2P", false},
         {"xprofil.txt.tmp-q7Zk2P", false},
-        {"profil.txt.tmp-q7Zk2", false},           // not a name the game makes
+        {"profil.txt.tmp-q7Zk2", false},  // not a name the game makes
         {"profil.txt.tmp-q7Zk2P9", false},
         {"profil.txt.tmp-q7-k2P", false},
         {"profil.txt.tmp-", false},

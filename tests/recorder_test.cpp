@@ -37,7 +37,9 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-void spill(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void spill(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string temp_dir() {
     char tmpl[] = "/tmp/brimholt-recorder-XXXXXX";
@@ -68,7 +70,8 @@ void expect_same_state(const json& want, const json& got) {
     for (auto it = want.begin(); it != want.end(); ++it)
         EXPECT_EQ(got.value(it.key(), json()), it.value()) << "field " << it.key();
     for (auto it = got.begin(); it != got.end(); ++it)
-        EXPECT_TRUE(want.contains(it.key())) << "the replay has a field the recorded game has not: " << it.key();
+        EXPECT_TRUE(want.contains(it.key()))
+            << "the replay has a field the recorded game has not: " << it.key();
 }
 
 // The game, started with `args` (split on spaces) and `env` added to the environment, its
@@ -129,10 +132,10 @@ int run_headless(const std::string& dir, const std::string& name, const std::str
 TEST(RecorderWait, TheDriversSumLandsOnEveryRecordedTime) {
     // Window frame times are fractional and the clock grows large: the written wait must
     // bring the previous value to exactly the next, not to a neighbour.
-    const double pairs[][2] = {{0, 16.666666666666668},   {16.666666666666668, 33.33333333333334},
-                               {0.1, 0.30000000000000004}, {988.9949019999476, 1900.6554560000077},
+    const double pairs[][2] = {{0, 16.666666666666668},       {16.666666666666668, 33.33333333333334},
+                               {0.1, 0.30000000000000004},    {988.9949019999476, 1900.6554560000077},
                                {2801550, 2801550.0000000005}, {0.000001, 1e9 + 0.7},
-                               {123456.789, 123456.789},     {1e-300, 1}};
+                               {123456.789, 123456.789},      {1e-300, 1}};
     for (const auto& p : pairs) {
         const double w = recorder_exact_wait(p[0], p[1]);
         EXPECT_GE(w, 0);
@@ -157,8 +160,10 @@ TEST(RecorderWait, TheDriversSumLandsOnEveryRecordedTime) {
 TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
     const std::string dir = temp_dir(), rec = dir + "/village1.rec";
     std::string out, err, rout, rerr;
-    ASSERT_EQ(run_headless(dir, "play", "--docs " + dir + "/docs --autoplay --seed 4 --from 1 --until 1 --lang en --record " + rec,
-                           out, err),
+    ASSERT_EQ(run_headless(
+                  dir, "play",
+                  "--docs " + dir + "/docs --autoplay --seed 4 --from 1 --until 1 --lang en --record " + rec,
+                  out, err),
               0)
         << err;
     const std::vector<std::string> lines = lines_of(slurp(rec));
@@ -195,15 +200,20 @@ TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile)
     spill(docs + "/profil.txt", profile);
     spill(docs + "/build34txt", "0");
     spill(dir + "/play.txt",
-          "wait 400\ntap 640 260\nwait 900\ntap 485 160\nwait 1500\ndrag 435 65 295 506 4\nwait 700\nkey back\nwait 300\n");
+          "wait 400\ntap 640 260\nwait 900\ntap 485 160\nwait 1500\ndrag 435 65 295 506 4\nwait 700\nkey "
+          "back\nwait 300\n");
     std::string out, err, rout, rerr;
-    ASSERT_EQ(run_headless(dir, "play", "--docs " + docs + " --script " + dir + "/play.txt --record " + rec, out, err), 0)
+    ASSERT_EQ(run_headless(dir, "play", "--docs " + docs + " --script " + dir + "/play.txt --record " + rec,
+                           out, err),
+              0)
         << err;
     const std::vector<std::string> lines = lines_of(slurp(rec));
     ASSERT_GE(lines.size(), 3u);
     unsigned long long seed = 0;
     char lang[16] = {0};
-    EXPECT_EQ(std::sscanf(lines[0].c_str(), "# brimholt recording --seed %llu --lang %15s --version 1.0", &seed, lang), 2)
+    EXPECT_EQ(std::sscanf(lines[0].c_str(), "# brimholt recording --seed %llu --lang %15s --version 1.0",
+                          &seed, lang),
+              2)
         << lines[0];
     EXPECT_GT(seed, 1000000000ull) << "the seed of the clock, in seconds";
     EXPECT_EQ(lines[1].rfind("# docs profil.txt hex 370a310a", 0), 0u) << lines[1];
@@ -226,9 +236,11 @@ TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStarts
     spill(docs + "/profil.txt", profile);
     spill(dir + "/play.txt", "wait 400\ntap 640 260\nwait 900\n");
     std::string out, err, rout, rerr;
-    ASSERT_EQ(run_headless(dir, "play", "--seed 2 --lang en --docs " + docs + " --script " + dir + "/play.txt --record " + rec,
-                           out, err),
-              0)
+    ASSERT_EQ(
+        run_headless(dir, "play",
+                     "--seed 2 --lang en --docs " + docs + " --script " + dir + "/play.txt --record " + rec,
+                     out, err),
+        0)
         << err;
     int parts = 0;
     for (const std::string& l : lines_of(slurp(rec))) {
@@ -244,9 +256,11 @@ TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStarts
 TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
     const std::string dir = temp_dir(), rec = dir + "/r.rec";
     std::string out, err;
-    ASSERT_EQ(run_headless(dir, "play", "--docs " + dir + "/d1 --autoplay --seed 6 --from 1 --until 1 --lang en --record " + rec,
-                           out, err),
-              0)
+    ASSERT_EQ(
+        run_headless(dir, "play",
+                     "--docs " + dir + "/d1 --autoplay --seed 6 --from 1 --until 1 --lang en --record " + rec,
+                     out, err),
+        0)
         << err;
     const std::string text = slurp(rec);
     const std::vector<std::string> lines = lines_of(text);
@@ -261,7 +275,8 @@ TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
     spill(dir + "/head.rec", head);
     std::string cout_, cerr_, hout, herr;
     EXPECT_EQ(run_headless(dir, "cut", "--replay " + cut_path, cout_, cerr_), 2);
-    EXPECT_NE(cerr_.find("cut short in the middle of line 31; replayed up to line 30"), std::string::npos) << cerr_;
+    EXPECT_NE(cerr_.find("cut short in the middle of line 31; replayed up to line 30"), std::string::npos)
+        << cerr_;
     // The same 30 whole lines without the cut piece: the recording of a game that died
     // there (no final state), which replays with a note and status 0.
     EXPECT_EQ(run_headless(dir, "head", "--replay " + dir + "/head.rec", hout, herr), 0) << herr;
@@ -274,10 +289,12 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
     const std::string dir = temp_dir(), rec = dir + "/k.rec";
     const std::string fifo = dir + "/feed";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Game g(dir, "killed", "--headless --seed 3 --lang en --docs " + dir + "/docs --script " + fifo + " --record " + rec);
+    Game g(dir, "killed",
+           "--headless --seed 3 --lang en --docs " + dir + "/docs --script " + fifo + " --record " + rec);
     const int feed = ::open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(feed, 0);
-    const std::string lines = "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nwait 500\n";
+    const std::string lines =
+        "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nwait 500\n";
     ASSERT_EQ(::write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     // The game waits for more; once its recording holds the drag's end, kill it.
     for (int i = 0; i < 200 && slurp(rec).find("touch ended 295 506") == std::string::npos; ++i)
@@ -289,8 +306,12 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
     ASSERT_NE(text.find("touch ended 295 506\n"), std::string::npos) << text;
     std::string rout, rerr, sout, serr;
     EXPECT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
-    spill(dir + "/same.txt", "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nstate\n");
-    ASSERT_EQ(run_headless(dir, "same", "--seed 3 --lang en --docs " + dir + "/d2 --script " + dir + "/same.txt", sout, serr), 0);
+    spill(dir + "/same.txt",
+          "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nstate\n");
+    ASSERT_EQ(
+        run_headless(dir, "same", "--seed 3 --lang en --docs " + dir + "/d2 --script " + dir + "/same.txt",
+                     sout, serr),
+        0);
     expect_same_state(final_state(sout), final_state(rout));
     EXPECT_EQ(final_state(rout).value("toplam_silah", 0), 1) << "the dragged gun stands";
 }
@@ -299,7 +320,8 @@ TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedI
     const std::string dir = temp_dir(), rec = dir + "/t.rec";
     // The built-in player through all villages takes seconds: the signal comes mid-game,
     // likely in the middle of a clock advance.
-    Game g(dir, "stopped", "--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec);
+    Game g(dir, "stopped",
+           "--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec);
     for (int i = 0; i < 200 && slurp(rec).find("wait 150\ntouch") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -317,9 +339,12 @@ TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedI
 
 TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
     const std::string dir = temp_dir();
-    spill(dir + "/old.rec", "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait 1000\ntap 640 260\nwait 500\nstate\n");
+    spill(dir + "/old.rec",
+          "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait 1000\ntap 640 "
+          "260\nwait 500\nstate\n");
     spill(dir + "/bad.rec", "wait 1000\ntap 640 260\n");
-    spill(dir + "/evil.rec", "# brimholt recording --seed 5 --lang tr --version 1.0\n# docs ../../x hex 41\nstate\n");
+    spill(dir + "/evil.rec",
+          "# brimholt recording --seed 5 --lang tr --version 1.0\n# docs ../../x hex 41\nstate\n");
     std::string out, err;
     EXPECT_EQ(run_headless(dir, "old", "--replay " + dir + "/old.rec", out, err), 2);
     EXPECT_EQ(lines_of(err).size(), 1u) << err;
@@ -343,7 +368,8 @@ TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
 class RecorderWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it)";
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it)";
         for (int n = 300; n <= 309 && xvfb_ < 0; ++n) {
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
             if (access(lock.c_str(), F_OK) == 0) continue;
@@ -353,8 +379,8 @@ protected:
                 const int null = ::open("/dev/null", O_WRONLY);
                 dup2(null, 1);
                 dup2(null, 2);
-                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
-                      static_cast<char*>(nullptr));
+                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0",
+                      "1280x720x24", static_cast<char*>(nullptr));
                 _exit(127);
             }
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -386,7 +412,8 @@ protected:
                            const std::string& moves = "") {
         Game g(dir_, name, args, env());
         if (!moves.empty()) {
-            const std::string cmd = "DISPLAY=" + display_ + " timeout 60 xdotool search --sync --onlyvisible --name Brimholt " +
+            const std::string cmd = "DISPLAY=" + display_ +
+                                    " timeout 60 xdotool search --sync --onlyvisible --name Brimholt " +
                                     moves + " >/dev/null 2>&1";
             EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
@@ -400,7 +427,8 @@ protected:
 };
 
 TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSameState) {
-    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/bootstrap installs it)";
+    if (std::system("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/bootstrap installs it)";
     const std::string rec = dir_ + "/person.rec";
     // START, the first village, a machine gun dragged onto the field, an RPG picked by its
     // key, carried by the resting pointer and put back by the right button, the pointer
@@ -409,9 +437,11 @@ TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSame
         "sleep 2 mousemove --window %1 640 260 click 1 sleep 2 mousemove --window %1 185 160 click 1 sleep 2 "
         "mousemove --window %1 435 65 mousedown 1 sleep 0.1 mousemove --window %1 400 180 sleep 0.1 "
         "mousemove --window %1 340 340 sleep 0.1 mousemove --window %1 297 503 sleep 0.1 mouseup 1 sleep 1 "
-        "key 2 sleep 0.3 mousemove --window %1 600 400 sleep 0.2 mousemove --window %1 700 450 sleep 0.3 click 3 "
+        "key 2 sleep 0.3 mousemove --window %1 600 400 sleep 0.2 mousemove --window %1 700 450 sleep 0.3 "
+        "click 3 "
         "sleep 0.5 mousemove --window %1 640 130 sleep 1 key Escape";
-    const json played = final_state(window_run("person", "--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
+    const json played = final_state(
+        window_run("person", "--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
     const std::string text = slurp(rec);
     EXPECT_NE(text.find("touch moved"), std::string::npos) << text;
     EXPECT_NE(text.find("keydown back"), std::string::npos) << text;
@@ -432,8 +462,8 @@ TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSame
 
 TEST_F(RecorderWindow, TheBuiltInPlayerInTheWindowReplaysHeadlessToTheSameState) {
     const std::string rec = dir_ + "/autoplay.rec";
-    const json played =
-        final_state(window_run("autoplay", "--docs " + dir_ + "/docs --autoplay --seed 5 --lang en --record " + rec, 8));
+    const json played = final_state(
+        window_run("autoplay", "--docs " + dir_ + "/docs --autoplay --seed 5 --lang en --record " + rec, 8));
     EXPECT_EQ(played.value("nerdeyim", 0), 3) << "the built-in player did not reach a village: " << played;
     EXPECT_GE(played.value("toplam_silah", 0), 1) << played;
     std::string rout, rerr;

@@ -22,17 +22,18 @@ using nlohmann::json;
 
 // ---- the figures -----------------------------------------------------------------------------
 
-const std::map<int, int> kStandardHealth = {{1, 100}, {2, 300}, {3, 400}, {4, 275}, {5, 700}, {6, 500}, {7, 1000}};
+const std::map<int, int> kStandardHealth = {{1, 100}, {2, 300}, {3, 400}, {4, 275},
+                                            {5, 700}, {6, 500}, {7, 1000}};
 const std::set<int> kAllowedCounts = {1, 2, 5, 10, 20, 25, 30, 35, 50, 70, 100};
 
 // Enemies sent by each attack, village by village.
 const int kPerAttack[12][10] = {
-    {11, 22, 30, 30, 50, 40, 50, 60, 50, 150},     {20, 50, 40, 70, 42, 24, 200, 80, 70, 140},
-    {120, 70, 41, 45, 60, 60, 120, 30, 110, 200},  {120, 40, 120, 135, 100, 150, 100, 60, 50, 350},
-    {200, 40, 130, 40, 42, 24, 200, 80, 70, 150},  {20, 70, 31, 27, 60, 60, 120, 30, 110, 100},
-    {30, 40, 50, 35, 50, 100, 100, 60, 50, 210},   {200, 30, 30, 40, 62, 24, 180, 80, 70, 200},
-    {70, 70, 31, 27, 60, 140, 120, 30, 110, 200},  {210, 40, 110, 35, 50, 100, 100, 110, 50, 300},
-    {200, 30, 30, 40, 67, 48, 300, 80, 70, 220},   {100, 310, 130, 90, 90, 60, 240, 30, 110, 300},
+    {11, 22, 30, 30, 50, 40, 50, 60, 50, 150},    {20, 50, 40, 70, 42, 24, 200, 80, 70, 140},
+    {120, 70, 41, 45, 60, 60, 120, 30, 110, 200}, {120, 40, 120, 135, 100, 150, 100, 60, 50, 350},
+    {200, 40, 130, 40, 42, 24, 200, 80, 70, 150}, {20, 70, 31, 27, 60, 60, 120, 30, 110, 100},
+    {30, 40, 50, 35, 50, 100, 100, 60, 50, 210},  {200, 30, 30, 40, 62, 24, 180, 80, 70, 200},
+    {70, 70, 31, 27, 60, 140, 120, 30, 110, 200}, {210, 40, 110, 35, 50, 100, 100, 110, 50, 300},
+    {200, 30, 30, 40, 67, 48, 300, 80, 70, 220},  {100, 310, 130, 90, 90, 60, 240, 30, 110, 300},
 };
 
 struct Village {
@@ -69,11 +70,12 @@ std::map<int, std::vector<std::pair<std::string, bool>>> special_actions() {  //
 const std::map<int, int> kFixedLengths = {{9, 6}, {38, 7}, {70, 4}, {93, 4}, {19, 5}, {16, 8}};
 
 json batch(int fast, int count, int kind, int path, int health) {
-    return {{"do", "batch"}, {"fast", fast}, {"count", count}, {"kind", kind}, {"path", path}, {"health", health}};
+    return {{"do", "batch"}, {"fast", fast}, {"count", count},
+            {"kind", kind},  {"path", path}, {"health", health}};
 }
 json delayed(int fast, int count, int kind, int path, int health, int slot, int delay, int done) {
-    return {{"do", "delayed"}, {"fast", fast}, {"count", count}, {"kind", kind}, {"path", path},
-            {"health", health}, {"slot", slot},  {"delay", delay}, {"done", done}};
+    return {{"do", "delayed"},  {"fast", fast}, {"count", count}, {"kind", kind}, {"path", path},
+            {"health", health}, {"slot", slot}, {"delay", delay}, {"done", done}};
 }
 const json kStrike = {{"do", "air_strike"}};
 
@@ -84,21 +86,52 @@ struct FullRecord {
 };
 std::vector<FullRecord> full_records() {
     return {
-        {1, 3, 0, 1, nullptr, {batch(0, 5, 1, 1, 30), batch(0, 5, 1, 2, 30), delayed(0, 1, 2, 2, 300, 1, 10000, 1)}},
-        {6, 5, 0, 1, nullptr,
-         {batch(0, 10, 2, 1, 300), delayed(0, 10, 2, 2, 300, 1, 5000, 0), delayed(0, 10, 2, 2, 300, 2, 10000, 0),
-          delayed(0, 10, 1, 2, 100, 3, 15000, 1), kStrike}},
-        {10, 4, 0, 1, 1,
+        {1,
+         3,
+         0,
+         1,
+         nullptr,
+         {batch(0, 5, 1, 1, 30), batch(0, 5, 1, 2, 30), delayed(0, 1, 2, 2, 300, 1, 10000, 1)}},
+        {6,
+         5,
+         0,
+         1,
+         nullptr,
+         {batch(0, 10, 2, 1, 300), delayed(0, 10, 2, 2, 300, 1, 5000, 0),
+          delayed(0, 10, 2, 2, 300, 2, 10000, 0), delayed(0, 10, 1, 2, 100, 3, 15000, 1), kStrike}},
+        {10,
+         4,
+         0,
+         1,
+         1,
          {batch(1, 50, 4, 1, 275), batch(1, 50, 4, 2, 275), delayed(0, 25, 3, 1, 400, 1, 5000, 0),
           delayed(0, 25, 3, 2, 400, 2, 5400, 1)}},
-        {16, 8, 1, 0, nullptr,
-         {{{"do", "rain_on"}}, batch(0, 1, 1, 1, 100), batch(0, 1, 2, 1, 300), batch(0, 1, 3, 1, 400),
-          batch(0, 1, 3, 2, 400), batch(1, 10, 4, 2, 275), batch(0, 10, 4, 2, 275), kStrike}},
+        {16,
+         8,
+         1,
+         0,
+         nullptr,
+         {{{"do", "rain_on"}},
+          batch(0, 1, 1, 1, 100),
+          batch(0, 1, 2, 1, 300),
+          batch(0, 1, 3, 1, 400),
+          batch(0, 1, 3, 2, 400),
+          batch(1, 10, 4, 2, 275),
+          batch(0, 10, 4, 2, 275),
+          kStrike}},
         {60, 2, 1, 0, 1, {batch(0, 50, 6, 1, 500), batch(0, 50, 6, 2, 500)}},
-        {110, 4, 0, 1, 1,
+        {110,
+         4,
+         0,
+         1,
+         1,
          {batch(0, 50, 6, 1, 500), batch(0, 50, 6, 2, 500), delayed(0, 50, 7, 2, 1000, 1, 15000, 0),
           delayed(1, 70, 7, 2, 1000, 2, 25000, 1)}},
-        {120, 4, 0, 1, 1,
+        {120,
+         4,
+         0,
+         1,
+         1,
          {batch(0, 50, 6, 1, 500), batch(0, 50, 6, 2, 500), delayed(1, 100, 7, 2, 1000, 1, 5000, 0),
           delayed(1, 100, 7, 1, 1000, 2, 20000, 1)}},
     };
@@ -186,7 +219,8 @@ TEST_F(WaveFigures, EveryRecordKeepsItsBookkeeping) {
         ASSERT_EQ(got.size(), wanted);
         for (std::size_t k = 0; k < wanted; ++k) {
             const auto& [name, first] = it->second[k];
-            const auto found = std::find_if(got.begin(), got.end(), [&](const auto& g) { return g.first == name; });
+            const auto found =
+                std::find_if(got.begin(), got.end(), [&](const auto& g) { return g.first == name; });
             ASSERT_NE(found, got.end()) << name;
             EXPECT_EQ(found->second, first ? 0 : acts.size() - 1) << name << (first ? " first" : " last");
         }
@@ -252,9 +286,17 @@ TEST_F(WaveFigures, TheWholeTableAddsUp) {
     EXPECT_EQ(by_count[20], 87);
     EXPECT_EQ(by_count[50], 78);
     EXPECT_EQ(enemies, 11063);
-    EXPECT_EQ(records_by_length, (std::map<int, int>{{2, 21}, {3, 31}, {4, 35}, {5, 20}, {6, 7}, {7, 5}, {8, 1}}));
-    EXPECT_EQ(delays, (std::map<int, int>{{5000, 35}, {5400, 5}, {10000, 19}, {10100, 1}, {10400, 3},
-                                          {15000, 13}, {20000, 11}, {20400, 2}, {25000, 1}}));
+    EXPECT_EQ(records_by_length,
+              (std::map<int, int>{{2, 21}, {3, 31}, {4, 35}, {5, 20}, {6, 7}, {7, 5}, {8, 1}}));
+    EXPECT_EQ(delays, (std::map<int, int>{{5000, 35},
+                                          {5400, 5},
+                                          {10000, 19},
+                                          {10100, 1},
+                                          {10400, 3},
+                                          {15000, 13},
+                                          {20000, 11},
+                                          {20400, 2},
+                                          {25000, 1}}));
     EXPECT_EQ(records_by_late, (std::map<int, int>{{1, 19}, {2, 34}, {3, 1}}));
     EXPECT_EQ(three_late, (std::vector<int>{6}));
     EXPECT_EQ(first_attack, (std::map<int, int>{{1, 1}, {2, 1}, {3, 7}, {4, 9}, {5, 12}, {6, 19}, {7, 70}}));

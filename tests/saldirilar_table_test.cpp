@@ -50,7 +50,8 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
     if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no wave checker at " << checker;
 
     // Named for this process: other runs of the suite may share the temporary directory.
-    const std::string dump = testing::TempDir() + "saldirilar_table_test." + std::to_string(::getpid()) + ".json";
+    const std::string dump =
+        testing::TempDir() + "saldirilar_table_test." + std::to_string(::getpid()) + ".json";
     {
         std::ofstream out(dump);
         out << saldirilar_json(attack_table());
@@ -132,16 +133,23 @@ TEST(WaveJson, WritesAbsentFlagsAsNullAndOnlyTheFieldsOfEachAction) {
     EXPECT_TRUE(j[0]["gecikmeli"].is_null());
     EXPECT_TRUE(j[0]["yukari"].is_null());
     EXPECT_EQ(j[0]["actions"][0], nlohmann::json({{"do", "fog_on"}}));
-    EXPECT_EQ(j[0]["actions"][1], nlohmann::json({{"do", "batch"}, {"fast", 1}, {"count", 20},
-                                                  {"kind", 4}, {"path", 2}, {"health", 275}}));
+    EXPECT_EQ(j[0]["actions"][1],
+              nlohmann::json(
+                  {{"do", "batch"}, {"fast", 1}, {"count", 20}, {"kind", 4}, {"path", 2}, {"health", 275}}));
 
     EXPECT_EQ(j[1]["n"], 2);
     EXPECT_EQ(j[1]["tamam"], 0);
     EXPECT_EQ(j[1]["gecikmeli"], 1);
     EXPECT_EQ(j[1]["yukari"], 1);
-    EXPECT_EQ(j[1]["actions"][0],
-              nlohmann::json({{"do", "delayed"}, {"fast", 0}, {"count", 10}, {"kind", 7}, {"path", 2},
-                              {"health", 1000}, {"slot", 1}, {"delay", 10000}, {"done", 1}}));
+    EXPECT_EQ(j[1]["actions"][0], nlohmann::json({{"do", "delayed"},
+                                                  {"fast", 0},
+                                                  {"count", 10},
+                                                  {"kind", 7},
+                                                  {"path", 2},
+                                                  {"health", 1000},
+                                                  {"slot", 1},
+                                                  {"delay", 10000},
+                                                  {"done", 1}}));
     EXPECT_EQ(j[1]["actions"][1], nlohmann::json({{"do", "air_strike"}}));
 
     // gecikmeli 0 is a present flag, not an absent one.

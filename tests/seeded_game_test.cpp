@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,13 +83,41 @@ json pick(const json& o, const std::vector<const char*>& keys) {
 // The game's state as the driver reports it. The playing channels are left out: which free
 // channel a one-shot sound takes is the mixer's business, not the game's.
 std::string state_summary(const json& s) {
-    json out = pick(s, {"nerdeyim", "areyousurepan_acik", "pause", "global_speed", "mapno", "saldirino",
-                        "attack_no", "saldiri_basladi", "bolum_tamamlandi", "oyun_bitti", "total_money",
-                        "total_life", "toplam_elmas", "acilanbolumler", "map_score", "air_call", "toplam_enemy",
-                        "total_enemy_for_count", "toplam_silah", "ses_kanali", "fog_acik", "rain_acik",
-                        "tuto_silah_yerlestirildi", "tuto_elmasa_dokundu", "tuto_menzil_artirildi",
-                        "tuto_power_artirildi", "tutorial_tamamlandi", "temp_gun_exist", "clock", "visible",
-                        "texts", "alpha", "hand", "tiredness", "airtext1"});
+    json out = pick(s, {"nerdeyim",
+                        "areyousurepan_acik",
+                        "pause",
+                        "global_speed",
+                        "mapno",
+                        "saldirino",
+                        "attack_no",
+                        "saldiri_basladi",
+                        "bolum_tamamlandi",
+                        "oyun_bitti",
+                        "total_money",
+                        "total_life",
+                        "toplam_elmas",
+                        "acilanbolumler",
+                        "map_score",
+                        "air_call",
+                        "toplam_enemy",
+                        "total_enemy_for_count",
+                        "toplam_silah",
+                        "ses_kanali",
+                        "fog_acik",
+                        "rain_acik",
+                        "tuto_silah_yerlestirildi",
+                        "tuto_elmasa_dokundu",
+                        "tuto_menzil_artirildi",
+                        "tuto_power_artirildi",
+                        "tutorial_tamamlandi",
+                        "temp_gun_exist",
+                        "clock",
+                        "visible",
+                        "texts",
+                        "alpha",
+                        "hand",
+                        "tiredness",
+                        "airtext1"});
     if (s.contains("music")) out["music"] = pick(s.at("music"), {"ana_muzik", "bolum_muzik"});
     return out.dump();
 }
@@ -108,13 +136,14 @@ std::string village_record(const std::string& out) {
         if (line.rfind("@state ", 0) == 0) {
             record += state_summary(json::parse(line.substr(7)));
         } else if (line.rfind("@enemies ", 0) == 0) {
-            record += " enemies " + list_digest(json::parse(line.substr(9)), {"slot", "tur", "x", "y", "rotation",
-                                                                            "health", "visible", "hizli",
-                                                                            "node_num"});
+            record += " enemies " +
+                      list_digest(json::parse(line.substr(9)), {"slot", "tur", "x", "y", "rotation", "health",
+                                                                "visible", "hizli", "node_num"});
         } else if (line.rfind("@weapons ", 0) == 0) {
-            record += " weapons " + list_digest(json::parse(line.substr(9)),
-                                                {"slot", "tur", "x", "y", "selfx", "selfy", "kanal", "power",
-                                                 "max_power", "menzil", "visible", "tint"}) +
+            record += " weapons " +
+                      list_digest(json::parse(line.substr(9)),
+                                  {"slot", "tur", "x", "y", "selfx", "selfy", "kanal", "power", "max_power",
+                                   "menzil", "visible", "tint"}) +
                       "\n";
         }
     }
@@ -126,8 +155,10 @@ std::string whole_game_record(const std::string& out) {
     std::istringstream in(out);
     std::string line, summary, console;
     while (std::getline(in, line)) {
-        if (line.rfind("@autoplay ", 0) == 0) summary = line;
-        else console += line + "\n";
+        if (line.rfind("@autoplay ", 0) == 0)
+            summary = line;
+        else
+            console += line + "\n";
     }
     return summary + "\nconsole " + hex(fnv1a(console)) + "\n";
 }

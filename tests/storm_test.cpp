@@ -37,7 +37,9 @@ public:
         return z ^ (z >> 31);
     }
     int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    double between(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(next() >> 11) / 9007199254740992.0; }
+    double between(double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(next() >> 11) / 9007199254740992.0;
+    }
     bool chance(double p) { return between(0, 1) < p; }
 
 private:
@@ -121,10 +123,12 @@ private:
         const int k = d_.below(20);
         if (k < 10) return tap(g.basla_buton.get());
         if (k < 13) return tap(g.credits_buton.get());
-        if (k < 15) return tap(d_.chance(0.5) ? (g.ses_ac ? g.ses_ac.get() : g.ses_kapat.get())
-                                              : (g.muzik_ac ? g.muzik_ac.get() : g.muzik_kapat.get()));
+        if (k < 15)
+            return tap(d_.chance(0.5) ? (g.ses_ac ? g.ses_ac.get() : g.ses_kapat.get())
+                                      : (g.muzik_ac ? g.muzik_ac.get() : g.muzik_kapat.get()));
         if (k < 16) {
-            const eng::DisplayObject* links[] = {g.oyver_buton.get(), g.face_buton.get(), g.gozat_buton.get()};
+            const eng::DisplayObject* links[] = {g.oyver_buton.get(), g.face_buton.get(),
+                                                 g.gozat_buton.get()};
             return tap(links[d_.below(3)]);
         }
         if (k < 17) return "key back";
@@ -191,8 +195,10 @@ private:
         if (k < 42) return tap(kStartX, kStartY);
         if (k < 45) return tap(kExchangeX, kExchangeY);
         if (k < 48) return tap(kStrikeX, kStrikeY);
-        if (k < 51) return tap(g.node_pause && g.node_pause->visible ? g.node_pause.get() : g.node_play.get());
-        if (k < 54) return tap(g.node_speed1 && g.node_speed1->visible ? g.node_speed1.get() : g.node_speed2.get());
+        if (k < 51)
+            return tap(g.node_pause && g.node_pause->visible ? g.node_pause.get() : g.node_play.get());
+        if (k < 54)
+            return tap(g.node_speed1 && g.node_speed1->visible ? g.node_speed1.get() : g.node_speed2.get());
         if (k < 56) return d_.chance(0.5) ? tap(g.node_back.get()) : "key back";
         return wait_for_attacks();
     }
@@ -212,7 +218,9 @@ struct StormCase {
     const char* why;  // why this seed is in the table
 };
 
-std::ostream& operator<<(std::ostream& o, const StormCase& c) { return o << "seed " << c.seed << " " << c.lang; }
+std::ostream& operator<<(std::ostream& o, const StormCase& c) {
+    return o << "seed " << c.seed << " " << c.lang;
+}
 
 // Every seed that once broke a rule stays here with what it found.
 const StormCase kStorms[] = {

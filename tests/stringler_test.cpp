@@ -8,12 +8,12 @@ TEST(Utf8Encode, ConvertsCodePage1254Bytes) {
     } cases[] = {
         {"", ""},
         {"Plain ASCII 123 !?", "Plain ASCII 123 !?"},
-        {"\xC7", "\xC3\x87"},                     // C with cedilla
-        {"\xFD", "\xC4\xB1"},                     // dotless i, not Latin-1 y-acute
+        {"\xC7", "\xC3\x87"},  // C with cedilla
+        {"\xFD", "\xC4\xB1"},  // dotless i, not Latin-1 y-acute
         {"\xD0\xDD\xDE\xF0\xFE", "\xC4\x9E\xC4\xB0\xC5\x9E\xC4\x9F\xC5\x9F"},
-        {"YE\xDE\xDDL", "YE\xC5\x9E\xC4\xB0L"},   // the example of the table
-        {"\xFC\xF6", "\xC3\xBC\xC3\xB6"},         // u and o with diaeresis pass as Latin-1
-        {"\x80", "\xC2\x80"},                     // a control code point stays itself
+        {"YE\xDE\xDDL", "YE\xC5\x9E\xC4\xB0L"},  // the example of the table
+        {"\xFC\xF6", "\xC3\xBC\xC3\xB6"},        // u and o with diaeresis pass as Latin-1
+        {"\x80", "\xC2\x80"},                    // a control code point stays itself
     };
     for (const Case& c : cases) EXPECT_EQ(utf8_encode(c.in), c.out) << "input " << c.in;
 }
@@ -43,7 +43,9 @@ TEST(TextTable, EnglishAndTurkishRows) {
     EXPECT_EQ(strler[9], "RPG");
     EXPECT_EQ(strler[16], "  ATAK: ");
     EXPECT_EQ(strler[48], " JENER\xC4\xB0K");
-    EXPECT_EQ(strler[44], "Di\xC4\x9F" "er \xC3\xBCr\xC3\xBCnlerimize g\xC3\xB6z at!");
+    EXPECT_EQ(strler[44],
+              "Di\xC4\x9F"
+              "er \xC3\xBCr\xC3\xBCnlerimize g\xC3\xB6z at!");
     EXPECT_EQ(strler[29], "KASABA 1");
 
     stringler_build("de");  // any other language: English, unconverted

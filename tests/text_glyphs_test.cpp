@@ -21,7 +21,8 @@ bool backend_up() {
 int ink(const eng::sdl::TextSurfaces& t, int rows) {
     int n = 0;
     for (int y = 0; y < rows && y < t.fill->h; ++y) {
-        const auto* px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t.fill->pixels) + y * t.fill->pitch);
+        const auto* px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t.fill->pixels) +
+                                                           y * t.fill->pitch);
         for (int x = 0; x < t.fill->w; ++x) n += (px[x] >> 24) > 128;
     }
     return n;
@@ -49,7 +50,8 @@ TEST(TextGlyphs, ALaidLetterHasItsAccent) {
     ASSERT_TRUE(eng::sdl::render_text(GameState::myfont, 60, "I", eng::Align::Left, false, 0, plain));
     ASSERT_TRUE(eng::sdl::render_text(GameState::myfont, 60, "\xC4\xB0", eng::Align::Left, false, 0, dotted));
     ASSERT_TRUE(eng::sdl::render_text(GameState::myfont, 60, "s", eng::Align::Left, false, 0, s));
-    ASSERT_TRUE(eng::sdl::render_text(GameState::myfont, 60, "\xC5\x9F", eng::Align::Left, false, 0, cedilla));
+    ASSERT_TRUE(
+        eng::sdl::render_text(GameState::myfont, 60, "\xC5\x9F", eng::Align::Left, false, 0, cedilla));
     EXPECT_EQ(plain.fill->w, dotted.fill->w);
     EXPECT_GT(ink(dotted, dotted.fill->h), ink(plain, plain.fill->h));
     EXPECT_GT(ink(cedilla, cedilla.fill->h), ink(s, s.fill->h));

@@ -22,7 +22,8 @@ std::vector<std::string> at_lines(const std::string& out) {
 }
 
 std::string fresh_docs(const char* name) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("brimholt-winscript-" + std::to_string(::getpid()) + name);
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("brimholt-winscript-" + std::to_string(::getpid()) + name);
     std::filesystem::remove_all(dir);
     return dir;
 }

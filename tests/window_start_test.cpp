@@ -25,7 +25,8 @@ std::string menu_fault(int status, const std::string& out) {
     if (status != 0) return "exit " + std::to_string(status);
     const std::size_t at = out.find("@state ");
     if (at == std::string::npos) return "no @state line";
-    const nlohmann::json s = nlohmann::json::parse(out.substr(at + 7, out.find('\n', at) - at - 7), nullptr, false);
+    const nlohmann::json s =
+        nlohmann::json::parse(out.substr(at + 7, out.find('\n', at) - at - 7), nullptr, false);
     if (s.is_discarded() || s["nerdeyim"] != 1) return "not on the main menu";
     if (out.find("cannot") != std::string::npos) return "a failure was reported";
     return "";

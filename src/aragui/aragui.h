@@ -53,11 +53,11 @@ void social_init();
 // villages 2 to 12) and the back button, into aragrup.
 void village_select_create();
 // Main menu pieces, made but not yet stacked; aragui_load stacks ilkgrup bottom to top.
-void menu_enemies_make();   // the five wandering enemies (draws their clocks and places)
-void start_button_make();   // basla_buton and its caption
-void credits_button_make(); // credits_buton and its caption
-void switch_icons_make();   // ses_kapat, ses_ac, muzik_kapat, muzik_ac ("on" icons shown)
-void link_buttons_make();   // oyver_buton, face_buton, gozat_buton and their captions
+void menu_enemies_make();      // the five wandering enemies (draws their clocks and places)
+void start_button_make();      // basla_buton and its caption
+void credits_button_make();    // credits_buton and its caption
+void switch_icons_make();      // ses_kapat, ses_ac, muzik_kapat, muzik_ac ("on" icons shown)
+void link_buttons_make();      // oyver_buton, face_buton, gozat_buton and their captions
 void credits_screen_create();  // credits_text and node_back4, into creditsgrup
 // The profile's switches applied to the icons (an "off" switch runs its off operation).
 void switches_apply();

@@ -9,10 +9,10 @@
 namespace {
 
 // ---- tunables -----------------------------------------------------------------------------
-constexpr double kStartX = 640, kStartY = 260;        // 100 above the canvas centre
+constexpr double kStartX = 640, kStartY = 260;  // 100 above the canvas centre
 constexpr double kButtonW = 200, kButtonH = 90;
 constexpr double kStartCaptionSize = 45;
-constexpr int kWalkBaseMs = 6000;                     // a walk lasts base + 1..1000 + 1..1000
+constexpr int kWalkBaseMs = 6000;  // a walk lasts base + 1..1000 + 1..1000
 constexpr int kWalkRandomMs = 1000;
 constexpr int kMenuEnemies = 5;
 

@@ -15,7 +15,7 @@ constexpr const char* kShareTitle = "Brimholt";
 
 // ---- tunables -----------------------------------------------------------------------------
 constexpr double kButtonW = 200, kButtonH = 90, kBottomY = 675;
-constexpr double kRateLeft = 1, kShareLeft = 1080;      // bottom-left and bottom-right corners
+constexpr double kRateLeft = 1, kShareLeft = 1080;  // bottom-left and bottom-right corners
 constexpr double kRateCaptionDx = 10, kShareCaptionDx = 5;
 constexpr double kCaptionSize = 40;
 constexpr double kBannerX = 640, kBannerY = 680, kBannerW = 500, kBannerH = 70;
@@ -23,7 +23,8 @@ constexpr double kBannerCaptionDx = 70, kBannerCaptionSize = 30;
 
 // A picture button whose caption sits inside it, its left edge `caption_dx` from the
 // button's left edge.
-ButtonRef corner_button(double left, double caption_dx, row::Id caption, bool (*handler)(const eng::TouchEvent&)) {
+ButtonRef corner_button(double left, double caption_dx, row::Id caption,
+                        bool (*handler)(const eng::TouchEvent&)) {
     GameState& g = game_state;
     ButtonRef b = make_object<Button>("bloom3.png", kButtonW, kButtonH);
     place_c(*b, left + kButtonW / 2, kBottomY);
@@ -66,12 +67,9 @@ void on_social_event(const eng::SocialEvent& ev) {
                 dosyaya_yaz();
             }
             break;
-        case eng::SocialEvent::Dialog:
-            console(ev.response);
-            break;
+        case eng::SocialEvent::Dialog: console(ev.response); break;
         case eng::SocialEvent::Login:
-        case eng::SocialEvent::Other:
-            break;
+        case eng::SocialEvent::Other: break;
     }
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 // ---- tunables -----------------------------------------------------------------------------
 constexpr double kIconSide = 50;
-constexpr double kSoundX = 1230, kSoundY = 50;  // top-right corner
-constexpr double kMusicX = 50, kMusicY = 50;    // top-left corner
+constexpr double kSoundX = 1230, kSoundY = 50;      // top-right corner
+constexpr double kMusicX = 50, kMusicY = 50;        // top-left corner
 constexpr double kCreditsX = 640, kCreditsY = 500;  // 140 below the canvas centre
 constexpr double kButtonW = 200, kButtonH = 90;
 constexpr double kCreditsCaptionSize = 43;
@@ -112,8 +112,8 @@ void credits_button_make() {
     g.credits_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
     place_c(*g.credits_buton, kCreditsX, kCreditsY);
     g.credits_buton->on_touch = cre_buton_fnc;
-    g.credits_buton->text = text_create(strler[row::credits], g.myfont, kCreditsCaptionSize,
-                                        true, g.textred, g.textgreen, g.textblue);
+    g.credits_buton->text = text_create(strler[row::credits], g.myfont, kCreditsCaptionSize, true, g.textred,
+                                        g.textgreen, g.textblue);
     g.credits_buton->text->align = eng::Align::Center;
     place_c(*g.credits_buton->text, kCreditsX, kCreditsY);
 }

@@ -24,7 +24,9 @@ constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
 double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
 double tile_top(int n) { return kRowY[(n - 1) / 4]; }
 
-std::string score_line(int n) { return strler[row::last_score] + std::to_string(game_state.map_score.get(n)); }
+std::string score_line(int n) {
+    return strler[row::last_score] + std::to_string(game_state.map_score.get(n));
+}
 
 // Steps 1 to 4: tiles just above the background in village order, then the titles,
 // then the scores, then the listeners.

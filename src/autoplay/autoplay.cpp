@@ -7,9 +7,9 @@
 // With BRIMHOLT_AUTOPLAY_SOAK set (the soak run only) it also writes the resident memory
 // after every village to standard error, and after a lost village goes on with the next
 // open one instead of stopping, so that one run passes through every village.
+#include <malloc.h>
 #include <cstddef>
 #include <cstdio>
-#include <malloc.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,8 +41,8 @@ namespace {
 // Tunables
 // ============================================================================================
 
-constexpr double kTickMs = 150;             // the player looks and acts this often
-constexpr double kStuckMs = 20 * 60 * 1000; // a village where nothing moves this long is given up
+constexpr double kTickMs = 150;              // the player looks and acts this often
+constexpr double kStuckMs = 20 * 60 * 1000;  // a village where nothing moves this long is given up
 constexpr const char* kSoakEnv = "BRIMHOLT_AUTOPLAY_SOAK";
 
 // ============================================================================================
@@ -54,11 +54,11 @@ struct Run {
     bool soak = false;
     bool finished = false;
     int villages_won = 0;
-    int lost_in = 0;          // 0 = none
-    double clock = 0;         // game clock when finished
-    int playing = 0;          // the village being played; 0 = not in a village yet
-    int next_tile = 0;        // the village tile to tap on the village select screen
-    double last_progress = 0; // clock of the last sign of life in the village
+    int lost_in = 0;           // 0 = none
+    double clock = 0;          // game clock when finished
+    int playing = 0;           // the village being played; 0 = not in a village yet
+    int next_tile = 0;         // the village tile to tap on the village select screen
+    double last_progress = 0;  // clock of the last sign of life in the village
     int64_t last_events = -1;
     eng::TimerId timer;
 };
@@ -117,7 +117,8 @@ void village_won(int village) {
 void village_lost(int village) {
     if (g_run.lost_in == 0) g_run.lost_in = village;
     soak_report(village, "lost");
-    const bool go_on = g_run.soak && village < g_run.opt.until && game_state.acilanbolumler.get(village + 1) == 1;
+    const bool go_on =
+        g_run.soak && village < g_run.opt.until && game_state.acilanbolumler.get(village + 1) == 1;
     if (!go_on) {
         finish();
         return;
@@ -154,7 +155,8 @@ void watch_progress() {
         g_run.last_progress = eng::clock().now();
     }
     if (eng::clock().now() - g_run.last_progress > kStuckMs) {
-        eng::log_error("autoplay", "nothing has moved in village " + std::to_string(g.mapno) + " for a long time");
+        eng::log_error("autoplay",
+                       "nothing has moved in village " + std::to_string(g.mapno) + " for a long time");
         village_lost(g.mapno);
         if (!g_run.finished) finish();
     }

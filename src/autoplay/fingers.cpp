@@ -9,9 +9,9 @@ namespace ap {
 namespace {
 
 constexpr double kCanvasW = 1280, kCanvasH = 720;
-constexpr int kGrid = 7;          // probe points per side when the centre is covered
-constexpr double kInset = 2;      // keep probes off the very edge of the bounds
-constexpr int kDragSteps = 6;     // moved events of one drag, the last at the drop point
+constexpr int kGrid = 7;                      // probe points per side when the centre is covered
+constexpr double kInset = 2;                  // keep probes off the very edge of the bounds
+constexpr int kDragSteps = 6;                 // moved events of one drag, the last at the drop point
 constexpr double kTestDx = 40, kTestDy = 24;  // a shop button's drop test point from its corner
 
 eng::Input& input() { return eng::engine().input; }

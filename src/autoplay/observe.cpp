@@ -16,8 +16,8 @@ namespace {
 
 struct Watched {
     EnemyRef e;
-    int nodes = 0;  // node count of its path when first seen
-    int health = 0; // health when last seen in play
+    int nodes = 0;   // node count of its path when first seen
+    int health = 0;  // health when last seen in play
     double since = 0;
 };
 
@@ -32,8 +32,9 @@ void count(const Watched& w) {
     if (w.e->node_num > w.nodes + 1) {
         ++g_tally.escapes;
         if (trace_on())
-            std::fprintf(stderr, "autoplay: t=%.0f escape kind=%d fast=%d health=%d road=%d walked=%.0f\n", eng::clock().now(),
-                         w.e->tur, w.e->hizli, w.health, w.e->yol, eng::clock().now() - w.since);
+            std::fprintf(stderr, "autoplay: t=%.0f escape kind=%d fast=%d health=%d road=%d walked=%.0f\n",
+                         eng::clock().now(), w.e->tur, w.e->hizli, w.health, w.e->yol,
+                         eng::clock().now() - w.since);
     } else
         ++g_tally.kills;
 }
@@ -85,8 +86,8 @@ void observe_reset() {
 
 void observe() {
     if (list_replaced()) {
-        settle();          // those that left before the clearing
-        g_watched.clear(); // the rest were still alive: neither kills nor escapes
+        settle();           // those that left before the clearing
+        g_watched.clear();  // the rest were still alive: neither kills nor escapes
         g_seen = 0;
         g_last_seen = nullptr;
     }

@@ -43,27 +43,27 @@ namespace {
 // Tunables
 // ============================================================================================
 
-constexpr double kZStart = 2.3;          // standard deviations of sure damage
-constexpr double kZPerEscape = 0.15;     // more care after every escape
+constexpr double kZStart = 2.3;       // standard deviations of sure damage
+constexpr double kZPerEscape = 0.15;  // more care after every escape
 constexpr double kZMax = 4;
-constexpr double kZInsurance = 1.5;      // spare money buys cover this much surer still
+constexpr double kZInsurance = 1.5;  // spare money buys cover this much surer still
 constexpr double kInsuranceWeight = 0.25;
-constexpr double kCvNormal = 0.12;       // spread of a normal enemy's walking time over a road
-constexpr double kCvFast = 0.065;        // a fast one's
+constexpr double kCvNormal = 0.12;  // spread of a normal enemy's walking time over a road
+constexpr double kCvFast = 0.065;   // a fast one's
 constexpr double kFirstRange = weapon_kind(GameState::tufek).menzil;  // every gun's range when placed
-constexpr double kRangeStep = tun::range_boost;  // one range boost
-constexpr int kSteps = 32;               // range boosts modelled (far beyond the canvas)
+constexpr double kRangeStep = tun::range_boost;                       // one range boost
+constexpr int kSteps = 32;  // range boosts modelled (far beyond the canvas)
 // Half the walkers' spread around a node, and their mean leg times: read from the walk's own
 // numbers, so a change there reaches the player's model.
 constexpr double kJitterX = tun::leg_jitter_x / 4.0, kJitterY = tun::leg_jitter_y / 4.0;
 constexpr double kLegBaseMs = tun::leg_base_ms, kLegRandomMs = tun::leg_random_ms / 2.0,
                  kLegRandomFastMs = tun::leg_random_fast_ms / 2.0;
 constexpr double kSpawnX = tun::spawn_x, kExitX = 1280 + tun::exit_margin;  // 1280: the canvas
-constexpr int kSpotGrid = 5;             // probe points per side of an area
-constexpr double kSpotReach = 0.8;       // probes stay this far inside an area (of its half side)
-constexpr int kSpotsPerArea = 3;         // best probes kept per area
-constexpr double kSpotSpacing = 44;      // two weapons never stand closer (each stays touchable)
-constexpr double kGunDy = -24;           // a gun stands 24 above its drop test point
+constexpr int kSpotGrid = 5;                   // probe points per side of an area
+constexpr double kSpotReach = 0.8;             // probes stay this far inside an area (of its half side)
+constexpr int kSpotsPerArea = 3;               // best probes kept per area
+constexpr double kSpotSpacing = 44;            // two weapons never stand closer (each stays touchable)
+constexpr double kGunDy = -24;                 // a gun stands 24 above its drop test point
 constexpr double kMineDx = -22, kMineDy = -6;  // a mine's home from its drop test point
 constexpr double kMineTrigger = weapon_kind(GameState::mayin).menzil, kMineBlast = tun::mine_blast,
                  kMinePower = weapon_kind(GameState::mayin).power;
@@ -75,9 +75,9 @@ constexpr double kCrowdPerEnemy = 0.1;   // planning: a blast hits 1 + 0.1 (n - 
 constexpr double kCrowdMax = 10;
 constexpr double kCrowdBlend = 0.1;
 constexpr double kGrenadeBlast = tun::grenade_blast;
-constexpr double kGoodEnough = 0.5;      // an affordable option worth half the best is taken
-constexpr double kRethinkMs = 3000;      // a decision that bought nothing is taken again this late
-constexpr int kPlanSteps = 24;           // boosts looked ahead in one weapon's plan
+constexpr double kGoodEnough = 0.5;  // an affordable option worth half the best is taken
+constexpr double kRethinkMs = 3000;  // a decision that bought nothing is taken again this late
+constexpr int kPlanSteps = 24;       // boosts looked ahead in one weapon's plan
 
 // The shop as the player reads it (the game's own weapon table): price, starting power,
 // boosts and their prices, and shots per second at one enemy in range.
@@ -92,8 +92,8 @@ struct KindInfo {
 KindInfo kind_from_table(int tur, ShopButtonRef GameState::*button, bool crowd) {
     const WeaponKind& w = weapon_kind(tur);
     const double scans_per_second = 1000.0 / tun::scan_ms;
-    return {tur, button, crowd, w.price, w.power, w.max_power, w.artirma, w.menzil_price, w.power_price,
-            scans_per_second / w.chance};
+    return {tur,         button,    crowd,          w.price,       w.power,
+            w.max_power, w.artirma, w.menzil_price, w.power_price, scans_per_second / w.chance};
 }
 
 const KindInfo kKinds[] = {
@@ -141,7 +141,7 @@ struct Group {
     int road = 0;
     double health = 0;
     bool fast = false;
-    int batch = 0;     // the batch size they come in
+    int batch = 0;  // the batch size they come in
     double count = 0;
 };
 
@@ -165,12 +165,12 @@ struct Mind {
     double crowd = kCrowdStart;
     int64_t escapes_seen = 0;
     double next_decision = 0;
-    int resume_money = 0;               // a decision that bought nothing waits for this much
-    int resume_weapons = 0;             // or for the weapons to change
-    int rest_for = -1;                  // the attack `rest` was gathered from
-    std::vector<Group> rest;            // enemies of that attack and the village's later ones
-    bool fresh = true;                  // a village was entered: learn it before acting
-    std::vector<const Spot*> refused;   // spots where a drop was refused in this entry
+    int resume_money = 0;              // a decision that bought nothing waits for this much
+    int resume_weapons = 0;            // or for the weapons to change
+    int rest_for = -1;                 // the attack `rest` was gathered from
+    std::vector<Group> rest;           // enemies of that attack and the village's later ones
+    bool fresh = true;                 // a village was entered: learn it before acting
+    std::vector<const Spot*> refused;  // spots where a drop was refused in this entry
 };
 
 Mind g_mind;
@@ -230,7 +230,8 @@ double seconds_inside(const Road& r, double x, double y, double range) {
 Cover cover_at(const Village& v, double x, double y) {
     Cover c;
     for (int k = 0; k < kSteps; ++k)
-        for (int r = 0; r < 2; ++r) c.t[k][r] = seconds_inside(v.roads[r], x, y, kFirstRange + kRangeStep * k);
+        for (int r = 0; r < 2; ++r)
+            c.t[k][r] = seconds_inside(v.roads[r], x, y, kFirstRange + kRangeStep * k);
     return c;
 }
 
@@ -255,7 +256,8 @@ double road_gap(const Village& v, const Spot& s) {
 // A gun spot's promise: its cover with a new gun's range, a middling and a wide one.
 double spot_score(const Spot& s) {
     double sum = 0;
-    for (int k : {0, 4, 12}) sum += s.cover.t[static_cast<std::size_t>(k)][0] + s.cover.t[static_cast<std::size_t>(k)][1];
+    for (int k : {0, 4, 12})
+        sum += s.cover.t[static_cast<std::size_t>(k)][0] + s.cover.t[static_cast<std::size_t>(k)][1];
     return sum;
 }
 
@@ -283,11 +285,14 @@ std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool
         }
     if (mine) {
         // A mine goes off only under a road's walkers; nearest the road first.
-        out.erase(std::remove_if(out.begin(), out.end(), [&](const Spot& s) { return road_gap(v, s) > kMineRoadReach; }),
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [&](const Spot& s) { return road_gap(v, s) > kMineRoadReach; }),
                   out.end());
-        std::stable_sort(out.begin(), out.end(), [&](const Spot& a1, const Spot& b1) { return road_gap(v, a1) < road_gap(v, b1); });
+        std::stable_sort(out.begin(), out.end(),
+                         [&](const Spot& a1, const Spot& b1) { return road_gap(v, a1) < road_gap(v, b1); });
     } else {
-        std::stable_sort(out.begin(), out.end(), [](const Spot& a1, const Spot& b1) { return spot_score(a1) > spot_score(b1); });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Spot& a1, const Spot& b1) { return spot_score(a1) > spot_score(b1); });
     }
     if (static_cast<int>(out.size()) > kSpotsPerArea) out.resize(kSpotsPerArea);
     return out;
@@ -403,7 +408,8 @@ double utility(const std::vector<Group>& gs, const Damage& d) {
     for (const Group& g : gs) {
         const double crowd = crowd_of_batch(g.batch);
         u += g.count * std::clamp(sure(d, g.road, g.fast, g_mind.z, crowd), 0.0, g.health);
-        u += kInsuranceWeight * g.count * std::clamp(sure(d, g.road, g.fast, g_mind.z + kZInsurance, crowd), 0.0, g.health);
+        u += kInsuranceWeight * g.count *
+             std::clamp(sure(d, g.road, g.fast, g_mind.z + kZInsurance, crowd), 0.0, g.health);
     }
     return u;
 }
@@ -455,7 +461,8 @@ bool spot_taken(double x, double y, double spacing) {
     GameState& g = game_state;
     for (int i = 1; i <= g.toplam_silah; ++i) {
         WeaponRef w = g.silahlar.get(i);
-        if (w && w->visible && std::fabs(w->selfx - x) < spacing && std::fabs(w->selfy - y) < spacing) return true;
+        if (w && w->visible && std::fabs(w->selfx - x) < spacing && std::fabs(w->selfy - y) < spacing)
+            return true;
     }
     return false;
 }
@@ -496,7 +503,10 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
               int power_price, double upfront, double budget, const Situation& s, const Damage& without) {
     double spent = upfront;
     Plan best;
-    if (upfront > 0) best.value = (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) / spent;
+    if (upfront > 0)
+        best.value =
+            (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
+            spent;
     Act first = Act::Range;
     bool started = false;
     for (int steps = 0; steps < kPlanSteps; ++steps) {
@@ -506,7 +516,8 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
             const PerRoad& next = cover.t[static_cast<std::size_t>(k + 1)];
             range_gain = p * ((next[0] - now[0]) + (next[1] - now[1])) / range_price;
         }
-        if (p < max_power && spent + power_price <= budget) power_gain = kind.artirma * (now[0] + now[1]) / power_price;
+        if (p < max_power && spent + power_price <= budget)
+            power_gain = kind.artirma * (now[0] + now[1]) / power_price;
         if (range_gain <= 0 && power_gain <= 0) break;
         const Act step = range_gain >= power_gain ? Act::Range : Act::Power;
         if (step == Act::Range) {
@@ -518,7 +529,9 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
         }
         if (!started) first = step;
         started = true;
-        const double value = (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) / spent;
+        const double value =
+            (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
+            spent;
         if (value > best.value) {
             best.value = value;
             best.first = first;
@@ -538,10 +551,13 @@ void upgrade_options(const Situation& s, Options& all) {
     for (const Placed& pl : s.placed) {
         const Weapon& w = *pl.w;
         const int cheapest = std::min(w.menzil_price, w.power_price);
-        const Plan plan = plan_for(*pl.kind, pl.cover, range_step(w.menzil), w.power, w.max_power, w.menzil_price,
-                                   w.power_price, 0, budget_now(cheapest), s, s.d - pl.damage);
+        const Plan plan =
+            plan_for(*pl.kind, pl.cover, range_step(w.menzil), w.power, w.max_power, w.menzil_price,
+                     w.power_price, 0, budget_now(cheapest), s, s.d - pl.damage);
         if (!plan.any) continue;
-        Option o{plan.first, pl.w, pl.kind, nullptr, plan.first == Act::Range ? w.menzil_price : w.power_price, plan.value};
+        Option o{
+            plan.first, pl.w, pl.kind, nullptr, plan.first == Act::Range ? w.menzil_price : w.power_price,
+            plan.value};
         consider(all, o);
     }
 }
@@ -558,8 +574,8 @@ void buy_options(const Situation& s, Options& all) {
         if (!shop_open_for(k)) continue;
         for (const Spot& sp : g_mind.v.gun_spots) {
             if (!sp.clear || spot_taken(sp.hx, sp.hy, kSpotSpacing) || refused(sp)) continue;
-            const Plan plan = plan_for(k, sp.cover, 0, k.power, k.max_power, k.menzil_price, k.power_price, k.price,
-                                       budget_now(k.price + 1), s, s.d);
+            const Plan plan = plan_for(k, sp.cover, 0, k.power, k.max_power, k.menzil_price, k.power_price,
+                                       k.price, budget_now(k.price + 1), s, s.d);
             consider(all, Option{Act::Buy, nullptr, &k, &sp, k.price, plan.value});
         }
     }
@@ -615,7 +631,8 @@ void crowd_update() {
     for (std::size_t i = 0; i < live.size(); i += stride) {
         int near = 0;
         for (const Enemy* o : live)
-            if (std::fabs(o->x - live[i]->x) < kGrenadeBlast && std::fabs(o->y - live[i]->y) < kGrenadeBlast) ++near;
+            if (std::fabs(o->x - live[i]->x) < kGrenadeBlast && std::fabs(o->y - live[i]->y) < kGrenadeBlast)
+                ++near;
         sum += near;
         ++samples;
     }
@@ -701,12 +718,15 @@ const char* act_name(Act a) {
 void trace(const char* what, const Option* o, const Damage& d) {
     if (!trace_on()) return;
     const GameState& g = game_state;
-    std::fprintf(stderr, "autoplay: t=%.0f v=%d a=%d money=%d elmas=%d life=%d D=(%.0f,%.0f) sure=(%.0f,%.0f) z=%.2f crowd=%.2f %s",
-                 eng::clock().now(), g.mapno, g.attack_no, g.total_money, g.toplam_elmas, g.total_life, d.mean[0], d.mean[1],
-                 sure(d, 0, false), sure(d, 1, false), g_mind.z, g_mind.crowd, what);
+    std::fprintf(stderr,
+                 "autoplay: t=%.0f v=%d a=%d money=%d elmas=%d life=%d D=(%.0f,%.0f) sure=(%.0f,%.0f) z=%.2f "
+                 "crowd=%.2f %s",
+                 eng::clock().now(), g.mapno, g.attack_no, g.total_money, g.toplam_elmas, g.total_life,
+                 d.mean[0], d.mean[1], sure(d, 0, false), sure(d, 1, false), g_mind.z, g_mind.crowd, what);
     if (o)
-        std::fprintf(stderr, " %s kind=%d cost=%d value=%.3f at=(%.0f,%.0f)", act_name(o->act), o->kind ? o->kind->tur : 4,
-                     o->cost, o->value, o->spot ? o->spot->hx : o->w->selfx, o->spot ? o->spot->hy : o->w->selfy);
+        std::fprintf(stderr, " %s kind=%d cost=%d value=%.3f at=(%.0f,%.0f)", act_name(o->act),
+                     o->kind ? o->kind->tur : 4, o->cost, o->value, o->spot ? o->spot->hx : o->w->selfx,
+                     o->spot ? o->spot->hy : o->w->selfy);
     std::fprintf(stderr, "\n");
 }
 

@@ -34,16 +34,16 @@ struct Action {
 // is its AttackState). Flags that the table leaves absent are -1 here (gecikmeli) or 0 (yukari).
 struct AttackRecord {
     std::vector<Action> actions;
-    int toplam = 0;      // actions run when the attack starts, counted from the first
-    int tamam = 1;       // the attack's tamam when the game starts (1: no delayed batch)
-    int gecikmeli = 0;   // 1 when the attack has delayed batches; -1 = absent
-    int yukari = 0;      // 1 on the last attack of a village; 0 = absent
+    int toplam = 0;     // actions run when the attack starts, counted from the first
+    int tamam = 1;      // the attack's tamam when the game starts (1: no delayed batch)
+    int gecikmeli = 0;  // 1 when the attack has delayed batches; -1 = absent
+    int yukari = 0;     // 1 on the last attack of a village; 0 = absent
 };
 
 // What changes of attack n while the game runs, beside its record: made from the record at
 // start-up, changed by its delayed batches and by saldiri_temizle.
 struct AttackState {
-    int tamam = 1;  // 1 once every enemy of the attack has been sent
+    int tamam = 1;                        // 1 once every enemy of the attack has been sent
     eng::TimerId timer1, timer2, timer3;  // its pending delayed batches, slots 1..3
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iostream>
 
-
 GameState game_state;
 
 namespace {
@@ -76,8 +75,8 @@ int counter_add(int value, int delta) {
     return static_cast<int>(std::clamp<long long>(v, 0, tun::counter_max));
 }
 
-TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed,
-                    float r, float g, float b) {
+TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed, float r,
+                    float g, float b) {
     auto t = make_object<eng::Text>(utf8, font, size, embossed);
     t->set_tint(r, g, b);
     return t;

@@ -22,9 +22,9 @@ constexpr const char* basla_but_renk_trans = "basla_but_renk_trans";  // START's
 
 // Heading in degrees from (x2, y2) towards (x1, y1): 0 right, 90 down, clockwise; [0, 360).
 double angleBetween(double x1, double y1, double x2, double y2);
-void trans_stop(eng::TweenId t);                          // cancels t when present
+void trans_stop(eng::TweenId t);                                 // cancels t when present
 void safe_remove(const std::shared_ptr<eng::DisplayObject>& o);  // removes o when present
-void timercancel(eng::TimerId t);                         // cancels t when present
+void timercancel(eng::TimerId t);                                // cancels t when present
 // A picture of w x h from `file`, anchored at its centre, at (0, 0), on top of the stage.
 ImageRef pan_create(const std::string& file, double w, double h);
 // Navigation: shows exactly the layers of screen `to` and sets `nerdeyim` to it. Leaving the
@@ -37,8 +37,8 @@ void my_sndplay(eng::SoundId s, int channel);
 int counter_add(int value, int delta);
 
 // Text helpers used by every unit: a text object in `font` at `size`, coloured (r, g, b).
-TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed,
-                    float r, float g, float b);
+TextRef text_create(const std::string& utf8, const std::string& font, double size, bool embossed, float r,
+                    float g, float b);
 // Places an object by its top-left corner or by its centre.
 void place_tl(eng::DisplayObject& o, double x, double y);
 void place_c(eng::DisplayObject& o, double x, double y);

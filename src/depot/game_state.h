@@ -43,9 +43,9 @@ struct GameState {
 
     // ---- navigation and screen -------------------------------------------------------------
     screen::Id nerdeyim = screen::main_menu;  // which screen; show_screen() changes it
-    int areyousurepan_acik = 0;  // exit panel open
+    int areyousurepan_acik = 0;               // exit panel open
     int pause = 0;
-    double global_speed = 1;     // 1 normal, 0.5 fast
+    double global_speed = 1;  // 1 normal, 0.5 fast
     double screen_sizex = 1280, screen_sizey = 720, screen_centerx = 640, screen_centery = 360;
     std::string cihaz_dili = "en";
 
@@ -54,8 +54,8 @@ struct GameState {
 
     // ---- progress (saved in the profile) ----------------------------------------------------
     int toplam_elmas = 5;
-    List1<int> acilanbolumler;   // 1..12
-    List1<int> map_score;        // 1..12
+    List1<int> acilanbolumler;  // 1..12
+    List1<int> map_score;       // 1..12
     int sesler_acik = 1;
     int muzikler_acik = 1;
     int face_publish_edildi = 0;
@@ -69,12 +69,12 @@ struct GameState {
     int oyun_bitti = 0;
     int total_money = 5000;
     int total_life = 10;
-    std::array<int, 13> air_call{};  // 0..12; entries 1..12 used
+    std::array<int, 13> air_call{};         // 0..12; entries 1..12 used
     std::vector<eng::TimerId> bomb_timers;  // bombs of the runs under way, called off when the level ends
     eng::TimerId attack_timer;
     eng::TimerId digermap_timer;
     int ses_kanali = 0;
-    List1<AttackRecord> saldirilar;  // 1..120, the wave table's records, never changed
+    List1<AttackRecord> saldirilar;    // 1..120, the wave table's records, never changed
     List1<AttackState> attack_states;  // 1..120, what changes of each attack while it runs
     ImageRef anamap;
 
@@ -93,9 +93,9 @@ struct GameState {
     int toplam_enemy = 0;
     List1<ImageRef> kan_sicrama;  // splashes and craters
     int kan_sicrama_sayisi = 0;
-    List1<ImageRef> kanlar;       // blood pools
+    List1<ImageRef> kanlar;  // blood pools
     int kan_sayisi = 0;
-    List1<ImageRef> cesetler;     // corpses
+    List1<ImageRef> cesetler;  // corpses
     int ceset_sayisi = 0;
     List1<ImageRef> yarailtan_elmas;  // diamonds in flight
     int total_yaratilan_elmas = 0;
@@ -110,8 +110,8 @@ struct GameState {
     int total_place_red = 0, total_place_green = 0;
     List1<TileRef> maplar_onizleme;
     List1<MenuEnemyRef> anaenemy;
-    double test_alpha = 0;    // opacity of path-node markers
-    double place_alpha = 0.5; // opacity of placement areas
+    double test_alpha = 0;     // opacity of path-node markers
+    double place_alpha = 0.5;  // opacity of placement areas
 
     // ---- switches ---------------------------------------------------------------------------
     int editor_ac = 0;
@@ -127,19 +127,18 @@ struct GameState {
     static constexpr int mayin_fiyati = 500;
     static constexpr int olu_boyutu = 50;
     static constexpr float textred = 1, textgreen = 1, textblue = 1;
-    static inline const std::string myfont = "font_display.otf";  // decorative display font
-    static inline const std::string myfont2 = "font_system.ttf";  // the system font
-    static inline const std::string myfont3 = "font_bold.otf";    // bold display font
-    static constexpr int tufek = 1, rpg = 2, bomba = 3, mayin = 4;  // weapon kinds
+    static inline const std::string myfont = "font_display.otf";                  // decorative display font
+    static inline const std::string myfont2 = "font_system.ttf";                  // the system font
+    static inline const std::string myfont3 = "font_bold.otf";                    // bold display font
+    static constexpr int tufek = 1, rpg = 2, bomba = 3, mayin = 4;                // weapon kinds
     static constexpr float silahlarred = 0, silahlargreen = 1, silahlarblue = 0;  // firing tint
 
     // ---- enemy animation sheets -------------------------------------------------------------
-    eng::SheetRef kabak_sheet, dev_sheet, zombi_sheet1, garg_sheet1, demon_sheet1, basi_sheet1,
-        gozcu_sheet1;
+    eng::SheetRef kabak_sheet, dev_sheet, zombi_sheet1, garg_sheet1, demon_sheet1, basi_sheet1, gozcu_sheet1;
 
     // ---- sounds -----------------------------------------------------------------------------
-    eng::SoundId tufek_snd, rpg_snd, missile_snd, patlama_snd, patlama2_snd, ah_snd, kasa_snd,
-        alkis_snd, boo_snd, jet_snd, anamuzik_snd;
+    eng::SoundId tufek_snd, rpg_snd, missile_snd, patlama_snd, patlama2_snd, ah_snd, kasa_snd, alkis_snd,
+        boo_snd, jet_snd, anamuzik_snd;
     List1<eng::SoundId> map_muzik_snd;  // 1..12
     eng::SoundId rain1_snd, thunder1_snd, thunder2_snd;
 
@@ -156,15 +155,14 @@ struct GameState {
     // ---- HUD --------------------------------------------------------------------------------
     ImageRef kont_anapan;
     ShopButtonRef add_tufek, add_rpg, add_bomba, add_mayin;
-    TextRef add_tufek_name, add_tufek_price, add_rpg_name, add_rpg_price, add_bomba_name,
-        add_bomba_price, add_mayin_name, add_mayin_price;
+    TextRef add_tufek_name, add_tufek_price, add_rpg_name, add_rpg_price, add_bomba_name, add_bomba_price,
+        add_mayin_name, add_mayin_price;
     double shop_homex = 0, shop_homey = 0;  // home position of the dragged shop button
     int yerlestirebilir = 0;
-    ImageRef icayar_anapan, icayar_anapan2, icayar_anapan3, icayar_anapan4, icayar_anapan5,
-        icayar_anapan6;
+    ImageRef icayar_anapan, icayar_anapan2, icayar_anapan3, icayar_anapan4, icayar_anapan5, icayar_anapan6;
     TextRef lifetext1, lifetext2, attack_text, moneytext1, moneytext2;
-    ImageRef elmas;     // diamond icon
-    TextRef elmas_text; // diamond counter
+    ImageRef elmas;      // diamond icon
+    TextRef elmas_text;  // diamond counter
     ImageRef add_money_but;
     TextRef add_money_text;
     std::shared_ptr<eng::DisplayObject> partikul;  // the exchange's running burst

@@ -13,15 +13,15 @@
 
 struct Enemy : eng::Sprite {
     using eng::Sprite::Sprite;
-    int tur = 0;            // kind 1..7
-    std::string ceset;      // corpse picture
+    int tur = 0;        // kind 1..7
+    std::string ceset;  // corpse picture
     int health = 0;
-    int hizli = 0;          // fast flag
-    int node_num = 0;       // node the current leg heads for
-    int yol = 0;            // path walked: 1 red, 2 green
+    int hizli = 0;     // fast flag
+    int node_num = 0;  // node the current leg heads for
+    int yol = 0;       // path walked: 1 red, 2 green
     double targetx = 0, targety = 0;
-    double speed = 0;       // fixed part of the current leg's time
-    eng::TweenId trans;     // running leg tween
+    double speed = 0;    // fixed part of the current leg's time
+    eng::TweenId trans;  // running leg tween
     double xred = 1, xgreen = 1, xblue = 1;
 };
 using EnemyRef = std::shared_ptr<Enemy>;

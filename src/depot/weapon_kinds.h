@@ -9,20 +9,20 @@
 #include "depot/tunables.h"
 
 struct WeaponKind {
-    int tur;                 // GameState::tufek, rpg, bomba, mayin
-    int price;               // the shop's price; a weapon is bought when total_money exceeds it
-    const char* button;      // the shop button's picture (also the upgrade panel's)
-    const char* picture;     // the placed weapon's picture
-    double w, h;             // its size
-    double dx, dy;           // its home: the dropped button's top-left corner plus this
-    int power;               // starting power: damage per hit
-    int max_power;           // power boosts stop here
-    int artirma;             // power added by one boost
-    int menzil;              // starting range: half the side of the square it fires into
-    int menzil_price;        // price of a range boost (tun::range_boost more)
-    int power_price;         // price of a power boost
-    int chance;              // fires at an enemy in range with 1 in N every scan (N halved at
-                             // double speed); 0: never fires (a mine waits to be walked on)
+    int tur;              // GameState::tufek, rpg, bomba, mayin
+    int price;            // the shop's price; a weapon is bought when total_money exceeds it
+    const char* button;   // the shop button's picture (also the upgrade panel's)
+    const char* picture;  // the placed weapon's picture
+    double w, h;          // its size
+    double dx, dy;        // its home: the dropped button's top-left corner plus this
+    int power;            // starting power: damage per hit
+    int max_power;        // power boosts stop here
+    int artirma;          // power added by one boost
+    int menzil;           // starting range: half the side of the square it fires into
+    int menzil_price;     // price of a range boost (tun::range_boost more)
+    int power_price;      // price of a power boost
+    int chance;           // fires at an enemy in range with 1 in N every scan (N halved at
+                          // double speed); 0: never fires (a mine waits to be walked on)
 };
 
 // clang-format off

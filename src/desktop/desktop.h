@@ -52,7 +52,7 @@ struct NextAttack {
 DesktopPointer desktop_pointer();
 std::string desktop_tooltip();  // the text shown, empty when none
 DesktopPreview desktop_preview();
-int desktop_picked();           // the weapon kind picked by a key, 0 when none
+int desktop_picked();  // the weapon kind picked by a key, 0 when none
 NextAttack desktop_next_attack();
 
 // The attack START (or the running schedule) brings next in the current village, 0 when

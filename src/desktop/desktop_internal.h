@@ -10,8 +10,8 @@
 namespace desk {
 
 // ---- tunables ----------------------------------------------------------------------------------
-constexpr double rest_ms = 500;             // pointer at rest this long shows a tooltip
-constexpr double tip_size = 15;             // tooltip and panel text size
+constexpr double rest_ms = 500;  // pointer at rest this long shows a tooltip
+constexpr double tip_size = 15;  // tooltip and panel text size
 constexpr double tip_pad = 8;
 constexpr double tip_dx = 18, tip_dy = 22;  // tooltip's corner from the pointer
 constexpr double preview_fill_alpha = 0.18, preview_edge_alpha = 0.9, preview_edge = 2;
@@ -67,19 +67,19 @@ bool reachable(const eng::DisplayObject* o, double& cx, double& cy);
 bool press(const eng::DisplayObject* o);
 
 // ---- the steps of a refresh, one file each ---------------------------------------------------------
-void hover_refresh();             // hover.cpp: hovered object, highlight, cursor, tooltip
+void hover_refresh();  // hover.cpp: hovered object, highlight, cursor, tooltip
 std::string hover_name(const eng::DisplayObject* o);
 void tooltip_build(GroupRef& top);
-void preview_build();             // preview.cpp
+void preview_build();  // preview.cpp
 void preview_refresh();
-void next_build();                // next_attack.cpp
+void next_build();  // next_attack.cpp
 void next_refresh();
-void help_build(GroupRef& top);   // help.cpp
+void help_build(GroupRef& top);  // help.cpp
 void help_toggle();
 
 // keys.cpp
 void keys_install();
-ShopButton* picked_button();      // the button picked by a key while it is still held
+ShopButton* picked_button();  // the button picked by a key while it is still held
 void pick_follow(double x, double y);
 void put_back();
 

@@ -59,13 +59,15 @@ double fire_interval_s(int tur) {
 }
 
 std::string square_line(int label, double half) {
-    return strler[label] + number(half) + strler[row::tip_square] + number(2 * half) + strler[row::tip_square_end];
+    return strler[label] + number(half) + strler[row::tip_square] + number(2 * half) +
+           strler[row::tip_square_end];
 }
 
 std::string boost_lines(const WeaponKind& k) {
     return strler[row::tip_range_boost] + std::to_string(k.menzil_price) + strler[row::tip_for] +
-           std::to_string(tun::range_boost) + "\n" + strler[row::tip_power_boost] + std::to_string(k.power_price) +
-           strler[row::tip_for] + std::to_string(k.artirma) + strler[row::tip_up_to] + std::to_string(k.max_power);
+           std::to_string(tun::range_boost) + "\n" + strler[row::tip_power_boost] +
+           std::to_string(k.power_price) + strler[row::tip_for] + std::to_string(k.artirma) +
+           strler[row::tip_up_to] + std::to_string(k.max_power);
 }
 
 std::string shop_tip(int tur) {
@@ -73,8 +75,8 @@ std::string shop_tip(int tur) {
     std::string s = kind_name(tur) + "\n" + strler[row::tip_price] + std::to_string(k.price) + "$\n" +
                     strler[row::tip_damage] + std::to_string(k.power) + "\n";
     if (tur == GameState::mayin)
-        return s + square_line(row::tip_trigger, k.menzil) + "\n" + square_line(row::tip_blast, tun::mine_blast) + "\n" +
-               strler[row::tip_no_upgrade];
+        return s + square_line(row::tip_trigger, k.menzil) + "\n" +
+               square_line(row::tip_blast, tun::mine_blast) + "\n" + strler[row::tip_no_upgrade];
     s += strler[row::tip_fires] + number(fire_interval_s(tur)) + strler[row::tip_fires_end] + "\n";
     s += square_line(row::tip_range, k.menzil) + "\n";
     if (tur == GameState::bomba) s += square_line(row::tip_blast, tun::grenade_blast) + "\n";
@@ -126,21 +128,36 @@ std::string hover_name(const eng::DisplayObject* o) {
     const GameState& g = game_state;
     if (!o) return "";
     const std::pair<const eng::DisplayObject*, const char*> named[] = {
-        {g.node_pause.get(), "node_pause"},       {g.node_play.get(), "node_play"},
-        {g.node_speed1.get(), "node_speed1"},     {g.node_speed2.get(), "node_speed2"},
-        {g.node_back.get(), "node_back"},         {g.yes_button.get(), "yes_button"},
-        {g.no_button.get(), "no_button"},         {g.add_tufek.get(), "add_tufek"},
-        {g.add_rpg.get(), "add_rpg"},             {g.add_bomba.get(), "add_bomba"},
-        {g.add_mayin.get(), "add_mayin"},         {g.add_money_but.get(), "add_money_but"},
-        {g.basla_buton2.get(), "basla_buton2"},   {g.icayar_anapan5.get(), "icayar_anapan5"},
-        {g.icayar_anapan6.get(), "icayar_anapan6"}, {g.tirednes_pan.get(), "tirednes_pan"},
-        {g.temp_gun.but1.get(), "but1"},          {g.temp_gun.but2.get(), "but2"},
-        {g.basla_buton.get(), "basla_buton"},     {g.credits_buton.get(), "credits_buton"},
-        {g.oyver_buton.get(), "oyver_buton"},     {g.face_buton.get(), "face_buton"},
-        {g.gozat_buton.get(), "gozat_buton"},     {g.ses_kapat.get(), "ses_kapat"},
-        {g.ses_ac.get(), "ses_ac"},               {g.muzik_kapat.get(), "muzik_kapat"},
-        {g.muzik_ac.get(), "muzik_ac"},           {g.node_back2.get(), "node_back2"},
-        {g.node_back4.get(), "node_back4"},       {g.current_area.get(), "current_area"},
+        {g.node_pause.get(), "node_pause"},
+        {g.node_play.get(), "node_play"},
+        {g.node_speed1.get(), "node_speed1"},
+        {g.node_speed2.get(), "node_speed2"},
+        {g.node_back.get(), "node_back"},
+        {g.yes_button.get(), "yes_button"},
+        {g.no_button.get(), "no_button"},
+        {g.add_tufek.get(), "add_tufek"},
+        {g.add_rpg.get(), "add_rpg"},
+        {g.add_bomba.get(), "add_bomba"},
+        {g.add_mayin.get(), "add_mayin"},
+        {g.add_money_but.get(), "add_money_but"},
+        {g.basla_buton2.get(), "basla_buton2"},
+        {g.icayar_anapan5.get(), "icayar_anapan5"},
+        {g.icayar_anapan6.get(), "icayar_anapan6"},
+        {g.tirednes_pan.get(), "tirednes_pan"},
+        {g.temp_gun.but1.get(), "but1"},
+        {g.temp_gun.but2.get(), "but2"},
+        {g.basla_buton.get(), "basla_buton"},
+        {g.credits_buton.get(), "credits_buton"},
+        {g.oyver_buton.get(), "oyver_buton"},
+        {g.face_buton.get(), "face_buton"},
+        {g.gozat_buton.get(), "gozat_buton"},
+        {g.ses_kapat.get(), "ses_kapat"},
+        {g.ses_ac.get(), "ses_ac"},
+        {g.muzik_kapat.get(), "muzik_kapat"},
+        {g.muzik_ac.get(), "muzik_ac"},
+        {g.node_back2.get(), "node_back2"},
+        {g.node_back4.get(), "node_back4"},
+        {g.current_area.get(), "current_area"},
     };
     for (const auto& n : named)
         if (n.first == o) return n.second;
@@ -167,7 +184,8 @@ void hover_refresh() {
     const double now = eng::clock().now();
     const eng::DisplayObject* o = under_pointer();
     if (o != l.hovered.lock().get()) {
-        l.hovered = o ? const_cast<eng::DisplayObject*>(o)->weak_from_this() : std::weak_ptr<eng::DisplayObject>();
+        l.hovered =
+            o ? const_cast<eng::DisplayObject*>(o)->weak_from_this() : std::weak_ptr<eng::DisplayObject>();
         l.hover_since = now;
     }
     eng::set_highlight(o ? const_cast<eng::DisplayObject*>(o)->shared_from_this() : nullptr);

@@ -42,8 +42,8 @@ void group_row(const GroupRef& panel, const NextAttackGroup& grp, double y) {
     text(panel, strler[row::next_health] + std::to_string(grp.health), panel_x + kColHealth, y);
     if (grp.fast == 1) text(panel, strler[row::next_fast], panel_x + kColFast, y, 1, 0.85f, 0.2f);
     if (grp.delay > 0)
-        text(panel, strler[row::next_after] + seconds(grp.delay) + strler[row::next_after_end], panel_x + kColDelay, y,
-             0.8f, 0.8f, 1);
+        text(panel, strler[row::next_after] + seconds(grp.delay) + strler[row::next_after_end],
+             panel_x + kColDelay, y, 0.8f, 0.8f, 1);
 }
 
 // The panel's contents for attack n (0: none left), made afresh whenever n changes.
@@ -54,8 +54,9 @@ void panel_fill(int n, const std::vector<NextAttackGroup>& groups) {
     const double h = panel_row * (1 + static_cast<double>(groups.size())) + tip_pad;
     rect(l.next, panel_x, panel_y, kWidth, h, 0.05f, 0.05f, 0.1f, 0.85);
     const std::string title = n == 0 ? strler[row::next_none]
-                                     : strler[row::next_title] + std::to_string((n - 1) % tun::attacks_per_village + 1) +
-                                           "/" + std::to_string(tun::attacks_per_village);
+                                     : strler[row::next_title] +
+                                           std::to_string((n - 1) % tun::attacks_per_village + 1) + "/" +
+                                           std::to_string(tun::attacks_per_village);
     text(l.next, title, panel_x + tip_pad, panel_y + tip_pad, 1, 0.5f, 0);
     for (std::size_t i = 0; i < groups.size(); ++i)
         group_row(l.next, groups[i], panel_y + tip_pad + panel_row * static_cast<double>(i + 1));
@@ -99,7 +100,8 @@ std::vector<NextAttackGroup> attack_groups(int n) {
     const AttackRecord* k = attack_record(n);
     if (!k) return out;
     // Only the first `toplam` actions run when the attack begins.
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, k->toplam)), k->actions.size());
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(0, k->toplam)), k->actions.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Action& a = k->actions[i];
         if (a.kind != ActionKind::Batch && a.kind != ActionKind::Delayed) continue;

@@ -35,13 +35,13 @@ struct Settings {
 };
 
 struct Memory {
-    bool applied = false;     // window_settings_apply ran for this start-up
-    bool started = false;     // the first geometry has been seen
-    Settings current;         // windowed size and place, and whether fullscreen
-    Settings seen;            // as at the last tick
-    Settings written;         // what the file holds
+    bool applied = false;  // window_settings_apply ran for this start-up
+    bool started = false;  // the first geometry has been seen
+    Settings current;      // windowed size and place, and whether fullscreen
+    Settings seen;         // as at the last tick
+    Settings written;      // what the file holds
     bool dirty = false;
-    bool changed = false;     // the window moved, resized or switched since it opened
+    bool changed = false;  // the window moved, resized or switched since it opened
     double changed_at = 0;
 };
 
@@ -68,8 +68,10 @@ bool parse(const std::string& text, Settings& out) {
         long lo, hi;
         int* field;
     } fields[] = {
-        {"x", -kMaxPos, kMaxPos, &out.g.x},  {"y", -kMaxPos, kMaxPos, &out.g.y},
-        {"w", kMinSize, kMaxSize, &out.g.w}, {"h", kMinSize, kMaxSize, &out.g.h},
+        {"x", -kMaxPos, kMaxPos, &out.g.x},
+        {"y", -kMaxPos, kMaxPos, &out.g.y},
+        {"w", kMinSize, kMaxSize, &out.g.w},
+        {"h", kMinSize, kMaxSize, &out.g.h},
     };
     for (const auto& f : fields) {
         if (!std::getline(in, line) || line.rfind(std::string(f.key) + " ", 0) != 0) return false;
@@ -91,8 +93,8 @@ std::string format(Settings s) {
     s.g.w = clamp(s.g.w, kMinSize, kMaxSize);
     s.g.h = clamp(s.g.h, kMinSize, kMaxSize);
     return std::string(kHeader) + "\nx " + std::to_string(s.g.x) + "\ny " + std::to_string(s.g.y) + "\nw " +
-           std::to_string(s.g.w) + "\nh " + std::to_string(s.g.h) + "\nfullscreen " + (s.g.fullscreen ? "1" : "0") +
-           "\n";
+           std::to_string(s.g.w) + "\nh " + std::to_string(s.g.h) + "\nfullscreen " +
+           (s.g.fullscreen ? "1" : "0") + "\n";
 }
 
 std::string path() { return eng::device().docs_path(settings_file); }

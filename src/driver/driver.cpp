@@ -45,8 +45,8 @@ json color_of(const eng::DisplayObject& o) {
 
 json visible_layers() {
     const GameState& g = game_state;
-    const std::vector<const eng::DisplayObject*> layers = {g.icgruplar.get(), g.aragrup.get(),
-                                                           g.suregrup.get(), g.ilkgrup.get(),
+    const std::vector<const eng::DisplayObject*> layers = {g.icgruplar.get(),   g.aragrup.get(),
+                                                           g.suregrup.get(),    g.ilkgrup.get(),
                                                            g.creditsgrup.get(), g.textgrup.get()};
     json names = json::array();
     for (const eng::Ref& child : eng::stage().children()) {
@@ -59,14 +59,16 @@ json visible_layers() {
 json music_json() {
     json playing = json::array();
     for (int ch : eng::mixer().playing_fixed()) playing.push_back(ch);
-    return json{{"ana_muzik", game_state.ana_muzik}, {"bolum_muzik", game_state.bolum_muzik},
-                {"playing", playing}};
+    return json{
+        {"ana_muzik", game_state.ana_muzik}, {"bolum_muzik", game_state.bolum_muzik}, {"playing", playing}};
 }
 
 json hand_json() {
     const ImageRef& h = game_state.hand_icon;
     if (!h) return nullptr;
-    return json{{"visible", h->visible ? 1 : 0}, {"x", number(h->x)}, {"y", number(h->y)},
+    return json{{"visible", h->visible ? 1 : 0},
+                {"x", number(h->x)},
+                {"y", number(h->y)},
                 {"alpha", number(h->alpha)}};
 }
 
@@ -74,22 +76,31 @@ json hand_json() {
 void desktop_fields(json& s) {
     desktop_refresh();
     const DesktopPointer p = desktop_pointer();
-    s["pointer"] = json{{"x", p.known ? number(p.x) : json(nullptr)}, {"y", p.known ? number(p.y) : json(nullptr)},
+    s["pointer"] = json{{"x", p.known ? number(p.x) : json(nullptr)},
+                        {"y", p.known ? number(p.y) : json(nullptr)},
                         {"hover", p.hover.empty() ? json(nullptr) : json(p.hover)}};
     const std::string tip = desktop_tooltip();
     s["tooltip"] = tip.empty() ? json(nullptr) : json(tip);
     const DesktopPreview v = desktop_preview();
-    s["preview"] = v.shown ? json{{"kind", v.kind}, {"x", number(v.x)}, {"y", number(v.y)}, {"half", v.half},
+    s["preview"] = v.shown ? json{{"kind", v.kind},
+                                  {"x", number(v.x)},
+                                  {"y", number(v.y)},
+                                  {"half", v.half},
                                   {"ok", v.ok ? 1 : 0}}
                            : json(nullptr);
     s["picked"] = desktop_picked() ? json(desktop_picked()) : json(nullptr);
     const NextAttack n = desktop_next_attack();
     json groups = json::array();
     for (const NextAttackGroup& gr : n.groups)
-        groups.push_back(json{{"kind", gr.kind}, {"count", gr.count}, {"path", gr.path}, {"health", gr.health},
-                              {"fast", gr.fast}, {"delay", gr.delay}});
-    s["next_attack"] = n.shown ? json{{"attack", n.attack ? json(n.attack) : json(nullptr)}, {"groups", groups}}
-                               : json(nullptr);
+        groups.push_back(json{{"kind", gr.kind},
+                              {"count", gr.count},
+                              {"path", gr.path},
+                              {"health", gr.health},
+                              {"fast", gr.fast},
+                              {"delay", gr.delay}});
+    s["next_attack"] = n.shown
+                           ? json{{"attack", n.attack ? json(n.attack) : json(nullptr)}, {"groups", groups}}
+                           : json(nullptr);
 }
 
 json state_json() {
@@ -132,10 +143,14 @@ json state_json() {
     s["clock"] = number(eng::clock().now());
     s["visible"] = visible_layers();
     if (g.lifetext2)
-        s["texts"] = json{{"lifetext2", text_of(g.lifetext2)}, {"attack_text", text_of(g.attack_text)},
-                          {"moneytext2", text_of(g.moneytext2)}, {"elmas", text_of(g.elmas_text)}};
-    s["alpha"] = json{{"ataktext", alpha_of(g.ataktext)}, {"bravotext", alpha_of(g.bravotext)},
-                      {"overtext", alpha_of(g.overtext)}, {"mapbittitext", alpha_of(g.mapbittitext)},
+        s["texts"] = json{{"lifetext2", text_of(g.lifetext2)},
+                          {"attack_text", text_of(g.attack_text)},
+                          {"moneytext2", text_of(g.moneytext2)},
+                          {"elmas", text_of(g.elmas_text)}};
+    s["alpha"] = json{{"ataktext", alpha_of(g.ataktext)},
+                      {"bravotext", alpha_of(g.bravotext)},
+                      {"overtext", alpha_of(g.overtext)},
+                      {"mapbittitext", alpha_of(g.mapbittitext)},
                       {"basla_text", alpha_of(g.basla_text)}};
     if (g.hand_icon) s["hand"] = hand_json();
     if (g.tirednes_pan) s["tiredness"] = number(g.tirednes_pan->xScale);
@@ -153,9 +168,14 @@ json enemies_json() {
             a.push_back(nullptr);
             continue;
         }
-        a.push_back(json{{"slot", i}, {"tur", e->tur}, {"x", number(e->x)}, {"y", number(e->y)},
-                         {"rotation", number(e->rotation)}, {"health", e->health},
-                         {"visible", e->visible ? 1 : 0}, {"hizli", e->hizli},
+        a.push_back(json{{"slot", i},
+                         {"tur", e->tur},
+                         {"x", number(e->x)},
+                         {"y", number(e->y)},
+                         {"rotation", number(e->rotation)},
+                         {"health", e->health},
+                         {"visible", e->visible ? 1 : 0},
+                         {"hizli", e->hizli},
                          {"node_num", e->node_num}});
     }
     return a;
@@ -169,10 +189,17 @@ json weapons_json() {
             a.push_back(nullptr);
             continue;
         }
-        a.push_back(json{{"slot", i}, {"tur", w->tur}, {"x", number(w->x)}, {"y", number(w->y)},
-                         {"selfx", number(w->selfx)}, {"selfy", number(w->selfy)},
-                         {"kanal", w->kanal}, {"power", w->power}, {"max_power", w->max_power},
-                         {"menzil", w->menzil}, {"visible", w->visible ? 1 : 0},
+        a.push_back(json{{"slot", i},
+                         {"tur", w->tur},
+                         {"x", number(w->x)},
+                         {"y", number(w->y)},
+                         {"selfx", number(w->selfx)},
+                         {"selfy", number(w->selfy)},
+                         {"kanal", w->kanal},
+                         {"power", w->power},
+                         {"max_power", w->max_power},
+                         {"menzil", w->menzil},
+                         {"visible", w->visible ? 1 : 0},
                          {"tint", color_of(*w)}});
     }
     return a;
@@ -181,8 +208,7 @@ json weapons_json() {
 json sounds_json() {
     json a = json::array();
     for (const eng::SoundLogEntry& s : eng::mixer().take_log())
-        a.push_back(json{{"t", number(s.t)}, {"file", s.file}, {"channel", s.channel},
-                         {"loops", s.loops}});
+        a.push_back(json{{"t", number(s.t)}, {"file", s.file}, {"channel", s.channel}, {"loops", s.loops}});
     return a;
 }
 

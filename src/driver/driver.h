@@ -24,7 +24,7 @@ constexpr std::size_t kMaxScriptLine = 8192;
 // or a terminal ends (as End) once a stop signal has come (platform/stop.h).
 class ScriptReader {
 public:
-    explicit ScriptReader(int fd);           // reads the file descriptor (not owned)
+    explicit ScriptReader(int fd);            // reads the file descriptor (not owned)
     explicit ScriptReader(std::istream& in);  // reads a stream (no stop while it blocks)
     enum class Next { Line, End, Failed };
     // Line: `line` holds the next line (without its line feed). Failed: `error` says why.

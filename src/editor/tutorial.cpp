@@ -13,8 +13,8 @@ namespace {
 // Tunables
 // ============================================================================================
 
-constexpr double kHintMs = 2000;   // one slide or one blink
-constexpr int kHintRepeats = 25;   // so each hint lasts 50 seconds
+constexpr double kHintMs = 2000;                  // one slide or one blink
+constexpr int kHintRepeats = 25;                  // so each hint lasts 50 seconds
 constexpr double kDragToX = 144, kDragToY = 340;  // the opening slide ends on the map
 
 // Where each pointing hint puts the hand's top-left corner.

@@ -136,8 +136,7 @@ void remove_areas(List1<ImageRef>& list, int count) {
     }
 }
 
-void build_areas(List1<ImageRef>& list, int& total, const std::vector<PlaceArea>& areas,
-                 const char* file) {
+void build_areas(List1<ImageRef>& list, int& total, const std::vector<PlaceArea>& areas, const char* file) {
     total = static_cast<int>(areas.size());
     for (int i = 1; i <= total; ++i) {
         const PlaceArea& a = areas[static_cast<std::size_t>(i - 1)];
@@ -184,16 +183,14 @@ std::string format_number(double v) {
 bool parse_path_file(const std::string& text, PathFile& out, std::string& error) {
     NumberReader r(text);
     out = PathFile{};
-    return read_points(r, out.red, "red nodes", error) &&
-           read_points(r, out.green, "green nodes", error) &&
+    return read_points(r, out.red, "red nodes", error) && read_points(r, out.green, "green nodes", error) &&
            read_points(r, out.blue, "blue nodes", error);
 }
 
 bool parse_place_file(const std::string& text, PlaceFile& out, std::string& error) {
     NumberReader r(text);
     out = PlaceFile{};
-    return read_areas(r, out.weapon, "weapon areas", error) &&
-           read_areas(r, out.mine, "mine areas", error);
+    return read_areas(r, out.weapon, "weapon areas", error) && read_areas(r, out.mine, "mine areas", error);
 }
 
 void map_yarat_from(const PathFile& p) {

@@ -43,8 +43,8 @@ void bomb_kills(double x, double y) {
     for (int i = 1; i <= g.total_enemy_for_count + 1; ++i) {
         EnemyRef e = g.enemys.get(i);
         if (!e) continue;
-        if (std::fabs(e->x - x) >= tun::bomb_blast || std::fabs(e->y - y) >= tun::bomb_blast ||
-            !e->visible || e->health <= 0 || g.pause != 0)
+        if (std::fabs(e->x - x) >= tun::bomb_blast || std::fabs(e->y - y) >= tun::bomb_blast || !e->visible ||
+            e->health <= 0 || g.pause != 0)
             continue;
         e->health = 0;
         dusman_oldur(e, false);
@@ -62,8 +62,7 @@ void air_strike_ac() {
 
 // The jet plays whatever the sound switch says: its end starts the run.
 void hava_saldirisi() {
-    eng::mixer().play(game_state.jet_snd, eng::fixed_channel(kanal::jet), 0,
-                      [] { hava_saldirisi2(); });
+    eng::mixer().play(game_state.jet_snd, eng::fixed_channel(kanal::jet), 0, [] { hava_saldirisi2(); });
 }
 
 void hava_saldirisi2() {

@@ -33,8 +33,7 @@ void leave_corpse(const Enemy& e) {
     c->x = e.x;
     c->y = e.y;
     c->rotation = e.rotation;
-    c->set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen),
-                static_cast<float>(e.xblue));
+    c->set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen), static_cast<float>(e.xblue));
     arka_ekle(c);
     g.ceset_sayisi += 1;
     g.cesetler[g.ceset_sayisi] = c;

@@ -7,7 +7,7 @@
 // ---- the unit's numbers (beside those of depot/tunables.h), one line each --------------------
 namespace dtun {
 constexpr double pool_size = 32, pool_start_scale = 0.1, pool_end_scale = 2;
-constexpr double pool_grow_ms = 3000;            // times global_speed
+constexpr double pool_grow_ms = 3000;  // times global_speed
 constexpr double diamond_alpha = 0.8, diamond_size = 32;
 constexpr double bullet_w = 8, bullet_h = 4, rocket_size = 16, grenade_size = 16;
 constexpr double gun_recoil = 1, rpg_recoil = 2, grenade_recoil = 2;  // units around home
@@ -15,12 +15,12 @@ constexpr double rocket_end_scale = 0.5;
 constexpr double gun_volume = 0.5, rpg_volume = 0.25, hit_volume = 0.25;
 constexpr int splash_odds = 10, splash_odds_above = 5;  // a hit bleeds when 1..10 > 5
 constexpr double hit_splash = 4, hit_splash_scale = 1.1, blast_splash = 5;
-constexpr int splash_jitter = 10;                 // x - 5 + 1..10
+constexpr int splash_jitter = 10;  // x - 5 + 1..10
 constexpr double crater_w = 50, crater_h = 35, shot_crater_alpha = 0.5, shot_crater_scale = 2;
 constexpr double explosion_w = 50, explosion_h = 46, explosion_ms = 500;  // times global_speed
 constexpr double small_blast_scale = 1.3, small_blast_end = 3, small_blast_alpha = 0.1;
 constexpr double mine_blast_scale = 1.5, mine_blast_end = 5, mine_blast_alpha = 1;
-constexpr double bomb_first_ms = 100;             // times global_speed
+constexpr double bomb_first_ms = 100;  // times global_speed
 constexpr double bomb_step_ms = 200;
 }  // namespace dtun
 
@@ -29,10 +29,10 @@ constexpr double bomb_step_ms = 200;
 void enemy_sheets_create();
 struct EnemyKind {
     eng::SheetRef sheet;
-    int frames;          // frames played, from 1
-    double cycle_base;   // ms; a cycle lasts base + 1..base ms, times global_speed
+    int frames;         // frames played, from 1
+    double cycle_base;  // ms; a cycle lasts base + 1..base ms, times global_speed
     double scale;
-    const char* ceset;   // corpse picture
+    const char* ceset;  // corpse picture
 };
 // Appearance of kind 1..7; nullptr for any other value.
 const EnemyKind* enemy_kind(int tur);

@@ -107,10 +107,15 @@ struct GunShot {
     double end_scale;  // NaN: the flight does not scale
 };
 
-constexpr GunShot kBullet{1, "mermi.png", dtun::bullet_w, dtun::bullet_h, dtun::gun_recoil,
-                          tun::bullet_flight_ms, NAN};
-constexpr GunShot kRocket{2, "fuze.png", dtun::rocket_size, dtun::rocket_size, dtun::rpg_recoil,
-                          tun::rocket_flight_ms, dtun::rocket_end_scale};
+constexpr GunShot kBullet{
+    1, "mermi.png", dtun::bullet_w, dtun::bullet_h, dtun::gun_recoil, tun::bullet_flight_ms, NAN};
+constexpr GunShot kRocket{2,
+                          "fuze.png",
+                          dtun::rocket_size,
+                          dtun::rocket_size,
+                          dtun::rpg_recoil,
+                          tun::rocket_flight_ms,
+                          dtun::rocket_end_scale};
 
 void gun_sound(const Weapon& w, int tur) {
     if (game_state.sesler_acik != 1) return;
@@ -137,8 +142,7 @@ void fire_gun(Weapon& w, int slot, const GunShot& k) {
 
 void fire_grenade(Weapon& w, int slot) {
     const Enemy& target = *game_state.enemys.get(slot);
-    ProjectileRef p = make_object<Projectile>("grenade2.png", dtun::grenade_size,
-                                              dtun::grenade_size);
+    ProjectileRef p = make_object<Projectile>("grenade2.png", dtun::grenade_size, dtun::grenade_size);
     tint_firing(w);
     arka_ekle(p);
     recoil(w, dtun::grenade_recoil);
@@ -156,8 +160,7 @@ eng::Color half_tint(const Enemy& e) {
 }
 
 eng::Color full_tint(const Enemy& e) {
-    return eng::Color{static_cast<float>(e.xred), static_cast<float>(e.xgreen),
-                      static_cast<float>(e.xblue)};
+    return eng::Color{static_cast<float>(e.xred), static_cast<float>(e.xgreen), static_cast<float>(e.xblue)};
 }
 
 // The rocket's decoration around its target: sound, explosion, three splashes, a crater.
@@ -214,12 +217,14 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
 
 void tufek_kur(const WeaponRef& w) {
     assert(w && "tufek_kur: a weapon");
-    fire_tick(*w, weapon_kind(GameState::tufek).chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kBullet); });
+    fire_tick(*w, weapon_kind(GameState::tufek).chance,
+              [](Weapon& wp, int slot) { fire_gun(wp, slot, kBullet); });
 }
 
 void rpg_kur(const WeaponRef& w) {
     assert(w && "rpg_kur: a weapon");
-    fire_tick(*w, weapon_kind(GameState::rpg).chance, [](Weapon& wp, int slot) { fire_gun(wp, slot, kRocket); });
+    fire_tick(*w, weapon_kind(GameState::rpg).chance,
+              [](Weapon& wp, int slot) { fire_gun(wp, slot, kRocket); });
 }
 
 void bomba_kur(const WeaponRef& w) {

@@ -15,10 +15,10 @@ namespace {
 // ---- the kind table ---------------------------------------------------------------------------
 
 struct KindRow {
-    const char* file;  // sheet picture
-    int sheet_frames;  // frames in the sheet
-    int frames;        // frames played, from frame 1
-    double cycle_base; // ms
+    const char* file;   // sheet picture
+    int sheet_frames;   // frames in the sheet
+    int frames;         // frames played, from frame 1
+    double cycle_base;  // ms
     double scale;
     const char* ceset;
 };

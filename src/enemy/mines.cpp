@@ -18,8 +18,8 @@ namespace {
 // ---- trigger ----------------------------------------------------------------------------------
 
 bool triggers(const Weapon& m, const Enemy& e) {
-    return std::fabs(e.x - m.x) < m.menzil && std::fabs(e.y - m.y) < m.menzil && e.visible &&
-           m.visible && e.health > 0 && game_state.pause == 0;
+    return std::fabs(e.x - m.x) < m.menzil && std::fabs(e.y - m.y) < m.menzil && e.visible && m.visible &&
+           e.health > 0 && game_state.pause == 0;
 }
 
 void arm(const WeaponRef& m) {

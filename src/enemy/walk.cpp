@@ -27,8 +27,7 @@ std::string batch_refusal(int tur, int yol) {
 
 EnemyRef make_enemy(const EnemyKind& k, int tur) {
     eng::Random& rng = eng::rng();
-    const double cycle = (k.cycle_base + rng.range(static_cast<int>(k.cycle_base))) *
-                         game_state.global_speed;
+    const double cycle = (k.cycle_base + rng.range(static_cast<int>(k.cycle_base))) * game_state.global_speed;
     EnemyRef e = make_object<Enemy>(k.sheet, 1, k.frames, cycle);
     e->tur = tur;
     e->ceset = k.ceset;
@@ -48,8 +47,7 @@ void draw_tint(Enemy& e) {
     e.xred = 0.5 + rng.real();
     e.xgreen = 0.5 + rng.real();
     e.xblue = 0.5 + rng.real();
-    e.set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen),
-               static_cast<float>(e.xblue));
+    e.set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen), static_cast<float>(e.xblue));
 }
 
 void spawn_one(int hizli, int tur, int yol, int health) {

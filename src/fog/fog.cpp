@@ -12,10 +12,10 @@ namespace {
 constexpr int kImages = 100;
 constexpr double kSide = 256;
 constexpr const char* kPicture = "smog2_gray.png";
-constexpr int kStartOffset = 100;   // start centres at 100 + 1..1280, 100 + 1..720
-constexpr int kTurns = 360;         // start rotation 1..360 degrees
+constexpr int kStartOffset = 100;  // start centres at 100 + 1..1280, 100 + 1..720
+constexpr int kTurns = 360;        // start rotation 1..360 degrees
 constexpr double kOpacity = 0.15;
-constexpr double kFadeMs = 1000;    // fade-in and fade-out
+constexpr double kFadeMs = 1000;  // fade-in and fade-out
 constexpr double kWobble = 3;
 constexpr int kDriftBaseMs = 15000, kDriftRandomMs = 9000;
 constexpr const char* kDriftTag = "fogTrans";

@@ -66,7 +66,8 @@ void exchange_burst_load() {
     std::string json, error;
     g_burst_def = eng::EmitterDef{};
     if (!eng::Device::read_file(path, json)) {
-        eng::log_error("ic_gui", std::string("cannot read ") + path + "; the exchange burst uses plain particles");
+        eng::log_error("ic_gui",
+                       std::string("cannot read ") + path + "; the exchange burst uses plain particles");
         return;
     }
     if (!eng::parse_emitter_def(json, g_burst_def, error)) {

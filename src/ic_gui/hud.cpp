@@ -191,7 +191,8 @@ void life_hesapla() {
 }
 
 void elmas_yaz() {
-    if (game_state.elmas_text) game_state.elmas_text->set_text("= " + std::to_string(game_state.toplam_elmas));
+    if (game_state.elmas_text)
+        game_state.elmas_text->set_text("= " + std::to_string(game_state.toplam_elmas));
 }
 
 void attack_yaz() {

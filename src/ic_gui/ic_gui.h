@@ -14,8 +14,8 @@ void ic_gui_unload();
 // Each rewrites its HUD counter from its field; called right after the field changes.
 void money_hesapla();  // total_money followed by "$"
 void life_hesapla();   // total_life
-void elmas_yaz();  // the diamond counter: "= " and toplam_elmas
-void attack_yaz(); // the attack counter: row 16, attack_no, "/10"
+void elmas_yaz();      // the diamond counter: "= " and toplam_elmas
+void attack_yaz();     // the attack counter: row 16, attack_no, "/10"
 
 // ---- shop and placement -----------------------------------------------------------------------
 // A shop button's touch: the drag of a weapon from the shop. It begins unless placement is
@@ -91,4 +91,3 @@ void banners_create();  // start-up step 19: into textgrup (overtext into aragru
 // ---- placement legend -------------------------------------------------------------------------
 void legend_create();       // start-up step 12 (level_controls_create): made hidden, in no layer
 void legend_show(bool on);  // the two legend texts and their backing
-

@@ -36,10 +36,10 @@ void (*fire_of(int tur))(const WeaponRef&) {
 
 // The drop is decided by this point of the dragged button, not by the finger.
 constexpr double kTestDx = 40, kTestDy = 24;
-constexpr double kCircleMs = 3000;      // the range circle's fade and turn at placement
-constexpr double kCircleTurn = 80;      // degrees
+constexpr double kCircleMs = 3000;  // the range circle's fade and turn at placement
+constexpr double kCircleTurn = 80;  // degrees
 constexpr double kCircleAlpha = 0.5;
-constexpr double kAreaHalf = 50;        // an area is a 100 x 100 picture, scaled
+constexpr double kAreaHalf = 50;  // an area is a 100 x 100 picture, scaled
 
 // ============================================================================================
 // Shop buttons
@@ -294,7 +294,7 @@ DropOutcome drop_outcome(const ShopButton& b) {
     o.x = b.x + d.dx;
     o.y = b.y + d.dy;
     o.menzil = d.menzil;
-    o.buys = g.bolum_tamamlandi != 1 && any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy) &&
-             g.total_money > d.price;
+    o.buys = g.bolum_tamamlandi != 1 &&
+             any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy) && g.total_money > d.price;
     return o;
 }

@@ -16,9 +16,9 @@ namespace {
 // ============================================================================================
 
 constexpr double kPicX = 51, kPicY = 50;
-constexpr double kText1Dx = 50, kText2Dx = 142, kTextDy = -32;   // range and power texts
-constexpr double kBut1Dx = 90, kBut2Dx = 180, kButDy = 10;       // the two boost buttons
-constexpr double kPriceDx = -26, kPriceDy = -18;                 // price text from its button
+constexpr double kText1Dx = 50, kText2Dx = 142, kTextDy = -32;  // range and power texts
+constexpr double kBut1Dx = 90, kBut2Dx = 180, kButDy = 10;      // the two boost buttons
+constexpr double kPriceDx = -26, kPriceDy = -18;                // price text from its button
 constexpr double kButW = 80, kButH = 48;
 constexpr double kTextSize = 15;
 
@@ -41,8 +41,8 @@ PanelPicture picture_of(int tur) {
 }
 
 TextRef panel_text(const std::string& s, double x, double y) {
-    TextRef t = text_create(s, GameState::myfont, kTextSize, false, GameState::textred,
-                            GameState::textgreen, GameState::textblue);
+    TextRef t = text_create(s, GameState::myfont, kTextSize, false, GameState::textred, GameState::textgreen,
+                            GameState::textblue);
     place_tl(*t, x, y);
     return t;
 }

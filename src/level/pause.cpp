@@ -107,11 +107,15 @@ void game_pause() {
         console("pause1");
         if (g.attack_timer) clock.pause(g.attack_timer);
         if (g.digermap_timer) clock.pause(g.digermap_timer);
-        for_current_slots([&](eng::TimerId t) { if (t) clock.pause(t); });
+        for_current_slots([&](eng::TimerId t) {
+            if (t) clock.pause(t);
+        });
         for_enemy_walks([](eng::TweenId t) { eng::tweens().pause(t); });
         g.pause = 1;
     } else {
-        for_current_slots([&](eng::TimerId t) { if (t) clock.resume(t); });
+        for_current_slots([&](eng::TimerId t) {
+            if (t) clock.resume(t);
+        });
         if (g.digermap_timer) clock.resume(g.digermap_timer);
         for_enemy_walks([](eng::TweenId t) { eng::tweens().resume(t); });
         if (g.attack_timer) clock.resume(g.attack_timer);

@@ -16,15 +16,16 @@ std::vector<AssetFile> build_list() {
         a.push_back({"map" + std::to_string(n) + ".jpg", AssetKind::Picture});
         a.push_back({"map" + std::to_string(n) + "kuc.jpg", AssetKind::Picture});
     }
-    pics({"kabak_sheet.png", "ant_sheet.png", "zombi_sheet.png", "garg_sheet.png", "demon_sheet.png",
-          "basi_sheet.png", "watcher_sheet.png", "zomolu1.png", "zomolu2.png", "bloodpool.png",
-          "hole.png", "explosion.png", "mermi.png", "fuze.png", "grenade2.png", "smog2_gray.png",
-          "scrollrain.png", "area.png", "kirmizi.png", "yesil.png", "particle_spark.png",
-          "machine1.png", "top.png", "elbombasi.png", "mayin.png", "machine.png", "rpg.png",
-          "grenade.png", "mayin_panel.png", "kont_pan.png", "kont_pankucuk.png", "bloom.png",
-          "bloom2.png", "bloom3.png", "start.png", "hava_des.png", "tirednes.png", "elmas.png",
-          "hand.png", "lock.png", "pause.png", "play.png", "speed1.png", "speed2.png", "back.png",
-          "ses_acik.png", "ses_kapali.png", "muzik_acik.png", "muzik_kapali.png", "gozat.png"});
+    pics({"kabak_sheet.png",    "ant_sheet.png",     "zombi_sheet.png", "garg_sheet.png",   "demon_sheet.png",
+          "basi_sheet.png",     "watcher_sheet.png", "zomolu1.png",     "zomolu2.png",      "bloodpool.png",
+          "hole.png",           "explosion.png",     "mermi.png",       "fuze.png",         "grenade2.png",
+          "smog2_gray.png",     "scrollrain.png",    "area.png",        "kirmizi.png",      "yesil.png",
+          "particle_spark.png", "machine1.png",      "top.png",         "elbombasi.png",    "mayin.png",
+          "machine.png",        "rpg.png",           "grenade.png",     "mayin_panel.png",  "kont_pan.png",
+          "kont_pankucuk.png",  "bloom.png",         "bloom2.png",      "bloom3.png",       "start.png",
+          "hava_des.png",       "tirednes.png",      "elmas.png",       "hand.png",         "lock.png",
+          "pause.png",          "play.png",          "speed1.png",      "speed2.png",       "back.png",
+          "ses_acik.png",       "ses_kapali.png",    "muzik_acik.png",  "muzik_kapali.png", "gozat.png"});
     for (const char* n : {"light_machine_gun_fire.ogg", "rpg.ogg", "missile.ogg", "patlama1.ogg",
                           "patlama2.ogg", "ah.ogg", "kasa.ogg", "alkis.ogg", "boo.ogg", "jet.ogg",
                           "Medieval-Halloween.ogg", "rain_fast.ogg", "thunder1.ogg", "thunder2.ogg"})
@@ -61,8 +62,8 @@ std::vector<std::string> background_pictures(const std::vector<std::string>& all
     const std::string other_title = eng::device().language == "tr" ? "anamenu.jpg" : "anamenutr.jpg";
     std::vector<std::string> out;
     for (const std::string& n : all) {
-        const bool village = n.size() > 7 && n.compare(0, 3, "map") == 0 && n.compare(n.size() - 4, 4, ".jpg") == 0 &&
-                             n.find("kuc") == std::string::npos;
+        const bool village = n.size() > 7 && n.compare(0, 3, "map") == 0 &&
+                             n.compare(n.size() - 4, 4, ".jpg") == 0 && n.find("kuc") == std::string::npos;
         if (!village && n != other_title) out.push_back(n);
     }
     return out;
@@ -93,13 +94,15 @@ bool assets_check() {
         if (f.kind == AssetKind::Picture) pictures.push_back(f.name);
     std::string failed;
     if (!eng::backend_check_pictures(pictures, &failed)) {
-        eng::log_error("assets", "start-up stopped: missing or damaged " + eng::device().resource_path(failed));
+        eng::log_error("assets",
+                       "start-up stopped: missing or damaged " + eng::device().resource_path(failed));
         return false;
     }
     for (const AssetFile& f : asset_files()) {
         if (f.kind == AssetKind::Picture) continue;
         if (!loads(f)) {
-            eng::log_error("assets", "start-up stopped: missing or damaged " + eng::device().resource_path(f.name));
+            eng::log_error("assets",
+                           "start-up stopped: missing or damaged " + eng::device().resource_path(f.name));
             return false;
         }
     }

@@ -50,8 +50,8 @@ void layers_create() {
     g.yazigrup = layer("yazigrup");
     g.icgruplar = layer("icgruplar");
     g.aragrup = layer("aragrup");
-    for (const GroupRef& l : {g.arkagrup, g.enemygrup, g.silahgrup, g.nodegrup, g.foggrup,
-                              g.icguigrup, g.yazigrup})
+    for (const GroupRef& l :
+         {g.arkagrup, g.enemygrup, g.silahgrup, g.nodegrup, g.foggrup, g.icguigrup, g.yazigrup})
         g.icgruplar->add(l);
     g.icgruplar->visible = false;
 
@@ -183,8 +183,7 @@ bool back_key_handler(const eng::KeyEvent& e) {
             show_screen(screen::main_menu);
             ana_enemyler_start();
             break;
-        case screen::main_menu:
-            break;
+        case screen::main_menu: break;
     }
     return true;
 }

@@ -91,7 +91,8 @@ ProfileValues current_values() {
 
 const std::string& profile_read() {
     if (!g_file.read) {
-        g_file.status = eng::Device::read_file_bounded(eng::device().docs_path(kProfile), g_file.text, kMaxProfileBytes);
+        g_file.status =
+            eng::Device::read_file_bounded(eng::device().docs_path(kProfile), g_file.text, kMaxProfileBytes);
         g_file.read = true;
     }
     if (g_file.status != eng::Device::Read::Ok) g_file.text.clear();

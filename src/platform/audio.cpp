@@ -16,9 +16,7 @@ constexpr int kLastChannel = Mixer::kFixedChannels + Mixer::kFreeChannels;  // 4
 // A channel in one int, so an end timer's callback stays small enough to need no
 // allocation: fixed channels positive, weapon channels negative.
 int32_t encode(Channel ch) { return ch.bank == Bank::Weapon ? -ch.n : ch.n; }
-Channel decode(int32_t code) {
-    return code < 0 ? weapon_channel(-code) : fixed_channel(code);
-}
+Channel decode(int32_t code) { return code < 0 ? weapon_channel(-code) : fixed_channel(code); }
 
 const std::string kNoFile;
 
@@ -62,9 +60,7 @@ SoundId Mixer::load(const std::string& path, const std::string& file) {
 
 double Mixer::length(SoundId s) const { return valid(s) ? sounds_[s.index].length : 0; }
 
-const std::string& Mixer::file(SoundId s) const {
-    return valid(s) ? sounds_[s.index].file : kNoFile;
-}
+const std::string& Mixer::file(SoundId s) const { return valid(s) ? sounds_[s.index].file : kNoFile; }
 
 // ---- plays --------------------------------------------------------------------------------
 
@@ -172,12 +168,14 @@ void Mixer::log_play(SoundLogEntry e) {
     log_.push_back(std::move(e));
     if (log_.size() <= kMaxLog) return;
     log_.pop_front();
-    if (!log_cut_said_) log_error("audio", "the log of started sounds keeps only the latest " + std::to_string(kMaxLog));
+    if (!log_cut_said_)
+        log_error("audio", "the log of started sounds keeps only the latest " + std::to_string(kMaxLog));
     log_cut_said_ = true;
 }
 
 std::vector<SoundLogEntry> Mixer::take_log() {
-    std::vector<SoundLogEntry> out(std::make_move_iterator(log_.begin()), std::make_move_iterator(log_.end()));
+    std::vector<SoundLogEntry> out(std::make_move_iterator(log_.begin()),
+                                   std::make_move_iterator(log_.end()));
     log_.clear();
     return out;
 }

@@ -54,8 +54,8 @@ public:
 // damaged file: the decoders believe it (a rate of 1 Hz makes the resampled output grow
 // without bound), so start-up refuses it, naming the file.
 constexpr long kOggMinRate = 8000, kOggMaxRate = 192000;  // Hz
-constexpr int kOggMaxChannels = 8;                         // what SDL's converters take
-constexpr double kOggMaxSeconds = 600;                     // the longest tune is under a minute
+constexpr int kOggMaxChannels = 8;                        // what SDL's converters take
+constexpr double kOggMaxSeconds = 600;                    // the longest tune is under a minute
 // Empty when a stream's rate, channel count and length (seconds; < 0 unknown) are within
 // the bounds above; otherwise what is wrong.
 std::string ogg_header_fault(long rate, int channels, double seconds);
@@ -100,11 +100,11 @@ public:
     // Returns the channel number used (the chosen one for 0), 0 when nothing played
     // (sound none, weapon channel 0, a fixed number above 48, no silent channel for 0).
     int play(SoundId s, Channel ch, int loops = 0, std::function<void()> on_complete = {});
-    void stop(Channel ch);                // harmless on a silent channel or 0
+    void stop(Channel ch);  // harmless on a silent channel or 0
     // The play ends after ms (or at its own end, when that comes first).
     void fade_out(Channel ch, double ms);
     void set_volume(Channel ch, double v);  // clamped to 0..1; ignored for channel 0
-    double volume(Channel ch) const;      // 1 unless set
+    double volume(Channel ch) const;        // 1 unless set
     bool playing(Channel ch) const;
     // Reserve requests are recorded (the last wins, as SDL_mixer does); channel 0 never
     // picks a fixed number anyway.

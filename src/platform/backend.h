@@ -11,10 +11,10 @@
 namespace eng {
 
 struct BackendOptions {
-    bool headless = false;   // no window, no audio device
+    bool headless = false;  // no window, no audio device
     std::string title = "Brimholt";
     int window_w = 1280, window_h = 720;
-    bool placed = false;     // window_x, window_y hold a position; otherwise centred
+    bool placed = false;  // window_x, window_y hold a position; otherwise centred
     int window_x = 0, window_y = 0;
     bool fullscreen = false;
 };

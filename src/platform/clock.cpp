@@ -12,9 +12,7 @@ Scheduler::Slot* Scheduler::find(TimerId id) {
     return (s.live && s.gen == id.gen) ? &s : nullptr;
 }
 
-const Scheduler::Slot* Scheduler::find(TimerId id) const {
-    return const_cast<Scheduler*>(this)->find(id);
-}
+const Scheduler::Slot* Scheduler::find(TimerId id) const { return const_cast<Scheduler*>(this)->find(id); }
 
 void Scheduler::arm(uint32_t slot, double due) {
     Slot& s = slots_[slot];
@@ -171,8 +169,7 @@ void Scheduler::run(const Entry& e) {
     const uint32_t slot = e.slot, gen = s.gen;
     Callback cb = std::move(s.cb);
     cb();
-    if (slot < slots_.size() && slots_[slot].live && slots_[slot].gen == gen)
-        slots_[slot].cb = std::move(cb);
+    if (slot < slots_.size() && slots_[slot].live && slots_[slot].gen == gen) slots_[slot].cb = std::move(cb);
 }
 
 void Scheduler::reset() {

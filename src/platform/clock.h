@@ -83,8 +83,8 @@ private:
         uint32_t gen = 1;
         bool live = false;
         bool paused = false;
-        double due = 0;       // valid while armed
-        double left = 0;      // valid while paused
+        double due = 0;   // valid while armed
+        double left = 0;  // valid while paused
         double interval = 0;
         int iterations = 1;   // remaining runs; <= 0 endless
         bool last = false;    // runs after the other timers due at the same instant

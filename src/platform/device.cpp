@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,9 +43,7 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
-void fail(const std::string& what, int err) {
-    log_error("device", what + ": " + std::strerror(err));
-}
+void fail(const std::string& what, int err) { log_error("device", what + ": " + std::strerror(err)); }
 
 // The locale names that say "no language": C and POSIX, with or without a codeset.
 bool neutral_locale(const std::string& v) {
@@ -139,7 +137,9 @@ void opening_ends(const std::string& url, bool started = true) {
 // finished write is stored back (asynchronously, in order, by the page).
 void persist_docs() {
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module.brimholtPersist) Module.brimholtPersist(); });
+    EM_ASM({
+        if (Module.brimholtPersist) Module.brimholtPersist();
+    });
 #endif
 }
 
@@ -192,9 +192,7 @@ std::string Device::first_directory(const std::vector<std::string>& candidates) 
 
 std::string Device::docs_path(const std::string& name) const { return join(docs_dir, name); }
 
-std::string Device::resource_path(const std::string& name) const {
-    return join(resource_dir, name);
-}
+std::string Device::resource_path(const std::string& name) const { return join(resource_dir, name); }
 
 bool Device::ensure_docs_dir() const {
     if (docs_dir.empty()) return false;
@@ -225,8 +223,7 @@ Device::Lock Device::lock_docs_dir() const {
         return Lock::Unavailable;
     }
     int rc;
-    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
     if (rc != 0) {
         const int err = errno;
         ::close(fd);
@@ -343,8 +340,8 @@ bool Device::open_url(const std::string& url) const {
     }
 #ifdef __EMSCRIPTEN__
     // A new tab, cut off from this page (no opener, no referrer).
-    const int opened = EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer') ? 1 : 0; },
-                                  url.c_str());
+    const int opened = EM_ASM_INT(
+        { return window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer') ? 1 : 0; }, url.c_str());
     (void)opened;  // with noopener the browser returns null even when it opened the tab
     return true;
 #endif
@@ -368,8 +365,7 @@ bool Device::open_url(const std::string& url) const {
     // Reap the helper without holding up the game, and say so if it failed.
     std::thread([pid, url] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         opening_ends(url);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             log_error("device", "cannot open " + url + ": xdg-open failed");

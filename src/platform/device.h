@@ -2,8 +2,8 @@
 // opening an address, keeping the screen awake.
 #pragma once
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 

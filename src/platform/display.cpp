@@ -46,10 +46,26 @@ namespace {
 void turn(double degrees, double& cs, double& sn) {
     double r = std::fmod(degrees, 360.0);
     if (r < 0) r += 360;
-    if (r == 0) { cs = 1; sn = 0; return; }
-    if (r == 90) { cs = 0; sn = 1; return; }
-    if (r == 180) { cs = -1; sn = 0; return; }
-    if (r == 270) { cs = 0; sn = -1; return; }
+    if (r == 0) {
+        cs = 1;
+        sn = 0;
+        return;
+    }
+    if (r == 90) {
+        cs = 0;
+        sn = 1;
+        return;
+    }
+    if (r == 180) {
+        cs = -1;
+        sn = 0;
+        return;
+    }
+    if (r == 270) {
+        cs = 0;
+        sn = -1;
+        return;
+    }
     const double rad = r * 3.14159265358979323846 / 180.0;
     cs = std::cos(rad);
     sn = std::sin(rad);
@@ -228,7 +244,8 @@ void ChildList::erase(std::size_t i) {
     const std::size_t n = size();
     auto first = store_.begin() + static_cast<std::ptrdiff_t>(front_);
     if (i < n / 2) {
-        std::move_backward(first, first + static_cast<std::ptrdiff_t>(i), first + static_cast<std::ptrdiff_t>(i) + 1);
+        std::move_backward(first, first + static_cast<std::ptrdiff_t>(i),
+                           first + static_cast<std::ptrdiff_t>(i) + 1);
         store_[front_].reset();
         ++front_;
     } else {
@@ -269,11 +286,7 @@ double Group::height() const {
 // ---- sprites ------------------------------------------------------------------------------
 
 Sprite::Sprite(SheetRef sheet, int first, int count, double loop_ms)
-    : DisplayObject(Kind::Sprite),
-      sheet(std::move(sheet)),
-      first(first),
-      count(count),
-      loop_ms(loop_ms) {}
+    : DisplayObject(Kind::Sprite), sheet(std::move(sheet)), first(first), count(count), loop_ms(loop_ms) {}
 
 void Sprite::play() {
     if (playing_) return;

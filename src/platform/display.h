@@ -61,10 +61,10 @@ public:
     double rotation = 0;  // degrees, clockwise on screen
     double alpha = 1;     // 0..1
     double anchorX = 0.5, anchorY = 0.5;
-    Color tint;           // multiplies the object's colours (the fill of a text)
+    Color tint;  // multiplies the object's colours (the fill of a text)
     bool visible = true;
-    double wobble = 0;    // wobble filter amplitude in canvas units; 0 = no filter
-    std::string name;     // for diagnostics only
+    double wobble = 0;  // wobble filter amplitude in canvas units; 0 = no filter
+    std::string name;   // for diagnostics only
 
     TouchListener on_touch;  // empty: the object takes no touches
 
@@ -245,8 +245,8 @@ private:
 class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
-    virtual void measure(const std::string& font_file, double size, const std::string& utf8,
-                         double& w, double& h) = 0;
+    virtual void measure(const std::string& font_file, double size, const std::string& utf8, double& w,
+                         double& h) = 0;
 };
 void set_text_metrics(TextMetrics* m);  // not owned; nullptr = rough built-in estimate
 

@@ -24,8 +24,8 @@ bool parse_phase(const std::string& s, Phase& out);
 
 struct TouchEvent {
     Phase phase = Phase::Began;
-    double x = 0, y = 0;            // canvas units
-    double xStart = 0, yStart = 0;  // where this touch began
+    double x = 0, y = 0;              // canvas units
+    double xStart = 0, yStart = 0;    // where this touch began
     DisplayObject* target = nullptr;  // the object whose listener is called; valid during the call
 };
 

@@ -51,21 +51,18 @@ bool read_fields(const json& j, EmitterDef& d, std::string& error) {
         d.texture = it->get<std::string>();
     }
     double count = d.max_particles;
-    const bool numbers = read_number(j, "maxParticles", count, error) &&
-                         read_number(j, "duration", d.duration, error) &&
-                         read_number(j, "lifespan", d.lifespan, error) &&
-                         read_number(j, "lifespanVariance", d.lifespan_var, error) &&
-                         read_number(j, "speed", d.speed, error) &&
-                         read_number(j, "speedVariance", d.speed_var, error) &&
-                         read_number(j, "angle", d.angle, error) &&
-                         read_number(j, "angleVariance", d.angle_var, error) &&
-                         read_number(j, "gravityX", d.gravity_x, error) &&
-                         read_number(j, "gravityY", d.gravity_y, error) &&
-                         read_number(j, "startSize", d.start_size, error) &&
-                         read_number(j, "startSizeVariance", d.start_size_var, error) &&
-                         read_number(j, "finishSize", d.finish_size, error) &&
-                         read_color(j, "startColor", d.start_color, error) &&
-                         read_color(j, "finishColor", d.finish_color, error);
+    const bool numbers =
+        read_number(j, "maxParticles", count, error) && read_number(j, "duration", d.duration, error) &&
+        read_number(j, "lifespan", d.lifespan, error) &&
+        read_number(j, "lifespanVariance", d.lifespan_var, error) &&
+        read_number(j, "speed", d.speed, error) && read_number(j, "speedVariance", d.speed_var, error) &&
+        read_number(j, "angle", d.angle, error) && read_number(j, "angleVariance", d.angle_var, error) &&
+        read_number(j, "gravityX", d.gravity_x, error) && read_number(j, "gravityY", d.gravity_y, error) &&
+        read_number(j, "startSize", d.start_size, error) &&
+        read_number(j, "startSizeVariance", d.start_size_var, error) &&
+        read_number(j, "finishSize", d.finish_size, error) &&
+        read_color(j, "startColor", d.start_color, error) &&
+        read_color(j, "finishColor", d.finish_color, error);
     if (!numbers) return false;
     if (!(count >= 0 && count <= 100000)) {
         error = "maxParticles: expected 0 to 100000";

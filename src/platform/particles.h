@@ -43,9 +43,9 @@ struct EmitterDef {
 bool parse_emitter_def(const std::string& json, EmitterDef& out, std::string& error);
 
 struct Particle {
-    double birth;      // ms after the emitter's start
-    double life;       // ms
-    double vx, vy;     // units per second
+    double birth;   // ms after the emitter's start
+    double life;    // ms
+    double vx, vy;  // units per second
     double size0, size1;
 };
 

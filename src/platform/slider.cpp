@@ -9,8 +9,7 @@ const Color kTrackColor{0.55f, 0.55f, 0.55f};
 double clamp_value(double v) { return v < 0 ? 0 : (v > 100 ? 100 : v); }
 }  // namespace
 
-Slider::Slider(double left, double top, double width, double value,
-               std::function<void(double)> on_change)
+Slider::Slider(double left, double top, double width, double value, std::function<void(double)> on_change)
     : width_(width), value_(clamp_value(value)), on_change_(std::move(on_change)) {
     x = left;
     y = top;

@@ -14,8 +14,7 @@ namespace eng {
 class Slider : public Group {
 public:
     // `left`, `top`: the track's top-left corner; `width`: track length.
-    Slider(double left, double top, double width, double value,
-           std::function<void(double)> on_change);
+    Slider(double left, double top, double width, double value, std::function<void(double)> on_change);
     double value() const { return value_; }
     void set_value(double v);  // clamped to 0..100, calls no listener
 

@@ -7,9 +7,9 @@ namespace eng {
 namespace {
 
 // The tweened properties, in the order of TweenTo and of Run::from / Run::to.
-double DisplayObject::* const kMembers[] = {
-    &DisplayObject::x,        &DisplayObject::y,        &DisplayObject::xScale,
-    &DisplayObject::yScale,   &DisplayObject::rotation, &DisplayObject::alpha,
+double DisplayObject::*const kMembers[] = {
+    &DisplayObject::x,      &DisplayObject::y,        &DisplayObject::xScale,
+    &DisplayObject::yScale, &DisplayObject::rotation, &DisplayObject::alpha,
 };
 
 double target_of(const TweenTo& t, int i) {
@@ -27,8 +27,7 @@ Tweens::~Tweens() { reset(); }
 
 double Tweens::ease(Ease e, double p) {
     switch (e) {
-        case Ease::Linear:
-            return p;
+        case Ease::Linear: return p;
         case Ease::InOutCirc:
             if (p < 0.5) return (1 - std::sqrt(1 - (2 * p) * (2 * p))) / 2;
             return (std::sqrt(1 - (-2 * p + 2) * (-2 * p + 2)) + 1) / 2;
@@ -44,9 +43,7 @@ Tweens::Slot* Tweens::find(TweenId id) {
     return (s.live && s.gen == id.gen) ? &s : nullptr;
 }
 
-const Tweens::Slot* Tweens::find(TweenId id) const {
-    return const_cast<Tweens*>(this)->find(id);
-}
+const Tweens::Slot* Tweens::find(TweenId id) const { return const_cast<Tweens*>(this)->find(id); }
 
 uint32_t Tweens::new_slot() {
     if (!free_.empty()) {
@@ -100,8 +97,8 @@ TweenId Tweens::to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptio
     const uint32_t slot = new_slot();
     const uint32_t gen = slots_[slot].gen;
     r.slot = slot;
-    const TimerId timer =
-        sched_.after(time_ms, [this, slot, gen] { finish_repeat(slot, gen); }, opt.iterations);
+    const TimerId timer = sched_.after(
+        time_ms, [this, slot, gen] { finish_repeat(slot, gen); }, opt.iterations);
     r.end = sched_.due(timer);
 
     Slot& s = slots_[slot];

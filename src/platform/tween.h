@@ -26,8 +26,8 @@ struct TweenTo {
 
 struct TweenOptions {
     Ease ease = Ease::Linear;
-    int iterations = 1;            // 0 or -1 = endless
-    std::string tag;               // for cancel_tag
+    int iterations = 1;  // 0 or -1 = endless
+    std::string tag;     // for cancel_tag
     std::function<void()> on_complete;
 };
 
@@ -50,11 +50,11 @@ public:
 
     void pause(TweenId id);
     void resume(TweenId id);
-    void cancel(TweenId id);                 // harmless on any handle
-    void cancel_tag(const std::string& tag); // every running tween with that tag
+    void cancel(TweenId id);                  // harmless on any handle
+    void cancel_tag(const std::string& tag);  // every running tween with that tag
     void pause_tag(const std::string& tag);
     void resume_tag(const std::string& tag);
-    bool running(TweenId id) const;          // started and not finished or cancelled (paused counts)
+    bool running(TweenId id) const;  // started and not finished or cancelled (paused counts)
 
     // Sets every running tween's properties for clock value `now` (the scheduler's
     // time hook calls this). Tweens of removed objects are dropped here silently.
@@ -73,10 +73,10 @@ private:
     struct Run {
         DisplayObject* obj;  // kept alive by the slot's handle
         uint32_t slot;
-        uint8_t mask;        // bit i: property i is tweened
+        uint8_t mask;  // bit i: property i is tweened
         Ease ease;
         bool paused;
-        double end;          // clock value at which the current repeat ends
+        double end;  // clock value at which the current repeat ends
         double duration;
         double from[kProps], to[kProps];
     };
@@ -97,7 +97,8 @@ private:
     void finish_repeat(uint32_t slot, uint32_t gen);
     void release(uint32_t slot);
     static void set_values(Run& r, double progress);
-    template <class F> void each_tagged(const std::string& tag, F f);
+    template <class F>
+    void each_tagged(const std::string& tag, F f);
 
     Scheduler& sched_;
     std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches

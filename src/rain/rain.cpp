@@ -13,9 +13,9 @@ namespace {
 constexpr int kFirstSheet = 100, kLastSheet = 110;
 constexpr double kSheetW = 256, kSheetH = 1024;
 constexpr const char* kPicture = "scrollrain.png";
-constexpr double kTilt = -10;       // degrees, anticlockwise
+constexpr double kTilt = -10;  // degrees, anticlockwise
 constexpr double kOpacity = 0.3;
-constexpr int kLeftOffset = 100;    // x = -100 + 1..1380
+constexpr int kLeftOffset = 100;  // x = -100 + 1..1380
 constexpr int kXRange = 1380;
 constexpr int kFallBaseMs = 1500, kFallRandomMs = 1000;
 constexpr double kThunder1Ms = 3000, kThunder2Ms = 6000;

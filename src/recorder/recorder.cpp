@@ -130,7 +130,8 @@ void put_doc(const std::string& docs_dir, const char* name) {
 }
 
 void write_header(const RecordingSetup& s, const std::string& docs_dir) {
-    put("# brimholt recording --seed " + std::to_string(s.seed) + " --lang " + s.lang + " --version " + s.version);
+    put("# brimholt recording --seed " + std::to_string(s.seed) + " --lang " + s.lang + " --version " +
+        s.version);
     for (const char* name : kRecordedDocs) put_doc(docs_dir, name);
     if (s.editor) put("# option editor");
     if (s.social_silent) put("# option social-silent");
@@ -210,6 +211,7 @@ void recorder_finish(std::ostream& out) {
         put("state");
         out << "@state " << driver_state_json() << '\n' << std::flush;
     }
-    if (std::fclose(g_rec.file) != 0) eng::log_error("recorder", std::string("cannot finish the recording: ") + std::strerror(errno));
+    if (std::fclose(g_rec.file) != 0)
+        eng::log_error("recorder", std::string("cannot finish the recording: ") + std::strerror(errno));
     g_rec = Recorder{};
 }

@@ -85,7 +85,8 @@ bool parse_comment(const std::vector<std::string>& w, Recording& r, std::string&
         const std::string& name = w[2];
         const bool none = w.size() == 4 && w[3] == "none";
         std::string bytes;
-        const bool hex = (w.size() == 4 && w[3] == "hex") || (w.size() == 5 && w[3] == "hex" && unhex(w[4], bytes));
+        const bool hex =
+            (w.size() == 4 && w[3] == "hex") || (w.size() == 5 && w[3] == "hex" && unhex(w[4], bytes));
         // Only the game's own documents: a recording never names where the replay writes.
         if (!known_doc(name) || (!none && !hex)) {
             error = "damaged documents line for " + name;
@@ -103,8 +104,10 @@ bool parse_comment(const std::vector<std::string>& w, Recording& r, std::string&
             doc->bytes += bytes;
         }
     } else if (w.size() == 3 && w[1] == "option") {
-        if (w[2] == "editor") r.setup.editor = true;
-        else if (w[2] == "social-silent") r.setup.social_silent = true;
+        if (w[2] == "editor")
+            r.setup.editor = true;
+        else if (w[2] == "social-silent")
+            r.setup.social_silent = true;
     }
     return true;
 }
@@ -171,7 +174,9 @@ bool recording_read(const std::string& path, Recording& r, std::string& error) {
     }
     split_lines(text, r);
     if (r.lines.empty() || !parse_header(r.lines[0], r.setup)) {
-        error = path + " is not a brimholt recording (its first line is not \"# brimholt recording --seed N --lang L --version V\")";
+        error = path +
+                " is not a brimholt recording (its first line is not \"# brimholt recording --seed N --lang "
+                "L --version V\")";
         return false;
     }
     if (!parse_prologue(r, error)) {
@@ -186,7 +191,8 @@ std::string replay_docs_make(const Recording& r, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/brimholt-replay-XXXXXX";
     if (!::mkdtemp(dir.data())) {
-        error = "cannot make a directory for the replay in " + (tmp && *tmp ? std::string(tmp) : std::string("/tmp"));
+        error = "cannot make a directory for the replay in " +
+                (tmp && *tmp ? std::string(tmp) : std::string("/tmp"));
         return "";
     }
     for (const Recording::Doc& d : r.docs) {
@@ -217,7 +223,8 @@ std::string replay_end_note(const Recording& r, const std::string& path) {
         return "replay: " + path + " is cut short in the middle of line " + std::to_string(whole + 1) +
                "; replayed up to line " + std::to_string(whole) + " and stopped there";
     if (!r.finished)
-        return "replay: " + path + " has no final state (the recorded game did not exit normally); replayed to its last line";
+        return "replay: " + path +
+               " has no final state (the recorded game did not exit normally); replayed to its last line";
     return "";
 }
 

@@ -45,9 +45,7 @@ json action_json(const Action& e) {
     return a;
 }
 
-json flag_or_null(int value, int absent_value) {
-    return value == absent_value ? json(nullptr) : json(value);
-}
+json flag_or_null(int value, int absent_value) { return value == absent_value ? json(nullptr) : json(value); }
 
 json record_json(int n, const AttackRecord& k) {
     json actions = json::array();

@@ -22,8 +22,8 @@ void saldiri_setup(int n);
 // Arms one delayed batch of `attack` into its timer of `slot` (1..3; any other slot arms
 // nothing): after delay_ms (counted from the attack's start, never times global_speed) the
 // batch spawns (saldiri_yap) and the attack's tamam becomes `done`. Run by attack actions.
-void gecikmeli_saldiri(int hizli, int slot, AttackState& attack, double delay_ms, int count,
-                       int tur, int path, int health, int done);
+void gecikmeli_saldiri(int hizli, int slot, AttackState& attack, double delay_ms, int count, int tur,
+                       int path, int health, int done);
 
 // Record n (1..120), or nullptr.
 const AttackRecord* attack_record(int n);

@@ -41,8 +41,8 @@ bool sesler_load() {
 
 void sesler_unload() {
     GameState& g = game_state;
-    for (eng::SoundId* s : {&g.tufek_snd, &g.rpg_snd, &g.missile_snd, &g.patlama_snd, &g.patlama2_snd, &g.ah_snd,
-                            &g.kasa_snd, &g.alkis_snd, &g.boo_snd, &g.jet_snd, &g.anamuzik_snd})
+    for (eng::SoundId* s : {&g.tufek_snd, &g.rpg_snd, &g.missile_snd, &g.patlama_snd, &g.patlama2_snd,
+                            &g.ah_snd, &g.kasa_snd, &g.alkis_snd, &g.boo_snd, &g.jet_snd, &g.anamuzik_snd})
         *s = eng::SoundId{};
     g.map_muzik_snd.clear();
     g.ana_muzik = g.bolum_muzik = 0;

@@ -5,8 +5,8 @@
 
 // Channel plan of the fixed bank.
 namespace kanal {
-constexpr int any = 0, jet = 12, bolum_muzik = 24, ana_muzik = 25, thunder2 = 28, thunder1 = 29,
-              missile = 29, missile_hit = 30, kasa = 31, grenade = 32;
+constexpr int any = 0, jet = 12, bolum_muzik = 24, ana_muzik = 25, thunder2 = 28, thunder1 = 29, missile = 29,
+              missile_hit = 30, kasa = 31, grenade = 32;
 }
 
 // Start-up step 10: loads every sound into game_state and reserves the channels.

@@ -250,11 +250,22 @@ std::string utf8_code_point(unsigned long c) {
     // Lead byte value and number of continuation bytes by range.
     int extra;
     unsigned long lead;
-    if (c < 2048) { extra = 1; lead = 192; }
-    else if (c < 65536) { extra = 2; lead = 224; }
-    else if (c < 2097152) { extra = 3; lead = 240; }
-    else if (c < 67108864) { extra = 4; lead = 248; }
-    else { extra = 5; lead = 252; }
+    if (c < 2048) {
+        extra = 1;
+        lead = 192;
+    } else if (c < 65536) {
+        extra = 2;
+        lead = 224;
+    } else if (c < 2097152) {
+        extra = 3;
+        lead = 240;
+    } else if (c < 67108864) {
+        extra = 4;
+        lead = 248;
+    } else {
+        extra = 5;
+        lead = 252;
+    }
     out += static_cast<char>(lead + (c >> (6 * extra)));
     for (int i = extra - 1; i >= 0; --i) out += static_cast<char>(128 + ((c >> (6 * i)) & 63));
     return out;

@@ -41,8 +41,8 @@ OggDecoder::OggDecoder(const std::string& path, int freq, uint16_t format, int c
     if (vi) {
         rate_ = vi->rate;
         source_channels_ = vi->channels;
-        stream_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate),
-                                     format, static_cast<Uint8>(channels), freq);
+        stream_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(vi->channels),
+                                     static_cast<int>(vi->rate), format, static_cast<Uint8>(channels), freq);
     }
     ok_ = stream_ != nullptr;
 }
@@ -183,7 +183,9 @@ double SdlAudio::load(int index, const std::string& path) {
 // A long sound (the music) is decoded when it is first played, not before: the memory
 // then holds the tracks heard lately (at most kKeptTracks), not every village's. Its
 // length, and so the mixer's clock-based state, comes from the Ogg headers either way.
-void SdlAudio::decode_later(int index, const std::string&) { pending_[static_cast<std::size_t>(index)] = true; }
+void SdlAudio::decode_later(int index, const std::string&) {
+    pending_[static_cast<std::size_t>(index)] = true;
+}
 
 void SdlAudio::ask_decode(int index) {
     const std::size_t i = static_cast<std::size_t>(index);
@@ -215,7 +217,8 @@ void SdlAudio::forget_tracks(int keep) {
             ++kept;
             bool busy = static_cast<int>(i) == keep;
             for (int c = 0; c < allocated() && !busy; ++c)
-                busy = waiting_[c].index == static_cast<int>(i) || (Mix_Playing(c) && Mix_GetChunk(c) == chunks_[i]);
+                busy = waiting_[c].index == static_cast<int>(i) ||
+                       (Mix_Playing(c) && Mix_GetChunk(c) == chunks_[i]);
             if (!busy && (oldest < 0 || played_[i] < played_[static_cast<std::size_t>(oldest)]))
                 oldest = static_cast<int>(i);
         }
@@ -239,8 +242,7 @@ void SdlAudio::worker_main() {
         }
         Uint32 bytes = 0;
         OggDecoder decoder(job.path, freq_, format_, channels_);
-        while (!quit_.load(std::memory_order_relaxed) && !decoder.step(kWorkerSliceMs)) {
-        }
+        while (!quit_.load(std::memory_order_relaxed) && !decoder.step(kWorkerSliceMs)) {}
         Uint8* samples = quit_ ? nullptr : decoder.take(bytes);
         std::lock_guard<std::mutex> lock(mu_);
         --busy_;
@@ -422,12 +424,14 @@ bool backend_check_sound(const std::string& path) {
     const int rc = ov_fopen(full.c_str(), &vf);
     if (rc != 0) {
         // ov_fopen gives -1 when the file cannot be opened at all.
-        eng::log_error("audio", "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc)));
+        eng::log_error(
+            "audio", "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc)));
         return false;
     }
     // Headers first: the decoders believe what they claim.
     const vorbis_info* vi = ov_info(&vf, -1);
-    const std::string fault = vi ? ogg_header_fault(vi->rate, vi->channels, ov_time_total(&vf, -1)) : "no stream header";
+    const std::string fault =
+        vi ? ogg_header_fault(vi->rate, vi->channels, ov_time_total(&vf, -1)) : "no stream header";
     if (!fault.empty()) {
         ov_clear(&vf);
         eng::log_error("audio", "cannot play " + full + ": " + fault);
@@ -449,7 +453,8 @@ bool backend_check_sound(const std::string& path) {
     }
     ov_clear(&vf);
     if (total <= 0) {
-        eng::log_error("audio", "cannot decode " + full + ": " + (err ? vorbis_error(err) : "no audio in it"));
+        eng::log_error("audio",
+                       "cannot decode " + full + ": " + (err ? vorbis_error(err) : "no audio in it"));
         return false;
     }
     return true;

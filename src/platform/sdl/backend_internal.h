@@ -31,38 +31,38 @@ namespace eng::sdl {
 // ---- tunables ------------------------------------------------------------------------------
 
 constexpr int kCanvasW = 1280, kCanvasH = 720;
-constexpr int kWobbleCells = 8;                  // wobble mesh cells per side
-constexpr double kWobblePeriodX = 1500;          // ms per wave of the sideways sway
-constexpr double kWobblePeriodY = 1900;          // ms per wave of the up-and-down sway
-constexpr double kWobbleWaves = 1.0;             // waves across the image
+constexpr int kWobbleCells = 8;                        // wobble mesh cells per side
+constexpr double kWobblePeriodX = 1500;                // ms per wave of the sideways sway
+constexpr double kWobblePeriodY = 1900;                // ms per wave of the up-and-down sway
+constexpr double kWobbleWaves = 1.0;                   // waves across the image
 constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-right
 constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
-constexpr int kProbeFontSize = 24;               // size a font is opened at to check it
-constexpr int kDotTextureSize = 32;              // the soft dot of texture-less particles
-constexpr int kMaxPictureSide = 8192;            // a picture file claiming more is refused
-constexpr int64_t kMaxPicturePixels = 4096 * 4096;  // ... and so is one of more pixels in all
-constexpr std::size_t kCacheKeep = 256;          // text/circle textures cached before unused ones go
-constexpr int kLayerSegments = 4;                // pictures of settled children per cached group
-constexpr std::size_t kLayerMinRun = 128;        // settled children that start a new picture
+constexpr int kProbeFontSize = 24;                     // size a font is opened at to check it
+constexpr int kDotTextureSize = 32;                    // the soft dot of texture-less particles
+constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
+constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
+constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
+constexpr int kLayerSegments = 4;                      // pictures of settled children per cached group
+constexpr std::size_t kLayerMinRun = 128;              // settled children that start a new picture
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
-constexpr int kFixedSdlChannels = 48;            // fixed 1..48 on SDL channels 0..47
-constexpr int kWeaponSdlChannels = 256;          // weapons from 48 on, allocated as they come;
-                                                 // weapon n + 256 shares weapon n's (long gone)
-constexpr int kSdlChannelStep = 16;              // SDL channels are allocated this many at a time
+constexpr int kFixedSdlChannels = 48;    // fixed 1..48 on SDL channels 0..47
+constexpr int kWeaponSdlChannels = 256;  // weapons from 48 on, allocated as they come;
+                                         // weapon n + 256 shares weapon n's (long gone)
+constexpr int kSdlChannelStep = 16;      // SDL channels are allocated this many at a time
 #ifdef BRIMHOLT_NO_THREADS
 constexpr bool kDecodeThreads = false;  // the browser: everything decodes on the game thread
 #else
-constexpr bool kDecodeThreads = true;   // start-up pictures and the music decode on worker threads
+constexpr bool kDecodeThreads = true;  // start-up pictures and the music decode on worker threads
 #endif
-constexpr double kDecodeStepMs = 4;     // without threads: the music decodes this long a frame
-constexpr double kWorkerSliceMs = 50;   // a worker checks for shut-down this often
-constexpr double kDecodeLaterMs = 8000;          // longer sounds (the music) decode when first played
-constexpr int kKeptTracks = 3;                   // decoded music kept at most (about 6 MB a track)
-constexpr double kFramePeriodMs = 1000.0 / 60;   // the window's frames come at most this often
-constexpr double kVsyncFastFraction = 0.5;       // presents closer than this part of a period...
-constexpr int kVsyncFastFrames = 30;             // ...this many times running: vsync is not pacing
-constexpr double kSizeSettleMs = 250;            // after a fullscreen change or size event, the
-                                                 // window manager's answer is in by then
+constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
+constexpr double kWorkerSliceMs = 50;           // a worker checks for shut-down this often
+constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played
+constexpr int kKeptTracks = 3;                  // decoded music kept at most (about 6 MB a track)
+constexpr double kFramePeriodMs = 1000.0 / 60;  // the window's frames come at most this often
+constexpr double kVsyncFastFraction = 0.5;      // presents closer than this part of a period...
+constexpr int kVsyncFastFrames = 30;            // ...this many times running: vsync is not pacing
+constexpr double kSizeSettleMs = 250;           // after a fullscreen change or size event, the
+                                                // window manager's answer is in by then
 
 // Fills what SDL initialises on first use (CPU features, blitters, sample converters) on
 // the calling thread; start-up calls it on the main thread before any worker thread.
@@ -76,8 +76,8 @@ double canvas_scale(int out_w, int out_h);
 
 // A window point (in window coordinates, which differ from output pixels on high-DPI
 // screens) to canvas units.
-void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h,
-                      double& cx, double& cy);
+void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h, double& cx,
+                      double& cy);
 
 // The window's size as the display server has it, where the server can be asked (X11);
 // false elsewhere. SDL's own idea of it can be wrong: without a window manager a
@@ -238,8 +238,8 @@ struct TextSurfaces {
 // base letter and accent to lay it from. `missing` gets the first letter that cannot.
 bool can_draw(const std::string& font, const std::string& utf8, uint32_t& missing);
 
-bool render_text(const std::string& font, int pixel_size, const std::string& utf8, Align align,
-                 bool embossed, int emboss_px, TextSurfaces& out);
+bool render_text(const std::string& font, int pixel_size, const std::string& utf8, Align align, bool embossed,
+                 int emboss_px, TextSurfaces& out);
 
 // ---- drawing -------------------------------------------------------------------------------
 
@@ -293,8 +293,8 @@ private:
                      SDL_Color mod, double amp);
     // Draws src of `tex` onto the content box (x0, y0, w, h) mapped by the pixel
     // transform m, choosing the cheapest SDL call that draws it exactly.
-    void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
-                   double w, double h, SDL_Color mod, bool opaque);
+    void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
+                   double h, SDL_Color mod, bool opaque);
     bool on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const;
     SDL_Texture* make_texture(SDL_Surface* s);
     const Cached* text_entry(const Text& t, int pixel_size);
@@ -314,18 +314,18 @@ private:
     void upload(Segment& s, const SDL_Rect& r);
 
     SDL_Renderer* r_;
-    bool whole_pixels_ = true;  // the software renderer: it draws at whole pixels
+    bool whole_pixels_ = true;                  // the software renderer: it draws at whole pixels
     const DisplayObject* highlight_ = nullptr;  // drawn brighter this frame (eng::highlight)
     bool additive_ = false;                     // draw_quad adds instead of blending
-    bool smooth_ = false;       // scaled pictures filtered: accelerated renderers, and a baker for one
+    bool smooth_ = false;  // scaled pictures filtered: accelerated renderers, and a baker for one
     double scale_ = 1;
-    double now_ = 0;       // game clock of the frame being drawn
+    double now_ = 0;  // game clock of the frame being drawn
     int target_w_ = kCanvasW, target_h_ = kCanvasH;
     uint64_t frame_ = 0;
-    std::vector<SDL_Texture*> pictures_;               // by Picture::id
-    std::vector<bool> tried_;                          // by Picture::id
-    std::unordered_map<uint64_t, Cached> texts_;       // by hash of the text's identity
-    std::unordered_map<int, Cached> circles_;          // by diameter in pixels
+    std::vector<SDL_Texture*> pictures_;          // by Picture::id
+    std::vector<bool> tried_;                     // by Picture::id
+    std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
+    std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
     bool dot_tried_ = false;
     std::vector<SDL_Vertex> verts_;
@@ -422,11 +422,11 @@ private:
     // Weapon channels far apart may share one SDL channel; only the last one played
     // there may stop it or change its volume.
     int owned_channel(Channel ch) const;
-    void slot(int index);                                  // grows the per-sound lists
+    void slot(int index);                                   // grows the per-sound lists
     void replace(int index, Mix_Chunk* chunk, Uint8* raw);  // frees what held the slot
     void decode_later(int index, const std::string& path);
-    void ask_decode(int index);     // under mu_: the track goes to the front of the jobs
-    void forget_tracks(int keep);   // frees decoded music beyond kKeptTracks, oldest first
+    void ask_decode(int index);    // under mu_: the track goes to the front of the jobs
+    void forget_tracks(int keep);  // frees decoded music beyond kKeptTracks, oldest first
     void worker_main();
     void worker_stop();
     void decode_slice();  // without threads: a slice of the next job, from collect()
@@ -454,7 +454,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::vector<Done> done_;
-    int busy_ = 0;  // jobs taken by the worker and not yet done
+    int busy_ = 0;            // jobs taken by the worker and not yet done
     Job working_{-1, 0, ""};  // the job in the worker's hands
     std::atomic<bool> quit_{false};
     std::thread worker_;

@@ -19,9 +19,9 @@ namespace eng::sdl {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMinAlpha = 0.5 / 255;   // below this nothing would show
-constexpr double kHighlightGain = 0.3;    // the hovered object's colours added once more, this much
-constexpr double kAxisEps = 1e-9;         // |b|, |c| of an unrotated transform
+constexpr double kMinAlpha = 0.5 / 255;  // below this nothing would show
+constexpr double kHighlightGain = 0.3;   // the hovered object's colours added once more, this much
+constexpr double kAxisEps = 1e-9;        // |b|, |c| of an unrotated transform
 
 uint8_t to_byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
@@ -194,7 +194,8 @@ void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Af
     const Affine m = obj.local_transform().then(parent_m);
     switch (obj.kind()) {
         case Kind::Group:
-            if (static_cast<const Group&>(obj).cache_settled) return draw_cached_group(static_cast<const Group&>(obj), alpha, m);
+            if (static_cast<const Group&>(obj).cache_settled)
+                return draw_cached_group(static_cast<const Group&>(obj), alpha, m);
             for (const Ref& child : static_cast<const Group&>(obj).children()) draw_object(*child, alpha, m);
             return;
         case Kind::Image:
@@ -277,13 +278,13 @@ void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m,
                        static_cast<int>(mesh_indices_.size()));
 }
 
-void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
-                       double w, double h, SDL_Color mod, bool opaque) {
+void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
+                       double h, SDL_Color mod, bool opaque) {
     double ox = 0, oy = 0;
     m.apply(x0, y0, ox, oy);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_SetTextureBlendMode(tex, additive_                        ? SDL_BLENDMODE_ADD
+    SDL_SetTextureBlendMode(tex, additive_                ? SDL_BLENDMODE_ADD
                                  : opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
                                                           : SDL_BLENDMODE_BLEND);
 
@@ -316,7 +317,8 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     const double u0 = src.x / static_cast<double>(tw), v0 = src.y / static_cast<double>(th);
-    const double u1 = (src.x + src.w) / static_cast<double>(tw), v1 = (src.y + src.h) / static_cast<double>(th);
+    const double u1 = (src.x + src.w) / static_cast<double>(tw),
+                 v1 = (src.y + src.h) / static_cast<double>(th);
     double p[4][2];
     m.apply(x0, y0, p[0][0], p[0][1]);
     m.apply(x0 + w, y0, p[1][0], p[1][1]);
@@ -453,8 +455,8 @@ const Canvas::Cached* Canvas::text_entry(const Text& t, int pixel_size) {
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         Cached& e = it->second;
-        if (e.size == pixel_size && e.align == t.align && e.embossed == t.embossed() &&
-            e.text == t.text() && e.font == t.font()) {
+        if (e.size == pixel_size && e.align == t.align && e.embossed == t.embossed() && e.text == t.text() &&
+            e.font == t.font()) {
             e.used = frame_;
             return &e;
         }

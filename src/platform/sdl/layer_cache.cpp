@@ -172,7 +172,8 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
         }
         std::size_t end = k;
         run.clear();
-        while (end < plan.size() && !plan[end].seg && plan[end].settled) run.push_back(ch[plan[end++].index].get());
+        while (end < plan.size() && !plan[end].seg && plan[end].settled)
+            run.push_back(ch[plan[end++].index].get());
         Segment* above = end < plan.size() ? plan[end].seg : nullptr;
         Segment* below = !merged.empty() ? merged.back().seg : nullptr;
         if (above) {
@@ -202,7 +203,8 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
     }
     for (auto& s : L.segs)
         if (s->dead) drop_segment(L, s.get());
-    L.segs.erase(std::remove_if(L.segs.begin(), L.segs.end(), [](const auto& s) { return s->dead; }), L.segs.end());
+    L.segs.erase(std::remove_if(L.segs.begin(), L.segs.end(), [](const auto& s) { return s->dead; }),
+                 L.segs.end());
     // Keep the segments in child order (new ones were appended).
     std::vector<std::unique_ptr<Segment>> ordered;
     for (const Item& it : plan) {
@@ -299,8 +301,8 @@ void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObje
     for (const DisplayObject* o : objs) b.draw_object(*o, L.alpha, L.m);
     SDL_RenderFlush(bake_renderer_);
     for (int y = r.y; y < r.y + r.h; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(bake_surface_->pixels) +
-                                                            y * bake_surface_->pitch);
+        const auto* src = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(bake_surface_->pixels) + y * bake_surface_->pitch);
         uint32_t* dst = s.premul.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(L.w);
         for (int x = r.x; x < r.x + r.w; ++x) dst[x] = under ? over(dst[x], src[x]) : over(src[x], dst[x]);
     }
@@ -314,7 +316,8 @@ void Canvas::merge(LayerCache& L, Segment& lower, Segment& upper) {
     const SDL_Rect& r = upper.box;
     for (int y = r.y; y < r.y + r.h; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(L.w);
-        for (int x = r.x; x < r.x + r.w; ++x) lower.premul[row + x] = over(upper.premul[row + x], lower.premul[row + x]);
+        for (int x = r.x; x < r.x + r.w; ++x)
+            lower.premul[row + x] = over(upper.premul[row + x], lower.premul[row + x]);
     }
     if (r.w > 0 && r.h > 0) {
         lower.box = unite(lower.box, r);
@@ -329,7 +332,8 @@ void Canvas::upload(Segment& s, const SDL_Rect& r) {
     SDL_QueryTexture(s.tex, nullptr, nullptr, &tw, &th);
     staging_.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
     for (int y = 0; y < r.h; ++y) {
-        const uint32_t* src = s.premul.data() + static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(tw) + r.x;
+        const uint32_t* src =
+            s.premul.data() + static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(tw) + r.x;
         uint32_t* dst = staging_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
         for (int x = 0; x < r.w; ++x) dst[x] = straight(src[x]);
     }

@@ -45,8 +45,8 @@ struct Canvas::Snap {
 
     bool same(const DisplayObject& o) const {
         if (&o != obj || o.x != x || o.y != y || o.xScale != xs || o.yScale != ys || o.rotation != rot ||
-            o.alpha != alpha || o.anchorX != ax || o.anchorY != ay || o.visible != visible || o.tint.r != tint.r ||
-            o.tint.g != tint.g || o.tint.b != tint.b)
+            o.alpha != alpha || o.anchorX != ax || o.anchorY != ay || o.visible != visible ||
+            o.tint.r != tint.r || o.tint.g != tint.g || o.tint.b != tint.b)
             return false;
         if (o.kind() == Kind::Image) {
             const auto& img = static_cast<const Image&>(o);

@@ -19,7 +19,6 @@
 
 namespace eng::sdl {
 
-
 namespace {
 
 std::string resolve(const std::string& name) {
@@ -31,8 +30,8 @@ bool all_opaque(SDL_Surface* s) {
     SDL_LockSurface(s);
     bool opaque = true;
     for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                            y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             if ((row[x] >> 24) != 0xff) {
                 opaque = false;
@@ -90,7 +89,8 @@ bool jpeg_size(std::FILE* f, const unsigned char* head, int& w, int& h) {
         const unsigned marker = m[1];
         const uint32_t len = be16(m + 2);
         if (len < 2) return false;
-        const bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        const bool sof =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (sof) {
             unsigned char s[5];
             if (len < 7 || std::fread(s, 1, 5, f) != 5) return false;
@@ -99,7 +99,8 @@ bool jpeg_size(std::FILE* f, const unsigned char* head, int& w, int& h) {
             return true;
         }
         if (marker == 0xd9 || marker == 0xda) return false;  // end of image, or scan data before any frame
-        if (std::fseek(f, static_cast<long>(len) - 2, SEEK_CUR) != 0 || std::fread(m, 1, 4, f) != 4) return false;
+        if (std::fseek(f, static_cast<long>(len) - 2, SEEK_CUR) != 0 || std::fread(m, 1, 4, f) != 4)
+            return false;
     }
     return false;
 }
@@ -113,7 +114,8 @@ bool ends_whole(std::FILE* f, bool png) {
     const long size = std::ftell(f);
     const long n = std::min(size, kTail);
     unsigned char tail[kTail];
-    if (n < 12 || std::fseek(f, size - n, SEEK_SET) != 0 || std::fread(tail, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n))
+    if (n < 12 || std::fseek(f, size - n, SEEK_SET) != 0 ||
+        std::fread(tail, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n))
         return false;
     if (png) return std::equal(kIend, kIend + 12, tail + n - 12);
     for (long i = n - 2; i >= 0; --i)
@@ -140,8 +142,7 @@ bool read_picture_header(const std::string& path, int& w, int& h, std::string& e
         error = path + " is not a PNG or JPEG picture, or its header is damaged";
         return false;
     }
-    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide ||
-        int64_t(w) * h > kMaxPicturePixels) {
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t(w) * h > kMaxPicturePixels) {
         error = path + " claims to be " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels, more than a picture of this game can be";
         return false;
@@ -219,10 +220,11 @@ bool PictureStore::load_all(const std::vector<std::string>& names) {
     std::vector<std::thread> pool;
     // A thread SDL did not start frees SDL's per-thread state (the error text of a failed
     // decode) itself, or it leaks.
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back([&] {
-        work();
-        SDL_TLSCleanup();
-    });
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back([&] {
+            work();
+            SDL_TLSCleanup();
+        });
     work();
     for (std::thread& t : pool) t.join();
     // Kept in the order asked for, so picture ids do not depend on the threads.

@@ -252,8 +252,8 @@ void FontStore::clear() {
 
 // ---- metrics -------------------------------------------------------------------------------
 
-void TtfMetrics::measure(const std::string& font_file, double size, const std::string& utf8,
-                         double& w, double& h) {
+void TtfMetrics::measure(const std::string& font_file, double size, const std::string& utf8, double& w,
+                         double& h) {
     static std::string scratch;
     TTF_Font* font = fonts().get(font_file, static_cast<int>(std::lround(size)));
     int lines = 0, widest = 0;

@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +42,7 @@ struct State {
     bool mouse_hover = true;  // the mouse resting in the window moves the desktop pointer
     bool pointer_shown = false, pointer_down = false;
     double pointer_x = 0, pointer_y = 0;  // canvas units
-    SDL_Cursor* hand = nullptr;  // made on first use; SDL frees the default arrow itself
+    SDL_Cursor* hand = nullptr;           // made on first use; SDL frees the default arrow itself
     bool hand_shown = false;
     std::function<void()> frame_hook;
 };
@@ -163,7 +163,8 @@ bool open_window(const BackendOptions& opt) {
         return false;
     }
     SDL_RendererInfo info{};
-    const bool vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    const bool vsync =
+        SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     s.pacer = FramePacer(vsync);
     s.canvas = std::make_unique<Canvas>(s.renderer);
     SDL_DisableScreenSaver();
@@ -498,7 +499,8 @@ bool backend_screenshot(const std::string& png_path) {
     const bool saved = IMG_SavePNG(rgb, tmp.c_str()) == 0;
     SDL_FreeSurface(rgb);
     if (!saved || std::rename(tmp.c_str(), png_path.c_str()) != 0) {
-        eng::log_error("render", "cannot write " + png_path + ": " + (saved ? "rename failed" : IMG_GetError()));
+        eng::log_error("render",
+                       "cannot write " + png_path + ": " + (saved ? "rename failed" : IMG_GetError()));
         std::remove(tmp.c_str());
         return false;
     }

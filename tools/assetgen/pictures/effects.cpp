@@ -10,12 +10,13 @@ const Col kLine{0.07f, 0.06f, 0.05f, 1};
 
 // A blob whose radius wobbles with noise around the centre.
 Shape wobbly(V2 c, float r, float amount, uint32_t seed, float squash = 1) {
-    return {c.x - r * (1 + amount) - 2, c.y - r * (1 + amount) - 2, c.x + r * (1 + amount) + 2, c.y + r * (1 + amount) + 2,
-            [=](V2 p) {
+    return {c.x - r * (1 + amount) - 2, c.y - r * (1 + amount) - 2, c.x + r * (1 + amount) + 2,
+            c.y + r * (1 + amount) + 2, [=](V2 p) {
                 V2 d = p - c;
                 d.y /= squash;
                 float a = std::atan2(d.y, d.x);
-                float k = 1 + amount * (fbm(std::cos(a) * 1.6f + 5, std::sin(a) * 1.6f + 5, seed, 3) - 0.5f) * 2;
+                float k =
+                    1 + amount * (fbm(std::cos(a) * 1.6f + 5, std::sin(a) * 1.6f + 5, seed, 3) - 0.5f) * 2;
                 return len(d) - r * k;
             }};
 }
@@ -27,7 +28,8 @@ bool blood_pool(const Ctx& ctx) {
     Rng rng("bloodpool");
     Image im(64, 64);
     const V2 c{32, 32};
-    Shape pool = unite(unite(wobbly(c, 19, 0.3f, 31), wobbly(c + V2{6, -5}, 13, 0.4f, 33)), wobbly(c + V2{-7, 6}, 11, 0.4f, 34));
+    Shape pool = unite(unite(wobbly(c, 19, 0.3f, 31), wobbly(c + V2{6, -5}, 13, 0.4f, 33)),
+                       wobbly(c + V2{-7, 6}, 11, 0.4f, 34));
     for (int i = 0; i < 8; ++i) {
         const float a = (i + rng.range(0.1f, 0.9f)) * 2 * kPi / 8, d = rng.range(22, 27);
         const V2 dir{std::cos(a), std::sin(a)};
@@ -40,7 +42,9 @@ bool blood_pool(const Ctx& ctx) {
     const Col rim = hex(0x4a060a), wet = hex(0x8e1016);
     fill(im, pool, rim, 1.2f);
     // The inside: flat colour, mottled a little where it soaked unevenly.
-    fill(im, grow(pool, -2.2f), [&](V2 p) { return mix(wet, hex(0x761014), fbm(p.x * 0.12f, p.y * 0.12f, 35, 3)); }, 1.6f);
+    fill(
+        im, grow(pool, -2.2f),
+        [&](V2 p) { return mix(wet, hex(0x761014), fbm(p.x * 0.12f, p.y * 0.12f, 35, 3)); }, 1.6f);
     return save_half(im, ctx.out("bloodpool.png"));
 }
 

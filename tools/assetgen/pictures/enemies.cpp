@@ -78,7 +78,8 @@ void paint_kabak(Image& im, float ph) {
         float a = i * kPi / 4 + 0.2f;
         V2 e = hc + V2{std::cos(a) * hr * 0.98f, std::sin(a) * hr * 0.9f};
         V2 mid = (hc + e) * 0.5f + rot(e - hc, kPi / 2) * 0.08f;
-        fill(im, intersect(unite(taper(hc, mid, 0.5f, 2.6f), taper(mid, e, 2.6f, 3.4f)), head), Col{0.6f, 0.25f, 0.02f, 0.45f}, 3);
+        fill(im, intersect(unite(taper(hc, mid, 0.5f, 2.6f), taper(mid, e, 2.6f, 3.4f)), head),
+             Col{0.6f, 0.25f, 0.02f, 0.45f}, 3);
     }
     // Carved eyes and grin, glowing.
     Col flame = hex(0xffe066);
@@ -121,7 +122,10 @@ void paint_ant(Image& im, float ph) {
     for (const Shape* s : {&abd, &thx, &head}) outline(im, *s, 2.5f, line);
     fill_lit(im, abd, shell, body_lit(30, 0.55f, 11));
     for (int i = 1; i < 4; ++i)
-        fill(im, intersect(subtract(ellipse(kC + V2{-42 + i * 11.f, 0}, 46 - i * 4.f, 36), ellipse(kC + V2{-40 + i * 11.f, 0}, 46 - i * 4.f, 36)), abd),
+        fill(im,
+             intersect(subtract(ellipse(kC + V2{-42 + i * 11.f, 0}, 46 - i * 4.f, 36),
+                                ellipse(kC + V2{-40 + i * 11.f, 0}, 46 - i * 4.f, 36)),
+                       abd),
              Col{0.2f, 0.06f, 0.02f, 0.6f});
     fill(im, capsule(kC + V2{-6, 0}, th, 7), mul(shell, 0.8f));
     fill_lit(im, thx, mul(shell, 1.05f), body_lit(14, 0.5f));
@@ -166,7 +170,8 @@ void paint_zombie(Image& im, float ph) {
         Shape h = ellipse(hand + V2{6, 0}, 12, 10);
         outline(im, h, 2, line);
         fill_lit(im, h, skin, body_lit(5));
-        for (int f = -1; f <= 1; ++f) fill(im, capsule(hand + V2{12, f * 5.f}, hand + V2{22, f * 6.f}, 2.6f), mul(skin, 0.85f));
+        for (int f = -1; f <= 1; ++f)
+            fill(im, capsule(hand + V2{12, f * 5.f}, hand + V2{22, f * 6.f}, 2.6f), mul(skin, 0.85f));
     }
     Shape torso = ellipse(P({-6, 0}), 28, 50, lurch);
     outline(im, torso, 2.5f, line);
@@ -268,8 +273,9 @@ void paint_demon(Image& im, float ph) {
     // Small wings folded along the back, twitching with the stride.
     for (int side = -1; side <= 1; side += 2) {
         float tw = 4 * std::sin(ph * 2 + side);
-        Shape wing = poly({kC + V2{4, side * 26.f}, kC + V2{-58, side * (52.f + tw)}, kC + V2{-40, side * 30.f},
-                           kC + V2{-52, side * (22.f + tw * 0.5f)}, kC + V2{-18, side * 10.f}});
+        Shape wing =
+            poly({kC + V2{4, side * 26.f}, kC + V2{-58, side * (52.f + tw)}, kC + V2{-40, side * 30.f},
+                  kC + V2{-52, side * (22.f + tw * 0.5f)}, kC + V2{-18, side * 10.f}});
         outline(im, wing, 2, line);
         fill_lit(im, wing, hex(0x7a1a22), body_lit(8, 0.1f));
         fill(im, taper(kC + V2{4, side * 26.f}, kC + V2{-58, side * (52.f + tw)}, 3, 1), hex(0x3a0a0a));
@@ -286,12 +292,14 @@ void paint_demon(Image& im, float ph) {
         V2 sh = kC + V2{0, side * 50.f};
         V2 hand = sh + V2{swing + 22, side * 8.f};
         limb(im, sh, (sh + hand) * 0.5f + V2{0, side * 8.f}, hand, 12, 9, skin, line);
-        for (int f = -1; f <= 1; ++f) fill(im, taper(hand + V2{4, 0}, hand + V2{18, f * 8.f}, 3.2f, 0.6f), hex(0x201010));
+        for (int f = -1; f <= 1; ++f)
+            fill(im, taper(hand + V2{4, 0}, hand + V2{18, f * 8.f}, 3.2f, 0.6f), hex(0x201010));
     }
     Shape torso = unite(ellipse(kC + V2{0, 0}, 24, 56), ellipse(kC + V2{-16, 0}, 24, 32));
     outline(im, torso, 2.5f, line);
     fill_lit(im, torso, skin, body_lit(22, 0.25f, 17));
-    fill(im, intersect(capsule(kC + V2{-28, 0}, kC + V2{18, 0}, 3), torso), Col{0.3f, 0.05f, 0.03f, 0.5f});  // spine
+    fill(im, intersect(capsule(kC + V2{-28, 0}, kC + V2{18, 0}, 3), torso),
+         Col{0.3f, 0.05f, 0.03f, 0.5f});  // spine
     Shape head = circle(kC + V2{22, 0}, 24);
     for (int side = -1; side <= 1; side += 2) {
         Shape h = unite(taper(kC + V2{24, side * 14.f}, kC + V2{18, side * 36.f}, 8, 5.5f),
@@ -336,8 +344,10 @@ void paint_skull(Image& im, float ph) {
     l.grain = 0.12f;
     fill_lit(im, cran, bone, l);
     // Sutures and a crack.
-    fill(im, stroke({kC + V2{-50, -4}, kC + V2{-30, 4}, kC + V2{-10, -3}, kC + V2{6, 2}}, 1.2f), Col{0.3f, 0.25f, 0.18f, 0.7f});
-    fill(im, stroke({kC + V2{-20, -48}, kC + V2{-14, -30}, kC + V2{-22, -18}}, 1.4f), Col{0.25f, 0.2f, 0.15f, 0.8f});
+    fill(im, stroke({kC + V2{-50, -4}, kC + V2{-30, 4}, kC + V2{-10, -3}, kC + V2{6, 2}}, 1.2f),
+         Col{0.3f, 0.25f, 0.18f, 0.7f});
+    fill(im, stroke({kC + V2{-20, -48}, kC + V2{-14, -30}, kC + V2{-22, -18}}, 1.4f),
+         Col{0.25f, 0.2f, 0.15f, 0.8f});
     // Eye sockets with glowing embers, nose hole, upper teeth.
     for (int side = -1; side <= 1; side += 2) {
         V2 e = kC + V2{30, side * 20.f};
@@ -374,7 +384,8 @@ void paint_watcher(Image& im, float ph) {
         }
         for (int i = 1; i < static_cast<int>(pts.size()); ++i) {
             float t0 = (i - 1) / 8.f, t1 = i / 8.f;
-            fill_lit(im, taper(pts[i - 1], pts[i], 9 * (1 - t0 * 0.8f), 9 * (1 - t1 * 0.8f)), flesh, body_lit(5, 0.2f));
+            fill_lit(im, taper(pts[i - 1], pts[i], 9 * (1 - t0 * 0.8f), 9 * (1 - t1 * 0.8f)), flesh,
+                     body_lit(5, 0.2f));
         }
         for (int i = 2; i < 8; i += 2) fill(im, circle(pts[i] + V2{0, -2}, 2.2f), hex(0xe0b0d0));
     }
@@ -390,7 +401,8 @@ void paint_watcher(Image& im, float ph) {
     for (int v = 0; v < 9; ++v) {
         float a = vr.range(0, 2 * kPi);
         V2 p0 = c + V2{std::cos(a), std::sin(a)} * (r * 0.98f);
-        V2 p1 = p0 + V2{-std::cos(a + vr.range(-0.5f, 0.5f)), -std::sin(a + vr.range(-0.5f, 0.5f))} * (r * vr.range(0.3f, 0.5f));
+        V2 p1 = p0 + V2{-std::cos(a + vr.range(-0.5f, 0.5f)), -std::sin(a + vr.range(-0.5f, 0.5f))} *
+                         (r * vr.range(0.3f, 0.5f));
         V2 p2 = p1 + V2{vr.range(-10, 10), vr.range(-10, 10)};
         fill(im, intersect(stroke({p0, p1, p2}, 1.3f), ball), Col{0.8f, 0.15f, 0.2f, 0.7f});
     }
@@ -426,7 +438,8 @@ void splat(Image& im, V2 c, float r, Col col, Rng& rng) {
     fill(im, ellipse(c, r, r * 0.8f), col, 3);
     for (int i = 0; i < 12; ++i) {
         float a = rng.range(0, 2 * kPi), d = r * rng.range(0.6f, 1.3f);
-        fill(im, circle(c + V2{std::cos(a) * d, std::sin(a) * d * 0.8f}, r * rng.range(0.08f, 0.22f)), col, 2);
+        fill(im, circle(c + V2{std::cos(a) * d, std::sin(a) * d * 0.8f}, r * rng.range(0.08f, 0.22f)), col,
+             2);
     }
 }
 
@@ -463,7 +476,8 @@ bool paint_generic_corpse(const Ctx& ctx) {
     fill_lit(big, heap, hex(0x6a5a48), body_lit(10, 0.1f, 3));
     Rng r2(7);
     dab_texture(big, heap, hex(0x5a4a3a), 0.3f, 60, 6, r2);
-    for (auto [a, b] : std::vector<std::pair<V2, V2>>{{{30, 64}, {52, 76}}, {{62, 30}, {78, 40}}, {{70, 60}, {82, 72}}}) {
+    for (auto [a, b] :
+         std::vector<std::pair<V2, V2>>{{{30, 64}, {52, 76}}, {{62, 30}, {78, 40}}, {{70, 60}, {82, 72}}}) {
         fill(big, capsule(a, b, 2.6f), hex(0xe8e0cc));
         fill(big, circle(a, 3.6f), hex(0xe8e0cc));
         fill(big, circle(b, 3.6f), hex(0xe8e0cc));
@@ -529,12 +543,14 @@ bool save_icons(const Ctx& ctx) {
     std::error_code ec;
     std::filesystem::create_directories(ctx.out("icons"), ec);
     if (ec) {
-        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", ctx.out("icons").c_str(), ec.message().c_str());
+        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", ctx.out("icons").c_str(),
+                     ec.message().c_str());
         return false;
     }
     const Image big = paint_icon();
     for (int size : kIconSizes)
-        if (!save_png(resize(big, size, size), ctx.out("icons/brimholt-" + std::to_string(size) + ".png"))) return false;
+        if (!save_png(resize(big, size, size), ctx.out("icons/brimholt-" + std::to_string(size) + ".png")))
+            return false;
     return true;
 }
 
@@ -542,14 +558,21 @@ bool save_icons(const Ctx& ctx) {
 
 void add_enemy_jobs(std::vector<Job>& jobs) {
     jobs.push_back({"icons", save_icons, 2});
-    jobs.push_back({"kabak_sheet", [](const Ctx& c) { return save_sheet(c, "kabak_sheet.png", 8, 8, paint_kabak); }, 3});
+    jobs.push_back(
+        {"kabak_sheet", [](const Ctx& c) { return save_sheet(c, "kabak_sheet.png", 8, 8, paint_kabak); }, 3});
     // The game plays 7 of the ant's 8 frames: the cycle is 7 long and frame 8 repeats frame 1.
-    jobs.push_back({"ant_sheet", [](const Ctx& c) { return save_sheet(c, "ant_sheet.png", 8, 7, paint_ant); }, 3});
-    jobs.push_back({"zombi_sheet", [](const Ctx& c) { return save_sheet(c, "zombi_sheet.png", 12, 12, paint_zombie); }, 4});
-    jobs.push_back({"garg_sheet", [](const Ctx& c) { return save_sheet(c, "garg_sheet.png", 8, 8, paint_gargoyle); }, 3});
-    jobs.push_back({"demon_sheet", [](const Ctx& c) { return save_sheet(c, "demon_sheet.png", 8, 8, paint_demon); }, 3});
-    jobs.push_back({"basi_sheet", [](const Ctx& c) { return save_sheet(c, "basi_sheet.png", 8, 8, paint_skull); }, 3});
-    jobs.push_back({"watcher_sheet", [](const Ctx& c) { return save_sheet(c, "watcher_sheet.png", 7, 7, paint_watcher); }, 3});
+    jobs.push_back(
+        {"ant_sheet", [](const Ctx& c) { return save_sheet(c, "ant_sheet.png", 8, 7, paint_ant); }, 3});
+    jobs.push_back({"zombi_sheet",
+                    [](const Ctx& c) { return save_sheet(c, "zombi_sheet.png", 12, 12, paint_zombie); }, 4});
+    jobs.push_back({"garg_sheet",
+                    [](const Ctx& c) { return save_sheet(c, "garg_sheet.png", 8, 8, paint_gargoyle); }, 3});
+    jobs.push_back(
+        {"demon_sheet", [](const Ctx& c) { return save_sheet(c, "demon_sheet.png", 8, 8, paint_demon); }, 3});
+    jobs.push_back(
+        {"basi_sheet", [](const Ctx& c) { return save_sheet(c, "basi_sheet.png", 8, 8, paint_skull); }, 3});
+    jobs.push_back({"watcher_sheet",
+                    [](const Ctx& c) { return save_sheet(c, "watcher_sheet.png", 7, 7, paint_watcher); }, 3});
     jobs.push_back({"zomolu1", paint_ant_corpse, 1});
     jobs.push_back({"zomolu2", paint_generic_corpse, 1});
 }

@@ -25,14 +25,17 @@ Lit lit(float depth, float gloss = 0.3f, float grain = 0, uint32_t seed = 1) {
 // Dark planks with a painted grain, inside a rectangle.
 void planks(Image& im, const Shape& area, float y0, float y1, float plank_h, Col wood, uint32_t seed) {
     Lit l = lit(3, 0.05f, 0.25f, seed);
-    fill_lit(im, area, [=](V2 p) {
-        int row = static_cast<int>((p.y - y0) / plank_h);
-        float grain = fbm(p.x * 0.02f, p.y * 0.5f + row * 13.f, seed + row, 3);
-        Col c = mul(wood, 0.8f + 0.4f * grain + 0.08f * (row % 2));
-        float seam = std::fmod(p.y - y0, plank_h);
-        if (seam < 1.5f) c = mul(c, 0.5f);
-        return c;
-    }, l);
+    fill_lit(
+        im, area,
+        [=](V2 p) {
+            int row = static_cast<int>((p.y - y0) / plank_h);
+            float grain = fbm(p.x * 0.02f, p.y * 0.5f + row * 13.f, seed + row, 3);
+            Col c = mul(wood, 0.8f + 0.4f * grain + 0.08f * (row % 2));
+            float seam = std::fmod(p.y - y0, plank_h);
+            if (seam < 1.5f) c = mul(c, 0.5f);
+            return c;
+        },
+        l);
     (void)y1;
 }
 
@@ -52,8 +55,8 @@ Image panel(int w, int h, float frame, uint32_t seed) {
     fill(im, subtract(inner, grow(inner, -frame * 0.5f)), Col{0, 0, 0, 0.45f}, frame * 0.5f);
     fill(im, subtract(outer, grow(outer, -1.5f)), kLine);
     float rr = frame * 0.28f;
-    for (V2 p : {V2{frame * 0.5f, frame * 0.5f}, V2{w - frame * 0.5f, frame * 0.5f}, V2{frame * 0.5f, h - frame * 0.5f},
-                 V2{w - frame * 0.5f, h - frame * 0.5f}})
+    for (V2 p : {V2{frame * 0.5f, frame * 0.5f}, V2{w - frame * 0.5f, frame * 0.5f},
+                 V2{frame * 0.5f, h - frame * 0.5f}, V2{w - frame * 0.5f, h - frame * 0.5f}})
         rivet(im, p, rr);
     for (float x = frame * 3; x < w - frame * 2.5f; x += frame * 4) {
         rivet(im, {x, frame * 0.5f}, rr * 0.8f);
@@ -70,13 +73,17 @@ Image button(int w, int h, Col face, float rim, float radius) {
     Shape inner = rbox(c, w * 0.5f - rim, h * 0.5f - rim, std::max(2.f, radius - rim));
     fill(im, outer, kLine);
     fill_lit(im, grow(outer, -1.5f), kGold, lit(rim * 0.8f, 0.7f));
-    fill_lit(im, inner, [=](V2 p) {
-        V2 d = p - V2{c.x, c.y - h * 0.12f};
-        float k = clamp01(1 - len({d.x / (w * 0.55f), d.y / (h * 0.6f)}));
-        return mix(mul(face, 0.7f), mix(face, Col{1, 1, 1, 1}, 0.18f), k);
-    }, lit(rim, 0.2f));
+    fill_lit(
+        im, inner,
+        [=](V2 p) {
+            V2 d = p - V2{c.x, c.y - h * 0.12f};
+            float k = clamp01(1 - len({d.x / (w * 0.55f), d.y / (h * 0.6f)}));
+            return mix(mul(face, 0.7f), mix(face, Col{1, 1, 1, 1}, 0.18f), k);
+        },
+        lit(rim, 0.2f));
     // Glossy upper sheen.
-    fill(im, intersect(inner, ellipse({c.x, c.y - h * 0.32f}, w * 0.44f, h * 0.22f)), Col{1, 1, 1, 0.12f}, h * 0.08f);
+    fill(im, intersect(inner, ellipse({c.x, c.y - h * 0.32f}, w * 0.44f, h * 0.22f)), Col{1, 1, 1, 0.12f},
+         h * 0.08f);
     return im;
 }
 
@@ -92,8 +99,12 @@ Image round_button() {
     fill(im, circle(c + V2{2, 3}, 47), Col{0, 0, 0, 0.45f}, 4);
     fill(im, circle(c, 47), kLine);
     fill_lit(im, circle(c, 45.5f), kGold, lit(6, 0.8f));
-    fill_lit(im, circle(c, 37), [=](V2 p) { return mix(hex(0x3a5a6a), hex(0x16242c), clamp01(len(p - c + V2{8, 10}) / 46)); },
-             lit(10, 0.25f));
+    fill_lit(
+        im, circle(c, 37),
+        [=](V2 p) {
+            return mix(hex(0x3a5a6a), hex(0x16242c), clamp01(len(p - c + V2{8, 10}) / 46));
+        },
+        lit(10, 0.25f));
     fill(im, intersect(circle(c, 37), ellipse(c + V2{0, -20}, 28, 14)), Col{1, 1, 1, 0.14f}, 5);
     return im;
 }
@@ -109,7 +120,9 @@ bool pause_button(const Ctx& ctx) {
     return save_half(im, ctx.out("pause.png"));
 }
 
-Shape triangle_right(V2 c, float s) { return poly({c + V2{-s * 0.75f, -s}, c + V2{s, 0}, c + V2{-s * 0.75f, s}}); }
+Shape triangle_right(V2 c, float s) {
+    return poly({c + V2{-s * 0.75f, -s}, c + V2{s, 0}, c + V2{-s * 0.75f, s}});
+}
 
 bool play_button(const Ctx& ctx) {
     Image im = round_button();
@@ -118,7 +131,9 @@ bool play_button(const Ctx& ctx) {
 }
 
 // Chevrons rather than the play triangle, so speed never reads as play.
-Shape chevron(V2 c, float s) { return stroke({c + V2{-s * 0.55f, -s}, c + V2{s * 0.55f, 0}, c + V2{-s * 0.55f, s}}, 5.5f); }
+Shape chevron(V2 c, float s) {
+    return stroke({c + V2{-s * 0.55f, -s}, c + V2{s * 0.55f, 0}, c + V2{-s * 0.55f, s}}, 5.5f);
+}
 
 bool speed1_button(const Ctx& ctx) {
     Image im = round_button();
@@ -141,7 +156,8 @@ bool back_button(const Ctx& ctx) {
         arc.push_back(V2{50, 52} + V2{std::cos(a) * 16, std::sin(a) * 14});
     }
     arc.push_back({38, 66});
-    Shape s = unite(stroke(std::vector<V2>(arc.begin(), arc.end()), 4.5f), poly({{24, 38}, {42, 24}, {42, 52}}));
+    Shape s =
+        unite(stroke(std::vector<V2>(arc.begin(), arc.end()), 4.5f), poly({{24, 38}, {42, 24}, {42, 52}}));
     icon(im, s);
     return save_half(im, ctx.out("back.png"));
 }
@@ -179,7 +195,8 @@ bool sound_off(const Ctx& ctx) {
 
 Shape music_note() {
     return unite(unite(ellipse({38, 66}, 10, 7.5f, -0.4f), ellipse({64, 60}, 10, 7.5f, -0.4f)),
-                 unite(unite(rbox({46, 46}, 2.6f, 20, 1), rbox({72, 40}, 2.6f, 20, 1)), poly({{43, 26}, {75, 19}, {75, 28}, {43, 35}})));
+                 unite(unite(rbox({46, 46}, 2.6f, 20, 1), rbox({72, 40}, 2.6f, 20, 1)),
+                       poly({{43, 26}, {75, 19}, {75, 28}, {43, 35}})));
 }
 
 bool music_on(const Ctx& ctx) {
@@ -199,15 +216,23 @@ bool music_off(const Ctx& ctx) {
 
 bool big_panel(const Ctx& ctx) { return save_sized(panel(1200, 200, 22, 3), ctx, "kont_pan.png", 600, 100); }
 
-bool small_panel(const Ctx& ctx) { return save_sized(panel(600, 200, 26, 5), ctx, "kont_pankucuk.png", 300, 100); }
+bool small_panel(const Ctx& ctx) {
+    return save_sized(panel(600, 200, 26, 5), ctx, "kont_pankucuk.png", 300, 100);
+}
 
-bool bloom_button(const Ctx& ctx) { return save_sized(button(200, 100, hex(0x5a2a1c), 9, 22), ctx, "bloom.png", 100, 50); }
+bool bloom_button(const Ctx& ctx) {
+    return save_sized(button(200, 100, hex(0x5a2a1c), 9, 22), ctx, "bloom.png", 100, 50);
+}
 
-bool bloom2_button(const Ctx& ctx) { return save_sized(button(200, 80, hex(0x3e2a1c), 8, 18), ctx, "bloom2.png", 100, 40); }
+bool bloom2_button(const Ctx& ctx) {
+    return save_sized(button(200, 80, hex(0x3e2a1c), 8, 18), ctx, "bloom2.png", 100, 40);
+}
 
 // Carries white captions on the menus and the blue and green legend: a mid-tone amber
 // face that both read on.
-bool bloom3_button(const Ctx& ctx) { return save_sized(button(400, 180, hex(0xb07a34), 14, 40), ctx, "bloom3.png", 200, 90); }
+bool bloom3_button(const Ctx& ctx) {
+    return save_sized(button(400, 180, hex(0xb07a34), 14, 40), ctx, "bloom3.png", 200, 90);
+}
 
 bool start_button(const Ctx& ctx) {
     Image im = button(200, 96, hex(0x24402a), 9, 20);
@@ -222,11 +247,14 @@ bool air_strike_box(const Ctx& ctx) {
         Shape band = rbox({x0 + 11, 50}, 11, 38, 2);
         fill(im, band, hex(0xd8b020));
         for (int k = -3; k <= 3; ++k)
-            fill(im, intersect(capsule({x0 + k * 14.f - 20, 100}, {x0 + k * 14.f + 40, 0}, 3.5f), band), hex(0x1a1a1a));
+            fill(im, intersect(capsule({x0 + k * 14.f - 20, 100}, {x0 + k * 14.f + 40, 0}, 3.5f), band),
+                 hex(0x1a1a1a));
     }
     Col ghost{1, 1, 1, 0.1f};
-    fill(im, unite(unite(rbox({150, 50}, 50, 7, 6), poly({{140, 48}, {160, 48}, {150, 14}, {140, 14}})),
-                   unite(poly({{140, 52}, {160, 52}, {150, 86}, {140, 86}}), poly({{106, 50}, {112, 36}, {116, 50}}))),
+    fill(im,
+         unite(unite(rbox({150, 50}, 50, 7, 6), poly({{140, 48}, {160, 48}, {150, 14}, {140, 14}})),
+               unite(poly({{140, 52}, {160, 52}, {150, 86}, {140, 86}}),
+                     poly({{106, 50}, {112, 36}, {116, 50}}))),
          ghost);
     return save_sized(im, ctx, "hava_des.png", 150, 50);
 }
@@ -275,8 +303,9 @@ bool pointing_hand(const Ctx& ctx) {
     auto P = [&](V2 v) { return o + rot(v, ang); };
     Shape palm = rbox(P({0, 0}), 36, 30, 16, ang);
     Shape index = capsule(P({-10, -28}), P({-10, -118}), 13);
-    Shape fingers = unite(unite(capsule(P({10, -24}), P({14, -46}), 12), capsule(P({28, -20}), P({30, -40}), 11)),
-                          capsule(P({40, -12}), P({42, -30}), 10));
+    Shape fingers =
+        unite(unite(capsule(P({10, -24}), P({14, -46}), 12), capsule(P({28, -20}), P({30, -40}), 11)),
+              capsule(P({40, -12}), P({42, -30}), 10));
     Shape thumb = capsule(P({-32, 2}), P({-50, -24}), 11);
     Shape cuff = rbox(P({4, 40}), 38, 14, 6, ang);
     Shape hand = unite(unite(unite(palm, index), unite(fingers, thumb)), cuff);
@@ -292,7 +321,7 @@ bool pointing_hand(const Ctx& ctx) {
 // The padlock stands in the lower half of its square, so that on a locked village tile
 // (the square centred 80 units below the tile's top) the last score's second line, which
 // ends about 65 units below the top, stays readable above it.
-constexpr float kPadlockScale = 0.62f;     // of the square's width
+constexpr float kPadlockScale = 0.62f;  // of the square's width
 
 bool padlock(const Ctx& ctx) {
     Image im(200, 200);
@@ -300,8 +329,9 @@ bool padlock(const Ctx& ctx) {
     const V2 foot{100, 200};  // scaled about the bottom centre
     auto P = [&](V2 p) { return foot + (p - foot) * k; };
     V2 c = P({100, 122});
-    Shape shackle = subtract(subtract(rbox(P({100, 70}), 44 * k, 46 * k, 40 * k), rbox(P({100, 76}), 28 * k, 40 * k, 26 * k)),
-                             rbox(P({100, 120}), 60 * k, 20 * k, 0));
+    Shape shackle = subtract(
+        subtract(rbox(P({100, 70}), 44 * k, 46 * k, 40 * k), rbox(P({100, 76}), 28 * k, 40 * k, 26 * k)),
+        rbox(P({100, 120}), 60 * k, 20 * k, 0));
     fill(im, grow(shackle, 4 * k), kLine);
     fill_lit(im, shackle, hex(0xb8bcc4), lit(10 * k, 0.9f));
     Shape body = rbox(c, 62 * k, 50 * k, 12 * k);
@@ -309,7 +339,9 @@ bool padlock(const Ctx& ctx) {
     fill(im, grow(body, 4 * k), kLine);
     fill_lit(im, body, kGold, lit(16 * k, 0.7f, 0.15f, 3));
     fill(im, subtract(body, grow(body, -6 * k)), Col{0.4f, 0.25f, 0.05f, 0.5f});
-    fill(im, unite(circle(c + V2{0, -8 * k}, 12 * k), poly({c + V2{-6 * k, -4 * k}, c + V2{6 * k, -4 * k}, c + V2{9 * k, 26 * k}, c + V2{-9 * k, 26 * k}})),
+    fill(im,
+         unite(circle(c + V2{0, -8 * k}, 12 * k), poly({c + V2{-6 * k, -4 * k}, c + V2{6 * k, -4 * k},
+                                                        c + V2{9 * k, 26 * k}, c + V2{-9 * k, 26 * k}})),
          hex(0x1c1208));
     return save_half(im, ctx.out("lock.png"));
 }
@@ -321,7 +353,11 @@ bool banner(const Ctx& ctx) {
     auto wave = [](float x) { return 4 * std::sin(x * 0.012f); };
     for (int side = 0; side < 2; ++side) {
         float x = side ? 960.f : 40.f, dir = side ? 1.f : -1.f;
-        std::vector<V2> tail = {{x - dir * 40, 30}, {x + dir * 38, 36}, {x + dir * 16, 72}, {x + dir * 38, 112}, {x - dir * 40, 110}};
+        std::vector<V2> tail = {{x - dir * 40, 30},
+                                {x + dir * 38, 36},
+                                {x + dir * 16, 72},
+                                {x + dir * 38, 112},
+                                {x - dir * 40, 110}};
         fill(im, poly(tail), hex(0x6a1410));
     }
     Shape cloth{20, 4, 980, 136, [&](V2 p) {
@@ -329,11 +365,15 @@ bool banner(const Ctx& ctx) {
                     return std::max({top - p.y, p.y - bot, 60 - p.x, p.x - 940});
                 }};
     fill(im, grow(cloth, 3), kLine);
-    fill_lit(im, cloth, [&](V2 p) {
-        float fold = 0.85f + 0.15f * std::sin(p.x * 0.03f);
-        return mul(hex(0xa82a20), fold);
-    }, lit(18, 0.15f, 0.12f, 11));
-    for (float y : {26.f, 114.f}) fill(im, stroke({{64, y}, {500, y + 1}, {936, y}}, 2.2f), with_alpha(kGold, 0.9f));
+    fill_lit(
+        im, cloth,
+        [&](V2 p) {
+            float fold = 0.85f + 0.15f * std::sin(p.x * 0.03f);
+            return mul(hex(0xa82a20), fold);
+        },
+        lit(18, 0.15f, 0.12f, 11));
+    for (float y : {26.f, 114.f})
+        fill(im, stroke({{64, y}, {500, y + 1}, {936, y}}, 2.2f), with_alpha(kGold, 0.9f));
     // Shield emblem.
     Shape shield = poly({{100, 24}, {180, 24}, {178, 80}, {140, 118}, {102, 80}});
     fill(im, grow(shield, 4), kLine);

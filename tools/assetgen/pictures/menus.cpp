@@ -60,7 +60,8 @@ void cream_letters(Image& dst, const Image& mask, int ox, int oy) {
             if (tx < 0 || ty < 0 || tx >= dst.w || ty >= dst.h) continue;
             blend(dst, tx, ty, Col{0, 0, 0, 1}, sh.at(x, y)[3] * 0.6f);
             blend(dst, tx, ty, hex(0x2a1008), line_m.at(x, y)[3]);
-            blend(dst, tx, ty, mix(hex(0xfff6e0), hex(0xf0c890), static_cast<float>(y) / mask.h), mask.at(x, y)[3]);
+            blend(dst, tx, ty, mix(hex(0xfff6e0), hex(0xf0c890), static_cast<float>(y) / mask.h),
+                  mask.at(x, y)[3]);
         }
 }
 
@@ -74,7 +75,8 @@ void sky(Image& im, Rng& rng) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             float t = y / 470.f;
-            Col c = t < 0.55f ? mix(hex(0x140c2a), hex(0x4a2050), t / 0.55f) : mix(hex(0x4a2050), hex(0xe0602a), smooth(0.55f, 1.0f, t));
+            Col c = t < 0.55f ? mix(hex(0x140c2a), hex(0x4a2050), t / 0.55f)
+                              : mix(hex(0x4a2050), hex(0xe0602a), smooth(0.55f, 1.0f, t));
             // Glow of the set sun behind the hills, a little right of centre.
             float d = len({(x - 760) / 700.f, (y - 470) / 260.f});
             c = mix(c, hex(0xffa048), clamp01(1 - d) * 0.55f);
@@ -104,7 +106,9 @@ void hills(Image& im) {
         float base, amp, scale;
         Col c;
     };
-    Layer layers[] = {{81, 470, 170, 0.0025f, hex(0x5a3a6a)}, {83, 505, 120, 0.004f, hex(0x3e2a4e)}, {87, 545, 70, 0.006f, hex(0x24182e)}};
+    Layer layers[] = {{81, 470, 170, 0.0025f, hex(0x5a3a6a)},
+                      {83, 505, 120, 0.004f, hex(0x3e2a4e)},
+                      {87, 545, 70, 0.006f, hex(0x24182e)}};
     for (const Layer& L : layers)
         for (int x = 0; x < W; ++x) {
             float top = ridge(x + 0.5f, L.seed, L.base, L.amp, L.scale);
@@ -119,11 +123,15 @@ void hills(Image& im) {
 void castle(Image& im, V2 base, float s) {
     Col stone = hex(0x1c1424), lit_c = hex(0x5a3a4a);
     auto block = [&](float x0, float y0, float x1, float y1) {
-        fill(im, poly({{base.x + x0 * s, base.y - y1 * s}, {base.x + x1 * s, base.y - y1 * s}, {base.x + x1 * s, base.y - y0 * s},
-                       {base.x + x0 * s, base.y - y0 * s}}),
+        fill(im,
+             poly({{base.x + x0 * s, base.y - y1 * s},
+                   {base.x + x1 * s, base.y - y1 * s},
+                   {base.x + x1 * s, base.y - y0 * s},
+                   {base.x + x0 * s, base.y - y0 * s}}),
              stone);
         // Rim of sunset light on the right-hand edges.
-        fill(im, rbox({base.x + x1 * s - 1.5f, base.y - (y0 + y1) * 0.5f * s}, 1.5f, (y1 - y0) * 0.5f * s, 0), with_alpha(lit_c, 0.8f));
+        fill(im, rbox({base.x + x1 * s - 1.5f, base.y - (y0 + y1) * 0.5f * s}, 1.5f, (y1 - y0) * 0.5f * s, 0),
+             with_alpha(lit_c, 0.8f));
     };
     auto battlements = [&](float x0, float x1, float y) {
         for (float x = x0; x < x1 - 1; x += 8) block(x, y, x + 4.5f, y + 6);
@@ -135,11 +143,22 @@ void castle(Image& im, V2 base, float s) {
     block(60, 0, 92, 120);
     battlements(60, 92, 120);
     block(-20, 60, 20, 160);
-    fill(im, poly({{base.x - 26 * s, base.y - 160 * s}, {base.x + 26 * s, base.y - 160 * s}, {base.x, base.y - 215 * s}}), stone);
-    fill(im, poly({{base.x + 55 * s, base.y - 120 * s}, {base.x + 97 * s, base.y - 120 * s}, {base.x + 76 * s, base.y - 160 * s}}), stone);
+    fill(im,
+         poly({{base.x - 26 * s, base.y - 160 * s},
+               {base.x + 26 * s, base.y - 160 * s},
+               {base.x, base.y - 215 * s}}),
+         stone);
+    fill(im,
+         poly({{base.x + 55 * s, base.y - 120 * s},
+               {base.x + 97 * s, base.y - 120 * s},
+               {base.x + 76 * s, base.y - 160 * s}}),
+         stone);
     fill(im, capsule({base.x, base.y - 215 * s}, {base.x, base.y - 240 * s}, 1.2f), stone);
-    fill(im, poly({{base.x, base.y - 240 * s}, {base.x + 22 * s, base.y - 233 * s}, {base.x, base.y - 226 * s}}), hex(0x8a1a1a));
-    for (V2 w : {V2{-80, 80}, V2{-80, 55}, V2{76, 90}, V2{76, 60}, V2{0, 130}, V2{0, 100}, V2{-35, 35}, V2{35, 35}}) {
+    fill(im,
+         poly({{base.x, base.y - 240 * s}, {base.x + 22 * s, base.y - 233 * s}, {base.x, base.y - 226 * s}}),
+         hex(0x8a1a1a));
+    for (V2 w : {V2{-80, 80}, V2{-80, 55}, V2{76, 90}, V2{76, 60}, V2{0, 130}, V2{0, 100}, V2{-35, 35},
+                 V2{35, 35}}) {
         V2 p{base.x + w.x * s, base.y - w.y * s};
         glow(im, p, 16 * s, Col{1, 0.6f, 0.2f, 0.5f});
         fill(im, rbox(p, 2.2f * s, 4 * s, 1.5f * s), hex(0xffc060));
@@ -152,8 +171,12 @@ void side_house(Image& im, V2 foot, float w, float h, Rng& rng) {
     Col wall = mul(hex(0x3a2a2a), rng.range(0.8f, 1.1f)), roof = mul(hex(0x24161c), rng.range(0.8f, 1.2f));
     fill(im, rbox({foot.x, foot.y - h * 0.5f}, w * 0.5f, h * 0.5f, 0), wall);
     float rh = h * rng.range(0.8f, 1.2f);
-    fill(im, poly({{foot.x - w * 0.62f, foot.y - h}, {foot.x + w * 0.62f, foot.y - h}, {foot.x, foot.y - h - rh}}), roof);
-    fill(im, stroke({{foot.x - w * 0.62f, foot.y - h}, {foot.x, foot.y - h - rh}}, 1.2f), with_alpha(hex(0xff9050), 0.35f));
+    fill(
+        im,
+        poly({{foot.x - w * 0.62f, foot.y - h}, {foot.x + w * 0.62f, foot.y - h}, {foot.x, foot.y - h - rh}}),
+        roof);
+    fill(im, stroke({{foot.x - w * 0.62f, foot.y - h}, {foot.x, foot.y - h - rh}}, 1.2f),
+         with_alpha(hex(0xff9050), 0.35f));
     if (rng.chance(0.6f)) {
         float cx = foot.x + w * rng.range(0.1f, 0.3f);
         fill(im, rbox({cx, foot.y - h - rh * 0.6f}, w * 0.06f, rh * 0.3f, 0), roof);
@@ -173,7 +196,9 @@ void side_house(Image& im, V2 foot, float w, float h, Rng& rng) {
 
 void silhouette_tree(Image& im, V2 foot, float r, Col c, Rng& rng, bool pine) {
     if (pine) {
-        fill(im, poly({{foot.x - r * 0.5f, foot.y}, {foot.x + r * 0.5f, foot.y}, {foot.x, foot.y - r * 2.6f}}), c);
+        fill(im,
+             poly({{foot.x - r * 0.5f, foot.y}, {foot.x + r * 0.5f, foot.y}, {foot.x, foot.y - r * 2.6f}}),
+             c);
         for (int k = 0; k < 3; ++k) {
             float y = foot.y - r * (0.4f + k * 0.6f), hw = r * (0.65f - k * 0.15f);
             fill(im, poly({{foot.x - hw, y}, {foot.x + hw, y}, {foot.x, y - r * 0.9f}}), c);
@@ -183,7 +208,8 @@ void silhouette_tree(Image& im, V2 foot, float r, Col c, Rng& rng, bool pine) {
     fill(im, capsule(foot, foot + V2{0, -r}, r * 0.12f), c);
     Shape s = circle(foot + V2{0, -r * 1.4f}, r * 0.7f);
     for (int i = 0; i < 5; ++i)
-        s = unite(s, circle(foot + V2{rng.range(-r * 0.6f, r * 0.6f), -r * rng.range(1.1f, 1.9f)}, r * rng.range(0.4f, 0.6f)));
+        s = unite(s, circle(foot + V2{rng.range(-r * 0.6f, r * 0.6f), -r * rng.range(1.1f, 1.9f)},
+                            r * rng.range(0.4f, 0.6f)));
     fill(im, s, c);
 }
 
@@ -197,13 +223,19 @@ void jack_o_lantern(Image& im, V2 c, float r) {
                        ellipse(c + V2{r * 0.45f, 0}, r * 0.6f, r * 0.78f));
     fill_lit(im, body, hex(0xa04a10), l);
     for (int k = -1; k <= 1; k += 2)
-        fill(im, intersect(ellipse(c + V2{k * r * 0.3f, 0}, r * 0.08f, r * 0.76f), body), Col{0.3f, 0.1f, 0.02f, 0.5f});
+        fill(im, intersect(ellipse(c + V2{k * r * 0.3f, 0}, r * 0.08f, r * 0.76f), body),
+             Col{0.3f, 0.1f, 0.02f, 0.5f});
     fill(im, capsule(c + V2{0, -r * 0.75f}, c + V2{r * 0.15f, -r * 1.05f}, r * 0.1f), hex(0x2a3a14));
     Col fire = hex(0xffd860);
     for (int k = -1; k <= 1; k += 2)
-        fill(im, poly({c + V2{k * r * 0.45f, -r * 0.35f}, c + V2{k * r * 0.15f, -r * 0.05f}, c + V2{k * r * 0.6f, -r * 0.02f}}), fire);
-    fill(im, poly({c + V2{-r * 0.55f, r * 0.2f}, c + V2{-r * 0.3f, r * 0.32f}, c + V2{-r * 0.1f, r * 0.22f}, c + V2{r * 0.1f, r * 0.34f},
-                   c + V2{r * 0.3f, r * 0.22f}, c + V2{r * 0.55f, r * 0.2f}, c + V2{r * 0.2f, r * 0.55f}, c + V2{-r * 0.2f, r * 0.55f}}),
+        fill(im,
+             poly({c + V2{k * r * 0.45f, -r * 0.35f}, c + V2{k * r * 0.15f, -r * 0.05f},
+                   c + V2{k * r * 0.6f, -r * 0.02f}}),
+             fire);
+    fill(im,
+         poly({c + V2{-r * 0.55f, r * 0.2f}, c + V2{-r * 0.3f, r * 0.32f}, c + V2{-r * 0.1f, r * 0.22f},
+               c + V2{r * 0.1f, r * 0.34f}, c + V2{r * 0.3f, r * 0.22f}, c + V2{r * 0.55f, r * 0.2f},
+               c + V2{r * 0.2f, r * 0.55f}, c + V2{-r * 0.2f, r * 0.55f}}),
          fire);
 }
 
@@ -230,7 +262,8 @@ void foreground(Image& im, Rng& rng) {
         }
     for (int i = 0; i < 14; ++i) {
         float x = rng.chance(0.5f) ? rng.range(0, 470) : rng.range(810, W);
-        silhouette_tree(im, {x, ridge(x, 87, 545, 70, 0.006f) + 20}, rng.range(16, 30), hex(0x120c16), rng, rng.chance(0.5f));
+        silhouette_tree(im, {x, ridge(x, 87, 545, 70, 0.006f) + 20}, rng.range(16, 30), hex(0x120c16), rng,
+                        rng.chance(0.5f));
     }
     // Grass blades along the near ridge.
     for (int i = 0; i < 1400; ++i) {
@@ -246,7 +279,8 @@ void foreground(Image& im, Rng& rng) {
             float top = 600 + 30 * std::sin(x * 0.004f + 1.5f);
             fill(im, rbox({x, top - 10}, 2.5f, 16, 1, rng.range(-0.15f, 0.15f)), hex(0x0a0608));
         }
-        float ya = 600 + 30 * std::sin(x0 * 0.004f + 1.5f) - 16, yb = 600 + 30 * std::sin(x1 * 0.004f + 1.5f) - 16;
+        float ya = 600 + 30 * std::sin(x0 * 0.004f + 1.5f) - 16,
+              yb = 600 + 30 * std::sin(x1 * 0.004f + 1.5f) - 16;
         fill(im, capsule({x0, ya}, {x1, yb}, 1.6f), hex(0x0a0608));
     }
     for (V2 g : {V2{160, 614}, V2{205, 620}, V2{1100, 606}}) {
@@ -327,7 +361,8 @@ void ink_mountains(Image& im, V2 c, float s, Rng& rng) {
     for (int i = 0; i < 3; ++i) {
         V2 p = c + V2{(i - 1) * s * 1.1f, (i % 2) * s * 0.25f};
         float h = s * rng.range(0.8f, 1.1f);
-        fill(im, stroke({p + V2{-s * 0.7f, 0}, p + V2{0, -h}, p + V2{s * 0.7f, 0}}, 1.4f), with_alpha(kInk, 0.75f));
+        fill(im, stroke({p + V2{-s * 0.7f, 0}, p + V2{0, -h}, p + V2{s * 0.7f, 0}}, 1.4f),
+             with_alpha(kInk, 0.75f));
         for (int k = 1; k < 4; ++k) {
             V2 a = p + V2{k * s * 0.12f, -h + k * h * 0.22f};
             fill(im, capsule(a, a + V2{s * 0.15f, h * 0.1f}, 0.7f), with_alpha(kInk, 0.5f));
@@ -337,7 +372,9 @@ void ink_mountains(Image& im, V2 c, float s, Rng& rng) {
 
 void ink_tree(Image& im, V2 p, float s) {
     fill(im, capsule(p, p + V2{0, -s}, 0.8f), with_alpha(kInk, 0.7f));
-    fill(im, subtract(circle(p + V2{0, -s * 1.2f}, s * 0.55f), circle(p + V2{0, -s * 1.2f}, s * 0.55f - 1.4f)), with_alpha(kInk, 0.7f));
+    fill(im,
+         subtract(circle(p + V2{0, -s * 1.2f}, s * 0.55f), circle(p + V2{0, -s * 1.2f}, s * 0.55f - 1.4f)),
+         with_alpha(kInk, 0.7f));
 }
 
 void compass(Image& im, V2 c, float r) {
@@ -357,7 +394,8 @@ bool village_map(const Ctx& ctx) {
     parchment(im);
     // The journey: a dotted trail from village to village in order.
     std::vector<V2> centres;
-    for (int n = 0; n < 12; ++n) centres.push_back({kTileX[n % 4] + kTileW * 0.5f, kTileY[n / 4] + kTileH * 0.5f});
+    for (int n = 0; n < 12; ++n)
+        centres.push_back({kTileX[n % 4] + kTileW * 0.5f, kTileY[n / 4] + kTileH * 0.5f});
     for (int n = 1; n < 12; ++n) {
         V2 a = centres[n - 1], b = centres[n];
         V2 mid = (a + b) * 0.5f + V2{0, n % 4 == 0 ? 0.f : 26.f};
@@ -371,7 +409,8 @@ bool village_map(const Ctx& ctx) {
         V2 p{rng.range(20, W - 20), rng.range(20, H - 20)};
         bool under = false;
         for (int n = 0; n < 12; ++n)
-            if (p.x > kTileX[n % 4] - 30 && p.x < kTileX[n % 4] + kTileW + 30 && p.y > kTileY[n / 4] - 60 && p.y < kTileY[n / 4] + kTileH + 20)
+            if (p.x > kTileX[n % 4] - 30 && p.x < kTileX[n % 4] + kTileW + 30 && p.y > kTileY[n / 4] - 60 &&
+                p.y < kTileY[n / 4] + kTileH + 20)
                 under = true;
         if (under) continue;
         if (rng.chance(0.4f))
@@ -396,9 +435,15 @@ bool village_map(const Ctx& ctx) {
         // Ribbon behind the title: dark so the cyan lettering stands out.
         float ry = y - 22;
         Shape rib = rbox({x + kTileW * 0.5f, ry}, kTileW * 0.5f - 4, 19, 4);
-        fill(im, poly({{x + 6, ry - 14}, {x - 14, ry - 16}, {x - 4, ry}, {x - 14, ry + 16}, {x + 6, ry + 14}}), hex(0x3a0e0a));
-        fill(im, poly({{x + kTileW - 6, ry - 14}, {x + kTileW + 14, ry - 16}, {x + kTileW + 4, ry}, {x + kTileW + 14, ry + 16},
-                       {x + kTileW - 6, ry + 14}}),
+        fill(im,
+             poly({{x + 6, ry - 14}, {x - 14, ry - 16}, {x - 4, ry}, {x - 14, ry + 16}, {x + 6, ry + 14}}),
+             hex(0x3a0e0a));
+        fill(im,
+             poly({{x + kTileW - 6, ry - 14},
+                   {x + kTileW + 14, ry - 16},
+                   {x + kTileW + 4, ry},
+                   {x + kTileW + 14, ry + 16},
+                   {x + kTileW - 6, ry + 14}}),
              hex(0x3a0e0a));
         fill(im, grow(rib, 2), hex(0x1a0806));
         fill_lit(im, rib, hex(0x5a1a14), l);

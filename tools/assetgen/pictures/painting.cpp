@@ -38,7 +38,8 @@ void fill_lit(Image& im, const Shape& s, const Paint& base, const Lit& lit) {
             float ndl = nx * lx + ny * ly + nz * lz;
             float light = lit.ambient + lit.diffuse * (ndl - 0.55f);
             if (lit.grain > 0)
-                light *= 1 + lit.grain * (fbm(p.x * lit.grain_scale, p.y * lit.grain_scale, lit.seed, 3) - 0.5f) * 2;
+                light *= 1 + lit.grain *
+                                 (fbm(p.x * lit.grain_scale, p.y * lit.grain_scale, lit.seed, 3) - 0.5f) * 2;
             Col c = base(p);
             Col out = mul(c, light / lit.ambient);
             if (lit.gloss > 0) {

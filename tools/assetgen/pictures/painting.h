@@ -13,12 +13,12 @@ namespace pic {
 // ---- lit fills --------------------------------------------------------------------------
 
 struct Lit {
-    float depth = 8;         // pixels from the edge over which the surface rounds off
-    float diffuse = 0.55f;   // strength of the light's shading
-    float ambient = 0.62f;   // brightness of a surface facing away from the light
-    float gloss = 0.0f;       // strength of a glossy highlight
-    float shine = 24;        // sharpness of that highlight
-    float grain = 0.0f;      // painted texture: brightness wobble from noise
+    float depth = 8;        // pixels from the edge over which the surface rounds off
+    float diffuse = 0.55f;  // strength of the light's shading
+    float ambient = 0.62f;  // brightness of a surface facing away from the light
+    float gloss = 0.0f;     // strength of a glossy highlight
+    float shine = 24;       // sharpness of that highlight
+    float grain = 0.0f;     // painted texture: brightness wobble from noise
     float grain_scale = 0.08f;
     uint32_t seed = 1;
     V2 light{-0.55f, -0.7f};  // direction towards the light on screen (top-left)

@@ -14,7 +14,8 @@
 
 int generate_pictures(const std::string& out_dir, const std::string& authored_dir) {
     using namespace pic;
-    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != (IMG_INIT_PNG | IMG_INIT_JPG)) {
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) !=
+        (IMG_INIT_PNG | IMG_INIT_JPG)) {
         std::fprintf(stderr, "assetgen: cannot start PNG/JPEG support: %s\n", IMG_GetError());
         return 1;
     }

@@ -51,7 +51,8 @@ float Rng::gauss() {
 }
 
 static inline float lattice(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xFFFFFF) / 16777215.f;
@@ -180,7 +181,7 @@ Shape poly(const std::vector<V2>& pts) {
                     V2 e = pts[j] - pts[i], w = p - pts[i];
                     V2 b = w - e * clamp01(dot(w, e) / dot(e, e));
                     d = std::min(d, dot(b, b));
-                    bool c1 = p.y >= pts[i].y, c2 = p.y < pts[j].y, c3 = e.x * w.y > e.y * w.x;
+                    bool c1 = p.y >= pts[i].y, c2 = p.y<pts[j].y, c3 = e.x * w.y> e.y * w.x;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                 }
                 return s * std::sqrt(d);
@@ -198,7 +199,8 @@ Shape stroke(const std::vector<V2>& pts, float r) {
     }
     return {x0 - r - 1, y0 - r - 1, x1 + r + 1, y1 + r + 1, [pts, r](V2 p) {
                 float d = len(p - pts[0]);
-                for (size_t i = 1; i < pts.size(); ++i) d = std::min(d, seg_dist(p, pts[i - 1], pts[i], nullptr));
+                for (size_t i = 1; i < pts.size(); ++i)
+                    d = std::min(d, seg_dist(p, pts[i - 1], pts[i], nullptr));
                 return d - r;
             }};
 }
@@ -282,7 +284,9 @@ static void box_pass(std::vector<float>& buf, int n, int stride, int count, int 
     for (int line = 0; line < count; ++line) {
         float* base = buf.data() + static_cast<size_t>(line) * step;
         for (int c = 0; c < 4; ++c) {
-            auto get = [&](int i) { return base[static_cast<size_t>(std::min(std::max(i, 0), n - 1)) * stride + c]; };
+            auto get = [&](int i) {
+                return base[static_cast<size_t>(std::min(std::max(i, 0), n - 1)) * stride + c];
+            };
             float acc = 0;
             for (int i = -r; i <= r; ++i) acc += get(i);
             for (int i = 0; i < n; ++i) {
@@ -291,7 +295,8 @@ static void box_pass(std::vector<float>& buf, int n, int stride, int count, int 
             }
         }
         for (int i = 0; i < n; ++i)
-            for (int c = 0; c < 4; ++c) base[static_cast<size_t>(i) * stride + c] = tmp[static_cast<size_t>(i) * 4 + c];
+            for (int c = 0; c < 4; ++c)
+                base[static_cast<size_t>(i) * stride + c] = tmp[static_cast<size_t>(i) * 4 + c];
     }
 }
 
@@ -349,7 +354,8 @@ Image resize(const Image& src, int w, int h) {
     return out;
 }
 
-void drop_shadow(Image& dst, const Image& layer, float dx, float dy, float radius, float opacity, Col colour) {
+void drop_shadow(Image& dst, const Image& layer, float dx, float dy, float radius, float opacity,
+                 Col colour) {
     Image sh(dst.w, dst.h);
     int ox = static_cast<int>(std::lround(dx)), oy = static_cast<int>(std::lround(dy));
     for (int y = 0; y < layer.h; ++y) {

@@ -57,10 +57,10 @@ public:
     explicit Rng(uint64_t seed) : s_(seed) {}
     explicit Rng(const std::string& name);  // seed from a picture's name
     uint64_t next();
-    float uni();                          // [0, 1)
-    float range(float a, float b);        // [a, b)
-    int irange(int a, int b);             // whole number in [a, b]
-    float gauss();                        // mean 0, deviation 1
+    float uni();                    // [0, 1)
+    float range(float a, float b);  // [a, b)
+    int irange(int a, int b);       // whole number in [a, b]
+    float gauss();                  // mean 0, deviation 1
     bool chance(float p) { return uni() < p; }
 
 private:
@@ -83,7 +83,7 @@ struct Image {
     Image(int w_, int h_, Col fill = {0, 0, 0, 0});
     float* at(int x, int y) { return &p[(static_cast<size_t>(y) * w + x) * 4]; }
     const float* at(int x, int y) const { return &p[(static_cast<size_t>(y) * w + x) * 4]; }
-    Col get(int x, int y) const;  // straight colour
+    Col get(int x, int y) const;         // straight colour
     Col sample(float x, float y) const;  // bilinear, straight colour, clamped to the edge
 };
 

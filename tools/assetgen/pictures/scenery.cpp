@@ -116,7 +116,8 @@ void paint_dead_tree(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) 
     fill(im, taper(foot, foot + V2{0, -r * 0.9f}, r * 0.12f, r * 0.08f), c);
     int n = rng.irange(3, 4);
     for (int i = 0; i < n; ++i)
-        branch(im, foot + V2{0, -r * 0.8f}, -kPi / 2 + rng.range(-1.0f, 1.0f), r * 0.5f, r * 0.07f, 2, c, rng);
+        branch(im, foot + V2{0, -r * 0.8f}, -kPi / 2 + rng.range(-1.0f, 1.0f), r * 0.5f, r * 0.07f, 2, c,
+               rng);
 }
 
 void paint_palm(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
@@ -152,7 +153,8 @@ void paint_bush(Image& im, V2 foot, float r, Col leaf, const Palette& pal, Rng& 
     lit.seed = static_cast<uint32_t>(rng.next());
     fill_lit(im, s, leaf, lit);
     leaf_dabs(im, s, c, r, mul(leaf, 0.7f), mix(leaf, Col{1, 1, 0.8f}, 0.3f), static_cast<int>(r * 4), rng);
-    if (pal.snow) fill(im, intersect(s, circle(c + V2{-r * 0.3f, -r * 0.4f}, r * 0.6f)), with_alpha(kSnow, 0.85f));
+    if (pal.snow)
+        fill(im, intersect(s, circle(c + V2{-r * 0.3f, -r * 0.4f}, r * 0.6f)), with_alpha(kSnow, 0.85f));
 }
 
 void paint_reeds(Image& im, V2 foot, float r, Col c, Rng& rng) {
@@ -176,8 +178,10 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
     float ridge = eave - roof_d * 0.5f;
     float back = eave - roof_d;
     // Shadow: the block's footprint thrown to the bottom-right.
-    std::vector<V2> sh = {{foot.x - hw + 4, back + 6}, {foot.x + hw + w * 0.35f, back + w * 0.25f},
-                          {foot.x + hw + w * 0.35f, foot.y + w * 0.2f}, {foot.x - hw + 4, foot.y + 4}};
+    std::vector<V2> sh = {{foot.x - hw + 4, back + 6},
+                          {foot.x + hw + w * 0.35f, back + w * 0.25f},
+                          {foot.x + hw + w * 0.35f, foot.y + w * 0.2f},
+                          {foot.x - hw + 4, foot.y + 4}};
     fill(im, poly(sh), with_alpha(kBlack, pal.shadow), 6);
 
     // Front wall with timber framing.
@@ -201,8 +205,10 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
             float x = foot.x - hw + beam * 0.5f + (w - beam) * i / posts;
             fill(im, rbox({x, foot.y - wall_h * 0.5f}, beam * 0.5f, wall_h * 0.5f, 0), pal.timber);
         }
-        fill(im, capsule({foot.x - hw + beam, foot.y - beam}, {foot.x - hw + w / posts, eave + beam}, beam * 0.4f),
-             pal.timber);
+        fill(
+            im,
+            capsule({foot.x - hw + beam, foot.y - beam}, {foot.x - hw + w / posts, eave + beam}, beam * 0.4f),
+            pal.timber);
     }
     // Door and windows.
     float door_x = foot.x + rng.range(-hw * 0.4f, hw * 0.4f);
@@ -218,11 +224,15 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
         Col glass = pal.night ? hex(0xffc35a) : pal.window;
         fill(im, rbox(wc, ws + 1.2f, ws * 0.85f + 1.2f, 1), pal.timber);
         fill(im, rbox(wc, ws, ws * 0.85f, 1), glass);
-        if (!pal.night) fill(im, poly({wc + V2{-ws, -ws * 0.85f}, wc + V2{0, -ws * 0.85f}, wc + V2{-ws, ws * 0.2f}}), Col{0.7f, 0.8f, 0.9f, 0.35f});
+        if (!pal.night)
+            fill(im, poly({wc + V2{-ws, -ws * 0.85f}, wc + V2{0, -ws * 0.85f}, wc + V2{-ws, ws * 0.2f}}),
+                 Col{0.7f, 0.8f, 0.9f, 0.35f});
         // Flower box under the window.
         if (!pal.snow && rng.chance(0.5f)) {
             fill(im, rbox(wc + V2{0, ws * 1.05f}, ws * 1.1f, 1.6f, 0.5f), pal.timber);
-            for (int k = -2; k <= 2; ++k) fill(im, circle(wc + V2{k * ws * 0.45f, ws * 0.8f}, 1.4f), rng.chance(0.5f) ? hex(0xe04040) : hex(0xf0d040));
+            for (int k = -2; k <= 2; ++k)
+                fill(im, circle(wc + V2{k * ws * 0.45f, ws * 0.8f}, 1.4f),
+                     rng.chance(0.5f) ? hex(0xe04040) : hex(0xf0d040));
         }
         fill(im, rbox(wc, ws, 0.6f, 0), mul(pal.timber, 0.9f));
         fill(im, rbox(wc, 0.6f, ws * 0.85f, 0), mul(pal.timber, 0.9f));
@@ -233,10 +243,14 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
     Col roof = rng.chance(0.6f) ? pal.roof : pal.roof2;
     roof = mul(roof, rng.range(0.85f, 1.12f));
     Col near_c = mul(roof, 0.82f), far_c = mul(roof, 1.12f);
-    std::vector<V2> near_s = {{foot.x - hw - over, eave + over}, {foot.x + hw + over, eave + over},
-                              {foot.x + hw + over, ridge}, {foot.x - hw - over, ridge}};
-    std::vector<V2> far_s = {{foot.x - hw - over, ridge}, {foot.x + hw + over, ridge},
-                             {foot.x + hw + over * 0.6f, back}, {foot.x - hw - over * 0.6f, back}};
+    std::vector<V2> near_s = {{foot.x - hw - over, eave + over},
+                              {foot.x + hw + over, eave + over},
+                              {foot.x + hw + over, ridge},
+                              {foot.x - hw - over, ridge}};
+    std::vector<V2> far_s = {{foot.x - hw - over, ridge},
+                             {foot.x + hw + over, ridge},
+                             {foot.x + hw + over * 0.6f, back},
+                             {foot.x - hw - over * 0.6f, back}};
     Shape ns = poly(near_s), fs = poly(far_s);
     if (pal.snow) {
         near_c = mix(near_c, kSnow, 0.8f);
@@ -255,15 +269,19 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
             fill(im, intersect(rbox({foot.x, y}, hw + over, 0.55f, 0), slope), with_alpha(lc, 0.8f));
             float step = std::max(4.f, w * 0.09f);
             for (float x = foot.x - hw - over + (i % 2) * step * 0.5f; x < foot.x + hw + over; x += step) {
-                fill(im, intersect(rbox({x, y - (y1 - y0) / rows_n * 0.5f}, 0.45f, (y1 - y0) / rows_n * 0.5f, 0), slope),
+                fill(im,
+                     intersect(rbox({x, y - (y1 - y0) / rows_n * 0.5f}, 0.45f, (y1 - y0) / rows_n * 0.5f, 0),
+                               slope),
                      with_alpha(lc, 0.6f));
             }
         }
         Rng r2(rng.next());
         dab_texture(im, slope, side == 0 ? near_c : far_c, 0.12f, static_cast<int>(w * 1.5f), w * 0.08f, r2);
     }
-    fill(im, rbox({foot.x, ridge}, hw + over, std::max(1.2f, w * 0.025f), 1), mul(roof, pal.snow ? 1.3f : 0.6f));
-    fill(im, stroke({{foot.x - hw - over, eave + over}, {foot.x + hw + over, eave + over}}, 0.8f), mul(roof, 0.45f));
+    fill(im, rbox({foot.x, ridge}, hw + over, std::max(1.2f, w * 0.025f), 1),
+         mul(roof, pal.snow ? 1.3f : 0.6f));
+    fill(im, stroke({{foot.x - hw - over, eave + over}, {foot.x + hw + over, eave + over}}, 0.8f),
+         mul(roof, 0.45f));
     // Chimney on the far slope, sometimes smoking.
     if (rng.chance(0.6f)) {
         V2 ch{foot.x + rng.range(-hw * 0.6f, hw * 0.6f), (ridge + back) * 0.5f};
@@ -275,12 +293,16 @@ void paint_house(Image& im, V2 foot, float w, const Palette& pal, Rng& rng) {
 
 void paint_tent(Image& im, V2 foot, float w, Col cloth, const Palette& pal, Rng& rng) {
     float hw = w * 0.5f, hgt = w * 0.55f;
-    fill(im, poly({{foot.x - hw, foot.y}, {foot.x + hw + w * 0.5f, foot.y + w * 0.15f}, {foot.x + w * 0.2f, foot.y - hgt}}),
+    fill(im,
+         poly({{foot.x - hw, foot.y},
+               {foot.x + hw + w * 0.5f, foot.y + w * 0.15f},
+               {foot.x + w * 0.2f, foot.y - hgt}}),
          with_alpha(kBlack, pal.shadow), 6);
     V2 apex{foot.x + rng.range(-2.f, 2.f), foot.y - hgt};
     fill(im, poly({{foot.x - hw, foot.y}, {foot.x, foot.y + 2}, apex}), mul(cloth, 1.1f));
     fill(im, poly({{foot.x, foot.y + 2}, {foot.x + hw, foot.y}, apex}), mul(cloth, 0.75f));
-    fill(im, poly({{foot.x - hw * 0.2f, foot.y + 1}, {foot.x + hw * 0.2f, foot.y + 1}, apex + V2{0, hgt * 0.4f}}),
+    fill(im,
+         poly({{foot.x - hw * 0.2f, foot.y + 1}, {foot.x + hw * 0.2f, foot.y + 1}, apex + V2{0, hgt * 0.4f}}),
          hex(0x2a1a12));
     for (int i = 1; i < 4; ++i) {
         float t = i / 4.f;
@@ -298,11 +320,13 @@ void paint_well(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
     lit.grain_scale = 0.6f;
     lit.seed = static_cast<uint32_t>(rng.next());
     fill_lit(im, subtract(circle(c, r), circle(c, r * 0.62f)), pal.stone, lit);
-    fill(im, circle(c, r * 0.62f), radial(c + V2{r * 0.1f, r * 0.1f}, r * 0.62f, hex(0x1a3040), hex(0x0a1218)));
+    fill(im, circle(c, r * 0.62f),
+         radial(c + V2{r * 0.1f, r * 0.1f}, r * 0.62f, hex(0x1a3040), hex(0x0a1218)));
     // Little roof on two posts.
     fill(im, capsule(c + V2{-r * 0.9f, 0}, c + V2{-r * 0.9f, -r * 1.1f}, 1.5f), pal.timber);
     fill(im, capsule(c + V2{r * 0.9f, 0}, c + V2{r * 0.9f, -r * 1.1f}, 1.5f), pal.timber);
-    fill(im, poly({{c.x - r * 1.15f, c.y - r * 1.0f}, {c.x + r * 1.15f, c.y - r * 1.0f}, {c.x, c.y - r * 1.7f}}),
+    fill(im,
+         poly({{c.x - r * 1.15f, c.y - r * 1.0f}, {c.x + r * 1.15f, c.y - r * 1.0f}, {c.x, c.y - r * 1.7f}}),
          pal.snow ? kSnow : pal.roof);
 }
 
@@ -326,7 +350,8 @@ void paint_rock(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
     lit.seed = static_cast<uint32_t>(rng.next());
     Shape s = poly(pts);
     fill_lit(im, s, mul(pal.stone, rng.range(0.85f, 1.1f)), lit);
-    if (pal.snow) fill(im, intersect(s, circle(c + V2{-r * 0.3f, -r * 0.5f}, r * 0.75f)), with_alpha(kSnow, 0.9f));
+    if (pal.snow)
+        fill(im, intersect(s, circle(c + V2{-r * 0.3f, -r * 0.5f}, r * 0.75f)), with_alpha(kSnow, 0.9f));
 }
 
 void paint_haystack(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
@@ -342,7 +367,8 @@ void paint_haystack(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
         if (s.d(p) > -1) continue;
         float a = rng.range(-0.5f, 0.5f) + std::atan2(p.y - c.y, p.x - c.x);
         V2 d{std::cos(a) * r * 0.25f, std::sin(a) * r * 0.25f};
-        fill(im, intersect(capsule(p, p + d, 0.5f), s), with_alpha(hex(rng.chance(0.5f) ? 0x8a6a28 : 0xf2dc8a), 0.6f));
+        fill(im, intersect(capsule(p, p + d, 0.5f), s),
+             with_alpha(hex(rng.chance(0.5f) ? 0x8a6a28 : 0xf2dc8a), 0.6f));
     }
 }
 
@@ -358,8 +384,11 @@ void paint_barrels(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
 }
 
 void paint_grave(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
-    fill(im, poly({{foot.x - r * 0.45f, foot.y}, {foot.x + r * 0.45f, foot.y}, {foot.x + r * 1.2f, foot.y + r * 0.5f},
-                   {foot.x + r * 0.3f, foot.y + r * 0.5f}}),
+    fill(im,
+         poly({{foot.x - r * 0.45f, foot.y},
+               {foot.x + r * 0.45f, foot.y},
+               {foot.x + r * 1.2f, foot.y + r * 0.5f},
+               {foot.x + r * 0.3f, foot.y + r * 0.5f}}),
          with_alpha(kBlack, pal.shadow), 3);
     // Mound of earth in front.
     fill(im, ellipse(foot + V2{0, r * 0.55f}, r * 0.55f, r * 0.35f), with_alpha(hex(0x3a2e24), 0.8f), 2);
@@ -370,10 +399,13 @@ void paint_grave(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
     lit.grain_scale = 0.8f;
     lit.seed = static_cast<uint32_t>(rng.next());
     if (rng.chance(0.35f)) {
-        fill_lit(im, unite(rbox(foot + V2{0, -r * 0.5f}, r * 0.12f, r * 0.55f, 1), rbox(foot + V2{0, -r * 0.7f}, r * 0.38f, r * 0.1f, 1)),
+        fill_lit(im,
+                 unite(rbox(foot + V2{0, -r * 0.5f}, r * 0.12f, r * 0.55f, 1),
+                       rbox(foot + V2{0, -r * 0.7f}, r * 0.38f, r * 0.1f, 1)),
                  mul(pal.stone, 0.95f), lit);
     } else {
-        fill_lit(im, rbox(foot + V2{0, -r * 0.4f}, r * 0.4f, r * 0.45f, r * 0.35f), mul(pal.stone, rng.range(0.8f, 1.05f)), lit);
+        fill_lit(im, rbox(foot + V2{0, -r * 0.4f}, r * 0.4f, r * 0.45f, r * 0.35f),
+                 mul(pal.stone, rng.range(0.8f, 1.05f)), lit);
         fill(im, rbox(foot + V2{0, -r * 0.45f}, r * 0.2f, 0.6f, 0), with_alpha(kBlack, 0.35f));
     }
 }
@@ -384,7 +416,10 @@ void paint_lamp(Image& im, V2 foot, float r, const Palette& pal) {
     V2 lamp = foot + V2{0, -r * 1.5f};
     if (pal.night) glow(im, lamp, r * 3.2f, Col{1, 0.65f, 0.3f, 0.55f});
     fill(im, rbox(lamp, r * 0.16f, r * 0.2f, 1), pal.night ? hex(0xffd47a) : hex(0x8a8070));
-    fill(im, poly({{lamp.x - r * 0.24f, lamp.y - r * 0.18f}, {lamp.x + r * 0.24f, lamp.y - r * 0.18f}, {lamp.x, lamp.y - r * 0.4f}}),
+    fill(im,
+         poly({{lamp.x - r * 0.24f, lamp.y - r * 0.18f},
+               {lamp.x + r * 0.24f, lamp.y - r * 0.18f},
+               {lamp.x, lamp.y - r * 0.4f}}),
          hex(0x2a2522));
 }
 
@@ -394,7 +429,9 @@ void paint_stump(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
     fill_lit(im, ellipse(c, r * 0.55f, r * 0.45f), pal.bark, Lit{r * 0.2f, 0.6f});
     fill(im, ellipse(c + V2{0, -r * 0.05f}, r * 0.42f, r * 0.32f), hex(0xb08a5a));
     for (int i = 1; i < 3; ++i)
-        fill(im, subtract(ellipse(c, r * 0.14f * i, r * 0.11f * i), ellipse(c, r * 0.14f * i - 0.7f, r * 0.11f * i - 0.7f)),
+        fill(im,
+             subtract(ellipse(c, r * 0.14f * i, r * 0.11f * i),
+                      ellipse(c, r * 0.14f * i - 0.7f, r * 0.11f * i - 0.7f)),
              hex(0x7a5a3a));
     (void)rng;
 }
@@ -418,9 +455,15 @@ void paint_cactus(Image& im, V2 foot, float r, const Palette& pal, Rng& rng) {
     lit.diffuse = 0.8f;
     fill_lit(im, capsule(foot, foot + V2{0, -r * 1.3f}, r * 0.17f), g, lit);
     float side = rng.chance(0.5f) ? 1.f : -1.f;
-    fill_lit(im, stroke({foot + V2{0, -r * 0.6f}, foot + V2{side * r * 0.45f, -r * 0.65f}, foot + V2{side * r * 0.45f, -r * 1.0f}}, r * 0.12f),
+    fill_lit(im,
+             stroke({foot + V2{0, -r * 0.6f}, foot + V2{side * r * 0.45f, -r * 0.65f},
+                     foot + V2{side * r * 0.45f, -r * 1.0f}},
+                    r * 0.12f),
              g, lit);
-    fill_lit(im, stroke({foot + V2{0, -r * 0.8f}, foot + V2{-side * r * 0.35f, -r * 0.82f}, foot + V2{-side * r * 0.35f, -r * 1.05f}}, r * 0.1f),
+    fill_lit(im,
+             stroke({foot + V2{0, -r * 0.8f}, foot + V2{-side * r * 0.35f, -r * 0.82f},
+                     foot + V2{-side * r * 0.35f, -r * 1.05f}},
+                    r * 0.1f),
              g, lit);
 }
 
@@ -457,7 +500,8 @@ void paint_field(Image& im, V2 c, float hw, float hh, Col soil, Col crop, bool a
         V2 b = across ? V2{c.x + o, c.y + hh - 3} : V2{c.x + hw - 3, c.y + o};
         fill(im, capsule(a + V2{0.8f, 1.2f}, b + V2{0.8f, 1.2f}, 2.6f), Col{0, 0, 0, 0.35f});
         fill(im, capsule(a, b, 2.6f), mul(crop, rng.range(0.85f, 1.1f)));
-        fill(im, capsule(a + V2{-0.8f, -0.8f}, b + V2{-0.8f, -0.8f}, 0.8f), with_alpha(mix(crop, Col{1, 1, 0.85f}, 0.35f), 0.7f));
+        fill(im, capsule(a + V2{-0.8f, -0.8f}, b + V2{-0.8f, -0.8f}, 0.8f),
+             with_alpha(mix(crop, Col{1, 1, 0.85f}, 0.35f), 0.7f));
     }
 }
 

@@ -68,7 +68,8 @@ bool read_village(const std::string& dir, int n, VillageFiles& out) {
             double v[4];
             for (double& x : v)
                 if (!take(b, j, x)) return false;
-            dst.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])});
+            dst.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                           static_cast<float>(v[3])});
         }
         return true;
     };
@@ -109,8 +110,8 @@ float line_distance(V2 p, const std::vector<V2>& line) {
 namespace {
 
 constexpr int W = 1280, H = 720;
-constexpr float kRoadHalf = 45;   // road half-width: enemies stray up to 40 units off a node
-constexpr float kKeepClear = 8;   // extra margin kept free of scenery around roads and areas
+constexpr float kRoadHalf = 45;  // road half-width: enemies stray up to 40 units off a node
+constexpr float kKeepClear = 8;  // extra margin kept free of scenery around roads and areas
 
 enum class Ground { Meadow, Farm, Lush, Autumn, Marsh, Sand, Highland, Snow, Night, DeepSnow, Ash, Cursed };
 enum class RoadKind { Dirt, Cobble, Sand, Snow, Ash };
@@ -134,27 +135,115 @@ Theme theme_for(int n) {
     Palette p;
     switch (n) {
         case 1:  // spring meadow
-            t = {Ground::Meadow, hex(0x5a8c36), hex(0x86b04e), hex(0x9cb85a), RoadKind::Dirt, hex(0xa27e52), Water::Pond,
-                 hex(0x2c5a78), hex(0x4f8fa8), p, 7, 40, 4, 0, 0, 6, 14, 30, 2, 0, 0, 0, 0, 1};
+            t = {Ground::Meadow,
+                 hex(0x5a8c36),
+                 hex(0x86b04e),
+                 hex(0x9cb85a),
+                 RoadKind::Dirt,
+                 hex(0xa27e52),
+                 Water::Pond,
+                 hex(0x2c5a78),
+                 hex(0x4f8fa8),
+                 p,
+                 7,
+                 40,
+                 4,
+                 0,
+                 0,
+                 6,
+                 14,
+                 30,
+                 2,
+                 0,
+                 0,
+                 0,
+                 0,
+                 1};
             break;
         case 2:  // summer farmland
             p.leaf = hex(0x4f7a2a);
             p.leaf_light = hex(0x8aa848);
-            t = {Ground::Farm, hex(0x839c3e), hex(0xa8b450), hex(0xc2b466), RoadKind::Dirt, hex(0xb89262), Water::None,
-                 hex(0x2c5a78), hex(0x4f8fa8), p, 8, 26, 0, 0, 0, 5, 10, 14, 4, 0, 0, 0, 0, 5};
+            t = {Ground::Farm,
+                 hex(0x839c3e),
+                 hex(0xa8b450),
+                 hex(0xc2b466),
+                 RoadKind::Dirt,
+                 hex(0xb89262),
+                 Water::None,
+                 hex(0x2c5a78),
+                 hex(0x4f8fa8),
+                 p,
+                 8,
+                 26,
+                 0,
+                 0,
+                 0,
+                 5,
+                 10,
+                 14,
+                 4,
+                 0,
+                 0,
+                 0,
+                 0,
+                 5};
             break;
         case 3:  // riverside
             p.roof = hex(0x4a5a70);
             p.roof2 = hex(0x7a4a30);
-            t = {Ground::Lush, hex(0x4c8436), hex(0x6ea046), hex(0x7aa452), RoadKind::Cobble, hex(0x8c8a84), Water::River,
-                 hex(0x1f4d6a), hex(0x3f8aa0), p, 8, 36, 6, 0, 0, 8, 14, 14, 1, 0, 0, 0, 0, 1};
+            t = {Ground::Lush,
+                 hex(0x4c8436),
+                 hex(0x6ea046),
+                 hex(0x7aa452),
+                 RoadKind::Cobble,
+                 hex(0x8c8a84),
+                 Water::River,
+                 hex(0x1f4d6a),
+                 hex(0x3f8aa0),
+                 p,
+                 8,
+                 36,
+                 6,
+                 0,
+                 0,
+                 8,
+                 14,
+                 14,
+                 1,
+                 0,
+                 0,
+                 0,
+                 0,
+                 1};
             break;
         case 4:  // autumn woods
             p.leaf = hex(0xb8562a);
             p.leaf_light = hex(0xe8a442);
             p.roof = hex(0x6a3a26);
-            t = {Ground::Autumn, hex(0x7a7434), hex(0x9a8440), hex(0xa8703a), RoadKind::Dirt, hex(0x9a7650), Water::Pond,
-                 hex(0x2a4a5a), hex(0x4a7a88), p, 7, 50, 6, 2, 0, 8, 12, 0, 1, 0, 0, 0, 0, 3};
+            t = {Ground::Autumn,
+                 hex(0x7a7434),
+                 hex(0x9a8440),
+                 hex(0xa8703a),
+                 RoadKind::Dirt,
+                 hex(0x9a7650),
+                 Water::Pond,
+                 hex(0x2a4a5a),
+                 hex(0x4a7a88),
+                 p,
+                 7,
+                 50,
+                 6,
+                 2,
+                 0,
+                 8,
+                 12,
+                 0,
+                 1,
+                 0,
+                 0,
+                 0,
+                 0,
+                 3};
             break;
         case 5:  // marsh
             p.leaf = hex(0x3e5a2a);
@@ -162,8 +251,30 @@ Theme theme_for(int n) {
             p.roof = hex(0x5a5238);
             p.roof2 = hex(0x4a4030);
             p.wall = hex(0x9a8c70);
-            t = {Ground::Marsh, hex(0x45552e), hex(0x5e6c38), hex(0x6a6238), RoadKind::Dirt, hex(0x6e5c40), Water::Pools,
-                 hex(0x1e3a30), hex(0x3e6a50), p, 5, 16, 0, 14, 0, 4, 16, 0, 0, 0, 0, 0, 0, 0};
+            t = {Ground::Marsh,
+                 hex(0x45552e),
+                 hex(0x5e6c38),
+                 hex(0x6a6238),
+                 RoadKind::Dirt,
+                 hex(0x6e5c40),
+                 Water::Pools,
+                 hex(0x1e3a30),
+                 hex(0x3e6a50),
+                 p,
+                 5,
+                 16,
+                 0,
+                 14,
+                 0,
+                 4,
+                 16,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0};
             t.grade = {0.92f, 0.98f, 0.9f, 1};
             break;
         case 6:  // desert edge
@@ -173,16 +284,60 @@ Theme theme_for(int n) {
             p.roof2 = hex(0xc09060);
             p.wall = hex(0xe0c898);
             p.bark = hex(0x7a5a38);
-            t = {Ground::Sand, hex(0xcaa868), hex(0xe0c488), hex(0xa8a058), RoadKind::Sand, hex(0xae8a5a), Water::Pond,
-                 hex(0x1e6a7a), hex(0x48a8a8), p, 6, 4, 0, 2, 12, 14, 6, 0, 0, 0, 0, 12, 4, 0};
+            t = {Ground::Sand,
+                 hex(0xcaa868),
+                 hex(0xe0c488),
+                 hex(0xa8a058),
+                 RoadKind::Sand,
+                 hex(0xae8a5a),
+                 Water::Pond,
+                 hex(0x1e6a7a),
+                 hex(0x48a8a8),
+                 p,
+                 6,
+                 4,
+                 0,
+                 2,
+                 12,
+                 14,
+                 6,
+                 0,
+                 0,
+                 0,
+                 0,
+                 12,
+                 4,
+                 0};
             break;
         case 7:  // stony highlands
             p.roof = hex(0x46505c);
             p.roof2 = hex(0x5c5448);
             p.wall = hex(0xb4ac98);
             p.stone = hex(0x8a8a84);
-            t = {Ground::Highland, hex(0x66704c), hex(0x8a8c62), hex(0x7e7a6a), RoadKind::Cobble, hex(0x84827c), Water::River,
-                 hex(0x2a4c62), hex(0x4a84a0), p, 6, 8, 34, 0, 0, 30, 10, 8, 0, 0, 0, 0, 0, 0};
+            t = {Ground::Highland,
+                 hex(0x66704c),
+                 hex(0x8a8c62),
+                 hex(0x7e7a6a),
+                 RoadKind::Cobble,
+                 hex(0x84827c),
+                 Water::River,
+                 hex(0x2a4c62),
+                 hex(0x4a84a0),
+                 p,
+                 6,
+                 8,
+                 34,
+                 0,
+                 0,
+                 30,
+                 10,
+                 8,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0};
             break;
         case 8:  // winter
             p.snow = true;
@@ -191,14 +346,58 @@ Theme theme_for(int n) {
             p.pine = hex(0x1e4a3a);
             p.stone = hex(0x8a909a);
             p.shadow = 0.3f;
-            t = {Ground::Snow, hex(0xcfdaea), hex(0xf0f4fa), hex(0xb8c8d8), RoadKind::Snow, hex(0xa49a90), Water::Ice,
-                 hex(0x8ab4d0), hex(0xc4dcea), p, 7, 8, 40, 2, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0};
+            t = {Ground::Snow,
+                 hex(0xcfdaea),
+                 hex(0xf0f4fa),
+                 hex(0xb8c8d8),
+                 RoadKind::Snow,
+                 hex(0xa49a90),
+                 Water::Ice,
+                 hex(0x8ab4d0),
+                 hex(0xc4dcea),
+                 p,
+                 7,
+                 8,
+                 40,
+                 2,
+                 0,
+                 8,
+                 8,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0};
             break;
         case 9:  // night village
             p.night = true;
             p.roof = hex(0x5a3a40);
-            t = {Ground::Night, hex(0x4a7a3e), hex(0x6a9450), hex(0x7a9a5a), RoadKind::Cobble, hex(0x8a8682), Water::Pond,
-                 hex(0x1c3a5a), hex(0x3a6a90), p, 9, 30, 8, 0, 0, 6, 12, 8, 1, 0, 12, 0, 0, 1};
+            t = {Ground::Night,
+                 hex(0x4a7a3e),
+                 hex(0x6a9450),
+                 hex(0x7a9a5a),
+                 RoadKind::Cobble,
+                 hex(0x8a8682),
+                 Water::Pond,
+                 hex(0x1c3a5a),
+                 hex(0x3a6a90),
+                 p,
+                 9,
+                 30,
+                 8,
+                 0,
+                 0,
+                 6,
+                 12,
+                 8,
+                 1,
+                 0,
+                 12,
+                 0,
+                 0,
+                 1};
             t.grade = {0.44f, 0.52f, 0.8f, 1};
             t.vignette = 0.4f;
             break;
@@ -208,8 +407,30 @@ Theme theme_for(int n) {
             p.stone = hex(0x7a808c);
             p.roof = hex(0x5a4030);
             p.shadow = 0.32f;
-            t = {Ground::DeepSnow, hex(0xc2d0e4), hex(0xeef2fa), hex(0x9aa8bc), RoadKind::Snow, hex(0x9a9690), Water::Ice,
-                 hex(0x7aa6c8), hex(0xb8d4e8), p, 5, 0, 50, 0, 0, 26, 4, 0, 0, 0, 0, 0, 0, 0};
+            t = {Ground::DeepSnow,
+                 hex(0xc2d0e4),
+                 hex(0xeef2fa),
+                 hex(0x9aa8bc),
+                 RoadKind::Snow,
+                 hex(0x9a9690),
+                 Water::Ice,
+                 hex(0x7aa6c8),
+                 hex(0xb8d4e8),
+                 p,
+                 5,
+                 0,
+                 50,
+                 0,
+                 0,
+                 26,
+                 4,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0};
             t.grade = {0.92f, 0.95f, 1.05f, 1};
             break;
         case 11:  // ashen, burnt village
@@ -220,8 +441,30 @@ Theme theme_for(int n) {
             p.wall = hex(0x7a6e62);
             p.stone = hex(0x5a5450);
             p.window = hex(0x200808);
-            t = {Ground::Ash, hex(0x3a3430), hex(0x574e46), hex(0x2a2420), RoadKind::Ash, hex(0x5a524c), Water::Lava,
-                 hex(0xff5a10), hex(0xffc040), p, 6, 0, 0, 26, 0, 18, 0, 0, 0, 0, 0, 0, 0, 0};
+            t = {Ground::Ash,
+                 hex(0x3a3430),
+                 hex(0x574e46),
+                 hex(0x2a2420),
+                 RoadKind::Ash,
+                 hex(0x5a524c),
+                 Water::Lava,
+                 hex(0xff5a10),
+                 hex(0xffc040),
+                 p,
+                 6,
+                 0,
+                 0,
+                 26,
+                 0,
+                 18,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0};
             t.grade = {1.0f, 0.9f, 0.85f, 1};
             t.vignette = 0.4f;
             break;
@@ -233,8 +476,30 @@ Theme theme_for(int n) {
             p.wall = hex(0x8a8078);
             p.stone = hex(0x8a8a92);
             p.night = true;
-            t = {Ground::Cursed, hex(0x4a5a40), hex(0x6a7258), hex(0x5a4e58), RoadKind::Cobble, hex(0x7c7680), Water::Pools,
-                 hex(0x1e2438), hex(0x3a4a5a), p, 5, 6, 0, 18, 0, 10, 10, 0, 0, 40, 8, 0, 0, 0};
+            t = {Ground::Cursed,
+                 hex(0x4a5a40),
+                 hex(0x6a7258),
+                 hex(0x5a4e58),
+                 RoadKind::Cobble,
+                 hex(0x7c7680),
+                 Water::Pools,
+                 hex(0x1e2438),
+                 hex(0x3a4a5a),
+                 p,
+                 5,
+                 6,
+                 0,
+                 18,
+                 0,
+                 10,
+                 10,
+                 0,
+                 0,
+                 40,
+                 8,
+                 0,
+                 0,
+                 0};
             t.grade = {0.85f, 0.76f, 0.95f, 1};
             t.vignette = 0.42f;
             break;
@@ -253,29 +518,32 @@ Theme theme_for(int n) {
 // ---- the painting's fields ----------------------------------------------------------------
 
 struct Fields {
-    std::vector<float> road_d;    // distance to the nearest road centre line
-    std::vector<float> along;     // distance walked along that road to the nearest point
+    std::vector<float> road_d;        // distance to the nearest road centre line
+    std::vector<float> along;         // distance walked along that road to the nearest point
     std::vector<float> dir_x, dir_y;  // direction of that road there
-    std::vector<float> water;     // signed distance to water (negative inside)
+    std::vector<float> water;         // signed distance to water (negative inside)
     std::vector<std::vector<V2>> roads;
     std::vector<Area> weapons, mines;
 
     size_t at(int x, int y) const { return static_cast<size_t>(y) * W + x; }
     float road_at(V2 p) const {
-        int x = std::min(std::max(static_cast<int>(p.x), 0), W - 1), y = std::min(std::max(static_cast<int>(p.y), 0), H - 1);
+        int x = std::min(std::max(static_cast<int>(p.x), 0), W - 1),
+            y = std::min(std::max(static_cast<int>(p.y), 0), H - 1);
         return road_d[at(x, y)];
     }
     bool water_blocks = true;  // lava cracks are thin: scenery may stand over them
     float water_at(V2 p) const {
         if (!water_blocks) return 1e9f;
-        int x = std::min(std::max(static_cast<int>(p.x), 0), W - 1), y = std::min(std::max(static_cast<int>(p.y), 0), H - 1);
+        int x = std::min(std::max(static_cast<int>(p.x), 0), W - 1),
+            y = std::min(std::max(static_cast<int>(p.y), 0), H - 1);
         return water[at(x, y)];
     }
     // Distance from p to the nearest weapon or mine area's rectangle.
     float area_distance(V2 p) const {
         float best = 1e9f;
         auto one = [&](const Area& a) {
-            float dx = std::max({a.x0() - p.x, 0.f, p.x - a.x1()}), dy = std::max({a.y0() - p.y, 0.f, p.y - a.y1()});
+            float dx = std::max({a.x0() - p.x, 0.f, p.x - a.x1()}),
+                  dy = std::max({a.y0() - p.y, 0.f, p.y - a.y1()});
             best = std::min(best, len({dx, dy}));
         };
         for (const Area& a : weapons) one(a);
@@ -325,7 +593,8 @@ std::vector<V2> river_route(const Fields& f, Rng& rng) {
     std::vector<V2> best;
     float best_cost = 1e9f;
     for (int attempt = 0; attempt < 60; ++attempt) {
-        float x0 = rng.range(200, 1080), amp = rng.range(30, 110), ph = rng.range(0, 6.28f), drift = rng.range(-160, 160);
+        float x0 = rng.range(200, 1080), amp = rng.range(30, 110), ph = rng.range(0, 6.28f),
+              drift = rng.range(-160, 160);
         std::vector<V2> pts;
         for (int i = 0; i <= 16; ++i) {
             float t = i / 16.f;
@@ -481,12 +750,14 @@ void paint_ground(Image& im, const Theme& th, uint32_t seed, Rng& rng) {
         }
     }
     if (th.ground == Ground::Snow || th.ground == Ground::DeepSnow) {
-        for (int i = 0; i < 3000; ++i) fill(im, circle({rng.range(0, W), rng.range(0, H)}, 0.7f), Col{1, 1, 1, 0.9f});
+        for (int i = 0; i < 3000; ++i)
+            fill(im, circle({rng.range(0, W), rng.range(0, H)}, 0.7f), Col{1, 1, 1, 0.9f});
     }
     if (th.ground == Ground::Ash) {
         for (int i = 0; i < 1500; ++i) {
             V2 p{rng.range(0, W), rng.range(0, H)};
-            fill(im, circle(p, rng.range(0.6f, 1.6f)), rng.chance(0.15f) ? Col{1, 0.45f, 0.1f, 0.8f} : Col{0.1f, 0.09f, 0.08f, 0.6f});
+            fill(im, circle(p, rng.range(0.6f, 1.6f)),
+                 rng.chance(0.15f) ? Col{1, 0.45f, 0.1f, 0.8f} : Col{0.1f, 0.09f, 0.08f, 0.6f});
         }
     }
 }
@@ -503,7 +774,8 @@ void paint_water(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
             Col g{d[0], d[1], d[2], 1};
             if (lava) {
                 float heat = clamp01(-w / 5);
-                Col c = mix(Col{0.25f, 0.05f, 0.02f, 1}, mix(th.water_deep, th.water_shallow, heat), smooth(-1.f, 3.f, -w + 2));
+                Col c = mix(Col{0.25f, 0.05f, 0.02f, 1}, mix(th.water_deep, th.water_shallow, heat),
+                            smooth(-1.f, 3.f, -w + 2));
                 float edge = clamp01(1 - std::fabs(w) / 6);
                 c = mix(g, c, clamp01(0.5f - w / 2));
                 c = mix(c, mul(g, 0.4f), edge * 0.5f * (w > 0));
@@ -523,7 +795,8 @@ void paint_water(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
                 if (crack < 0.01f) c = mix(c, Col{1, 1, 1, 1}, 0.6f);
             } else {
                 c = mul(c, 0.92f + 0.2f * rip);
-                if (rip > 0.645f && rip < 0.66f) c = mix(c, Col{0.85f, 0.95f, 1, 1}, 0.28f * smooth(0.1f, 0.5f, depth));
+                if (rip > 0.645f && rip < 0.66f)
+                    c = mix(c, Col{0.85f, 0.95f, 1, 1}, 0.28f * smooth(0.1f, 0.5f, depth));
             }
             float inside = clamp01(0.5f - w);
             Col out = mix(mix(g, shore, clamp01(1 - w / 6)), c, inside);
@@ -591,7 +864,7 @@ void paint_roads(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
                 float shade = 0.85f + 0.3f * ((pid * 2654435761u >> 20) & 255) / 255.f;
                 c = mul(hex(0x8a6440), shade * (0.9f + 0.2f * fine));
                 if (plank < 1.2f) c = mul(c, 0.45f);
-                if (d > edge - 6) c = mul(hex(0x5a3e26), 0.9f + 0.2f * fine);  // side rails
+                if (d > edge - 6) c = mul(hex(0x5a3e26), 0.9f + 0.2f * fine);   // side rails
                 if (d > edge - 6 && std::fmod(a, 40.f) < 4) c = hex(0x3a281a);  // rail posts
             } else if (th.road == RoadKind::Cobble || th.road == RoadKind::Ash) {
                 float f1, f2;
@@ -610,10 +883,12 @@ void paint_roads(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
                 c = mul(base, 0.88f + 0.22f * n + 0.1f * (fine - 0.5f));
                 // Wheel ruts on either side of the crown, lighter crown between.
                 float rut = std::fabs(d - 17);
-                float rut_k = clamp01(1 - rut / 6.5f) * (0.6f + 0.4f * fbm(p.x * 0.08f, p.y * 0.08f, seed + 27, 2));
+                float rut_k =
+                    clamp01(1 - rut / 6.5f) * (0.6f + 0.4f * fbm(p.x * 0.08f, p.y * 0.08f, seed + 27, 2));
                 c = mul(c, 1 - 0.11f * rut_k);
                 if (d < 8) c = mul(c, 1.05f);
-                if (th.road == RoadKind::Snow) c = mix(c, hex(0xe4eaf2), 0.45f * (1 - rut_k) * smooth(0.4f, 0.8f, n) + 0.1f);
+                if (th.road == RoadKind::Snow)
+                    c = mix(c, hex(0xe4eaf2), 0.45f * (1 - rut_k) * smooth(0.4f, 0.8f, n) + 0.1f);
                 if (th.road == RoadKind::Sand) c = mul(c, 1 + 0.05f * std::sin(p.x * 0.3f + n * 8));
                 // Pebbles.
                 float peb = noise(p.x * 0.6f, p.y * 0.6f, seed + 29);
@@ -633,7 +908,8 @@ void paint_roads(Image& im, const Fields& f, const Theme& th, uint32_t seed) {
 
 // Tufts of grass leaning over the road edges break the clean border.
 void paint_verge_tufts(Image& im, const Fields& f, const Theme& th, uint32_t seed, Rng& rng) {
-    if (th.ground == Ground::Sand || th.ground == Ground::Ash || th.ground == Ground::Snow || th.ground == Ground::DeepSnow)
+    if (th.ground == Ground::Sand || th.ground == Ground::Ash || th.ground == Ground::Snow ||
+        th.ground == Ground::DeepSnow)
         return;
     for (int i = 0; i < 5000; ++i) {
         V2 p{rng.range(0, W), rng.range(0, H)};
@@ -649,7 +925,25 @@ void paint_verge_tufts(Image& im, const Fields& f, const Theme& th, uint32_t see
 
 // ---- scenery layout --------------------------------------------------------------------------
 
-enum class Kind { Tree, Pine, Dead, Palm, Bush, Rock, House, Tent, Well, Hay, Barrels, Grave, Lamp, Stump, Flowers, Cactus, Reeds };
+enum class Kind {
+    Tree,
+    Pine,
+    Dead,
+    Palm,
+    Bush,
+    Rock,
+    House,
+    Tent,
+    Well,
+    Hay,
+    Barrels,
+    Grave,
+    Lamp,
+    Stump,
+    Flowers,
+    Cactus,
+    Reeds
+};
 
 struct Item {
     Kind kind;
@@ -718,7 +1012,9 @@ void place_houses(Layout& lay, const Fields& f, const Theme& th, Rng& rng) {
         if (rng.chance(0.45f)) {
             Kind k = rng.chance(0.5f) ? Kind::Barrels : (rng.chance(0.5f) ? Kind::Well : Kind::Hay);
             if (th.ground == Ground::Ash) k = Kind::Barrels;
-            scatter(lay, f, k, 1, 9, 12, rng, [&](Rng& r) { return foot + V2{r.range(-w, w), r.range(5, 40)}; });
+            scatter(lay, f, k, 1, 9, 12, rng, [&](Rng& r) {
+                return foot + V2{r.range(-w, w), r.range(5, 40)};
+            });
         }
     }
 }
@@ -753,8 +1049,12 @@ void place_scenery(Layout& lay, const Fields& f, const Theme& th, Rng& rng) {
         int per = 8;
         for (int c = 0; c < count / per + 1; ++c) {
             V2 seedp = anywhere(rng);
-            scatter(lay, f, kind, std::min(per, count - c * per), smin, smax, rng,
-                    [&](Rng& r) { return seedp + V2{r.gauss() * 70, r.gauss() * 50}; }, 0.35f, 30);
+            scatter(
+                lay, f, kind, std::min(per, count - c * per), smin, smax, rng,
+                [&](Rng& r) {
+                    return seedp + V2{r.gauss() * 70, r.gauss() * 50};
+                },
+                0.35f, 30);
         }
         scatter(lay, f, kind, count / 4, smin, smax, rng, anywhere, 0.2f);
     };
@@ -765,14 +1065,20 @@ void place_scenery(Layout& lay, const Fields& f, const Theme& th, Rng& rng) {
     scatter(lay, f, Kind::Rock, th.rocks, 5, 13, rng, anywhere);
     scatter(lay, f, Kind::Bush, th.bushes, 7, 12, rng, anywhere, 0.2f);
     scatter(lay, f, Kind::Cactus, th.cacti, 10, 15, rng, anywhere);
-    scatter(lay, f, Kind::Tent, th.tents, 34, 44, rng, [](Rng& r) { return V2{r.range(60, W - 60), r.range(220, H - 40)}; });
+    scatter(lay, f, Kind::Tent, th.tents, 34, 44, rng, [](Rng& r) {
+        return V2{r.range(60, W - 60), r.range(220, H - 40)};
+    });
     scatter(lay, f, Kind::Hay, th.hay, 10, 14, rng, anywhere);
     scatter(lay, f, Kind::Stump, th.trees / 6 + th.dead / 4, 5, 8, rng, anywhere);
     // Graves gather in a few clusters.
     for (int g = 0; g < 4 && th.graves; ++g) {
         V2 yard = anywhere(rng);
-        scatter(lay, f, Kind::Grave, th.graves / 4, 11, 15, rng, [&](Rng& r) { return yard + V2{r.gauss() * 60, r.gauss() * 40}; },
-                0, 20);
+        scatter(
+            lay, f, Kind::Grave, th.graves / 4, 11, 15, rng,
+            [&](Rng& r) {
+                return yard + V2{r.gauss() * 60, r.gauss() * 40};
+            },
+            0, 20);
     }
     // Lamps line the roads just beyond the verge.
     if (th.lamps) {
@@ -799,7 +1105,8 @@ void place_scenery(Layout& lay, const Fields& f, const Theme& th, Rng& rng) {
     }
     for (int i = 0; i < th.flowers; ++i) {
         V2 p = anywhere(rng);
-        if (f.clear(p, 6) && lay.free_of_items(p, 6)) lay.items.push_back({Kind::Flowers, p, rng.range(6, 12), rng.next()});
+        if (f.clear(p, 6) && lay.free_of_items(p, 6))
+            lay.items.push_back({Kind::Flowers, p, rng.range(6, 12), rng.next()});
     }
 }
 
@@ -823,7 +1130,8 @@ void paint_item(Image& im, const Item& it, const Theme& th) {
         case Kind::Dead: paint_dead_tree(im, it.foot, it.size, pal, rng); break;
         case Kind::Palm: paint_palm(im, it.foot, it.size, pal, rng); break;
         case Kind::Bush: {
-            Col leaf = th.ground == Ground::Autumn ? mix(hex(0xa85a2a), hex(0x7a8a3a), rng.uni()) : mul(pal.leaf, rng.range(0.9f, 1.2f));
+            Col leaf = th.ground == Ground::Autumn ? mix(hex(0xa85a2a), hex(0x7a8a3a), rng.uni())
+                                                   : mul(pal.leaf, rng.range(0.9f, 1.2f));
             if (th.ground == Ground::Sand) leaf = hex(0x8a9a4a);
             if (th.ground == Ground::Cursed || th.ground == Ground::Marsh) leaf = mul(leaf, 0.85f);
             paint_bush(im, it.foot, it.size, leaf, pal, rng);
@@ -831,7 +1139,9 @@ void paint_item(Image& im, const Item& it, const Theme& th) {
         }
         case Kind::Rock: paint_rock(im, it.foot, it.size, pal, rng); break;
         case Kind::House: paint_house(im, it.foot, it.size, pal, rng); break;
-        case Kind::Tent: paint_tent(im, it.foot, it.size, rng.chance(0.5f) ? hex(0xd8c8a0) : hex(0xb05a3a), pal, rng); break;
+        case Kind::Tent:
+            paint_tent(im, it.foot, it.size, rng.chance(0.5f) ? hex(0xd8c8a0) : hex(0xb05a3a), pal, rng);
+            break;
         case Kind::Well: paint_well(im, it.foot, it.size, pal, rng); break;
         case Kind::Hay: paint_haystack(im, it.foot, it.size, pal, rng); break;
         case Kind::Barrels: paint_barrels(im, it.foot, it.size, pal, rng); break;
@@ -840,7 +1150,10 @@ void paint_item(Image& im, const Item& it, const Theme& th) {
         case Kind::Stump: paint_stump(im, it.foot, it.size, pal, rng); break;
         case Kind::Flowers: paint_flowers(im, it.foot, it.size, rng); break;
         case Kind::Cactus: paint_cactus(im, it.foot, it.size, pal, rng); break;
-        case Kind::Reeds: paint_reeds(im, it.foot, it.size, th.ground == Ground::Marsh ? hex(0x7a8a44) : hex(0x6a9a40), rng); break;
+        case Kind::Reeds:
+            paint_reeds(im, it.foot, it.size, th.ground == Ground::Marsh ? hex(0x7a8a44) : hex(0x6a9a40),
+                        rng);
+            break;
     }
 }
 
@@ -863,11 +1176,13 @@ void paint_lights(Image& im, const Layout& lay, const Theme& th) {
     if (!th.pal.night && th.water != Water::Lava) return;
     for (const Item& it : lay.items) {
         if (it.kind == Kind::Lamp) {
-            Col c = th.ground == Ground::Cursed ? Col{0.55f, 1.0f, 0.6f, 0.7f} : Col{1.0f, 0.7f, 0.35f, 0.75f};
+            Col c =
+                th.ground == Ground::Cursed ? Col{0.55f, 1.0f, 0.6f, 0.7f} : Col{1.0f, 0.7f, 0.35f, 0.75f};
             glow(im, it.foot + V2{0, -it.size * 1.5f}, it.size * 4.5f, c);
             glow(im, it.foot + V2{0, -it.size * 1.5f}, it.size * 0.9f, Col{1, 0.95f, 0.8f, 0.9f});
         }
-        if (it.kind == Kind::House && th.pal.night) glow(im, it.foot + V2{0, -it.size * 0.2f}, it.size * 0.9f, Col{1.0f, 0.6f, 0.25f, 0.35f});
+        if (it.kind == Kind::House && th.pal.night)
+            glow(im, it.foot + V2{0, -it.size * 0.2f}, it.size * 0.9f, Col{1.0f, 0.6f, 0.25f, 0.35f});
     }
 }
 
@@ -921,7 +1236,8 @@ bool paint_village(const Ctx& ctx, int n) {
     Layout lay;
     place_fields(im, lay, f, th, th.pal, rng);
     place_scenery(lay, f, th, rng);
-    std::stable_sort(lay.items.begin(), lay.items.end(), [](const Item& a, const Item& b) { return a.foot.y < b.foot.y; });
+    std::stable_sort(lay.items.begin(), lay.items.end(),
+                     [](const Item& a, const Item& b) { return a.foot.y < b.foot.y; });
     for (const Item& it : lay.items) paint_item(im, it, th);
 
     grade(im, th);
@@ -929,14 +1245,16 @@ bool paint_village(const Ctx& ctx, int n) {
     paint_lights(im, lay, th);
 
     std::string base = "map" + std::to_string(n);
-    return save_jpg(im, ctx.out(base + ".jpg"), 92) && save_jpg(resize(im, 250, 141), ctx.out(base + "kuc.jpg"), 92);
+    return save_jpg(im, ctx.out(base + ".jpg"), 92) &&
+           save_jpg(resize(im, 250, 141), ctx.out(base + "kuc.jpg"), 92);
 }
 
 }  // namespace
 
 void add_village_jobs(std::vector<Job>& jobs) {
     for (int n = 1; n <= 12; ++n)
-        jobs.push_back({"map" + std::to_string(n), [n](const Ctx& ctx) { return paint_village(ctx, n); }, 10});
+        jobs.push_back(
+            {"map" + std::to_string(n), [n](const Ctx& ctx) { return paint_village(ctx, n); }, 10});
 }
 
 }  // namespace pic

@@ -79,7 +79,8 @@ bool rpg_launcher(const Ctx& ctx) {
     fill(im, rbox(c + V2{10, 12}, 60, 52, 6), Col{0, 0, 0, 0.35f}, 10);
     Shape deck = rbox(c, 60, 52, 5);
     part(im, deck, kWood, soft(5, 4));
-    for (int i = -2; i <= 2; ++i) fill(im, intersect(rbox(c + V2{i * 24.f, 0}, 1.2f, 52, 0), deck), Col{0.2f, 0.12f, 0.06f, 0.8f});
+    for (int i = -2; i <= 2; ++i)
+        fill(im, intersect(rbox(c + V2{i * 24.f, 0}, 1.2f, 52, 0), deck), Col{0.2f, 0.12f, 0.06f, 0.8f});
     for (V2 k : {V2{-50, -42}, V2{50, -42}, V2{-50, 42}, V2{50, 42}}) fill(im, circle(c + k, 3), kDarkIron);
     // Crates of rockets.
     part(im, rbox(c + V2{-38, 26}, 16, 14, 2), hex(0x6a5030), soft(4, 5));
@@ -129,11 +130,13 @@ bool grenade_launcher(const Ctx& ctx) {
 }
 
 void mine_body(Image& im, V2 c, float r, float squash) {
-    fill(im, ellipse(c + V2{r * 0.15f, r * 0.2f}, r * 1.05f, r * squash * 1.05f), Col{0, 0, 0, 0.35f}, r * 0.25f);
+    fill(im, ellipse(c + V2{r * 0.15f, r * 0.2f}, r * 1.05f, r * squash * 1.05f), Col{0, 0, 0, 0.35f},
+         r * 0.25f);
     if (squash < 0.99f) {
         // Seen at a slant: the side band of the disc.
-        part(im, unite(ellipse(c + V2{0, r * 0.25f}, r, r * squash), rbox(c + V2{0, r * 0.12f}, r, r * 0.13f, 0)), hex(0x8a8c80),
-             metal(r * 0.2f, 0.3f), r * 0.06f);
+        part(im,
+             unite(ellipse(c + V2{0, r * 0.25f}, r, r * squash), rbox(c + V2{0, r * 0.12f}, r, r * 0.13f, 0)),
+             hex(0x8a8c80), metal(r * 0.2f, 0.3f), r * 0.06f);
     }
     Shape top = ellipse(c, r, r * squash);
     part(im, top, hex(0xd8d8cc), metal(r * 0.35f, 0.5f), r * 0.06f);
@@ -141,7 +144,8 @@ void mine_body(Image& im, V2 c, float r, float squash) {
     part(im, ellipse(c, r * 0.18f, r * 0.18f * squash), hex(0xe8e4d0), metal(r * 0.1f, 0.6f), r * 0.03f);
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4;
-        fill(im, circle(c + V2{std::cos(a) * r * 0.72f, std::sin(a) * r * 0.72f * squash}, r * 0.06f), hex(0x6a6a60));
+        fill(im, circle(c + V2{std::cos(a) * r * 0.72f, std::sin(a) * r * 0.72f * squash}, r * 0.06f),
+             hex(0x6a6a60));
     }
 }
 
@@ -191,8 +195,10 @@ bool grenade_icon(const Ctx& ctx) {
     fill(im, ellipse({52, 84}, 32, 7), Col{0, 0, 0, 0.35f}, 6);
     Shape ball = circle({46, 54}, 30);
     part(im, ball, hex(0x3a4030), metal(22, 0.5f), 2.5f);
-    for (int i = -1; i <= 1; ++i) fill(im, intersect(rbox({46.f + i * 14, 54}, 1.2f, 30, 0), ball), Col{0, 0, 0, 0.35f});
-    for (int j = -1; j <= 1; ++j) fill(im, intersect(rbox({46, 54.f + j * 14}, 30, 1.2f, 0), ball), Col{0, 0, 0, 0.35f});
+    for (int i = -1; i <= 1; ++i)
+        fill(im, intersect(rbox({46.f + i * 14, 54}, 1.2f, 30, 0), ball), Col{0, 0, 0, 0.35f});
+    for (int j = -1; j <= 1; ++j)
+        fill(im, intersect(rbox({46, 54.f + j * 14}, 30, 1.2f, 0), ball), Col{0, 0, 0, 0.35f});
     part(im, rbox({58, 26}, 9, 7, 2, 0.5f), kBrass, metal(3));
     fill(im, stroke({{64, 20}, {72, 12}, {78, 14}}, 2), hex(0x6a5030));
     glow(im, {79, 12}, 14, Col{1, 0.8f, 0.3f, 0.9f});

@@ -34,11 +34,11 @@ constexpr double kReverbReturn = 2.2;
 // ---- harmony -----------------------------------------------------------------------------
 
 const int kScales[5][7] = {
-    {0, 2, 3, 5, 7, 9, 10},   // dorian
-    {0, 1, 3, 5, 7, 8, 10},   // phrygian
-    {0, 2, 3, 5, 7, 8, 11},   // harmonic minor
-    {0, 2, 3, 5, 7, 8, 10},   // aeolian
-    {0, 1, 4, 5, 7, 8, 10},   // phrygian dominant
+    {0, 2, 3, 5, 7, 9, 10},  // dorian
+    {0, 1, 3, 5, 7, 8, 10},  // phrygian
+    {0, 2, 3, 5, 7, 8, 11},  // harmonic minor
+    {0, 2, 3, 5, 7, 8, 10},  // aeolian
+    {0, 1, 4, 5, 7, 8, 10},  // phrygian dominant
 };
 
 enum PhraseKind { kA, kA2, kB, kB2, kClose };
@@ -46,11 +46,11 @@ enum PhraseKind { kA, kA2, kB, kB2, kClose };
 // Chord roots, as scale degrees, one a bar, for the phrase kinds A, A2, B and Close (B2
 // repeats B). A2 and Close share A's first two bars, since their melodies do.
 const int kProgressions[5][4][4] = {
-    {{0, 3, 0, 6}, {0, 3, 6, 0}, {2, 6, 3, 4}, {0, 3, 4, 6}},   // dorian: VII leads home
-    {{0, 1, 0, 6}, {0, 1, 6, 0}, {3, 2, 1, 0}, {0, 1, 6, 1}},   // phrygian: II falls home
-    {{0, 3, 4, 4}, {0, 3, 4, 0}, {5, 2, 3, 4}, {0, 3, 5, 4}},   // harmonic minor: V leads home
-    {{0, 5, 3, 6}, {0, 5, 6, 0}, {3, 0, 5, 6}, {0, 5, 3, 6}},   // aeolian
-    {{0, 1, 0, 6}, {0, 1, 3, 0}, {3, 6, 1, 0}, {0, 1, 6, 1}},   // phrygian dominant
+    {{0, 3, 0, 6}, {0, 3, 6, 0}, {2, 6, 3, 4}, {0, 3, 4, 6}},  // dorian: VII leads home
+    {{0, 1, 0, 6}, {0, 1, 6, 0}, {3, 2, 1, 0}, {0, 1, 6, 1}},  // phrygian: II falls home
+    {{0, 3, 4, 4}, {0, 3, 4, 0}, {5, 2, 3, 4}, {0, 3, 5, 4}},  // harmonic minor: V leads home
+    {{0, 5, 3, 6}, {0, 5, 6, 0}, {3, 0, 5, 6}, {0, 5, 3, 6}},  // aeolian
+    {{0, 1, 0, 6}, {0, 1, 3, 0}, {3, 6, 1, 0}, {0, 1, 6, 1}},  // phrygian dominant
 };
 
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -74,20 +74,28 @@ bool is_chord_tone(int degree, int root) {
 // ---- metre -------------------------------------------------------------------------------
 
 struct Metre {
-    int steps;                    // sixteenths in a bar
-    std::vector<int> strong;      // steps that take a chord tone
-    std::vector<std::vector<int>> cells, cadences;   // melody rhythms, in sixteenths
+    int steps;                                      // sixteenths in a bar
+    std::vector<int> strong;                        // steps that take a chord tone
+    std::vector<std::vector<int>> cells, cadences;  // melody rhythms, in sixteenths
 };
 
 const Metre& metre(Meter m) {
-    static const Metre four{16, {0, 8},
-        {{4, 4, 4, 4}, {4, 2, 2, 4, 4}, {6, 2, 4, 4}, {8, 4, 4}, {2, 2, 2, 2, 4, 4}, {4, 4, 8},
-         {6, 2, 6, 2}, {4, 2, 2, 8}},
-        {{4, 4, 8}, {8, 8}, {4, 12}, {6, 2, 8}}};
-    static const Metre three{12, {0},
-        {{4, 4, 4}, {6, 2, 4}, {4, 2, 2, 4}, {8, 4}, {2, 2, 4, 4}, {4, 8}},
-        {{4, 8}, {12}, {6, 6}}};
-    static const Metre six_eight{12, {0, 6},
+    static const Metre four{16,
+                            {0, 8},
+                            {{4, 4, 4, 4},
+                             {4, 2, 2, 4, 4},
+                             {6, 2, 4, 4},
+                             {8, 4, 4},
+                             {2, 2, 2, 2, 4, 4},
+                             {4, 4, 8},
+                             {6, 2, 6, 2},
+                             {4, 2, 2, 8}},
+                            {{4, 4, 8}, {8, 8}, {4, 12}, {6, 2, 8}}};
+    static const Metre three{
+        12, {0}, {{4, 4, 4}, {6, 2, 4}, {4, 2, 2, 4}, {8, 4}, {2, 2, 4, 4}, {4, 8}}, {{4, 8}, {12}, {6, 6}}};
+    static const Metre six_eight{
+        12,
+        {0, 6},
         {{4, 2, 4, 2}, {6, 6}, {2, 2, 2, 4, 2}, {4, 2, 2, 2, 2}, {6, 4, 2}, {2, 2, 2, 6}},
         {{4, 2, 6}, {12}, {6, 6}}};
     switch (m) {
@@ -101,13 +109,13 @@ const Metre& metre(Meter m) {
 // ---- melody ------------------------------------------------------------------------------
 
 struct MelodyNote {
-    int step;       // from the start of its bar
-    int length;     // sixteenths
+    int step;    // from the start of its bar
+    int length;  // sixteenths
     int degree;
     double velocity;
 };
 using Bar = std::vector<MelodyNote>;
-using Phrase = std::vector<Bar>;   // four bars
+using Phrase = std::vector<Bar>;  // four bars
 
 class MelodyWriter {
 public:
@@ -128,9 +136,12 @@ public:
             const bool last = k + 1 == cell.size();
             const bool strong = std::count(metre_.strong.begin(), metre_.strong.end(), pos) > 0;
             int d;
-            if (cadence && last) d = nearest(target, prev);
-            else if (strong) d = chord_tone_near(root, prev);
-            else d = step_from(prev, centre);
+            if (cadence && last)
+                d = nearest(target, prev);
+            else if (strong)
+                d = chord_tone_near(root, prev);
+            else
+                d = step_from(prev, centre);
             out.push_back({pos, cell[k], d, strong ? 0.95 : rng_.range(0.72, 0.86)});
             prev = d;
             pos += cell[k];
@@ -294,16 +305,22 @@ struct Pluck {
 std::vector<Pluck> figure_for(Figure f, Meter m) {
     switch (f) {
         case Figure::Broken:
-            if (m == Meter::Four) return {{0, 0, .9}, {2, 2, .6}, {4, 3, .7}, {6, 2, .6}, {8, 1, .8}, {10, 2, .6}, {12, 3, .7}, {14, 2, .6}};
-            if (m == Meter::Three) return {{0, 0, .9}, {2, 2, .6}, {4, 3, .7}, {6, 2, .6}, {8, 1, .7}, {10, 2, .6}};
+            if (m == Meter::Four)
+                return {{0, 0, .9}, {2, 2, .6},  {4, 3, .7},  {6, 2, .6},
+                        {8, 1, .8}, {10, 2, .6}, {12, 3, .7}, {14, 2, .6}};
+            if (m == Meter::Three)
+                return {{0, 0, .9}, {2, 2, .6}, {4, 3, .7}, {6, 2, .6}, {8, 1, .7}, {10, 2, .6}};
             return {{0, 0, .9}, {2, 2, .6}, {4, 3, .6}, {6, 1, .8}, {8, 2, .6}, {10, 3, .6}};
         case Figure::Strum:
             if (m == Meter::Four) return {{0, -1, .9}, {4, -1, .5}, {8, -1, .8}, {12, -1, .5}};
             if (m == Meter::Three) return {{0, -1, .9}, {4, -1, .5}, {8, -1, .5}};
             return {{0, -1, .9}, {6, -1, .7}, {10, -1, .4}};
         case Figure::Running:
-            if (m == Meter::Four) return {{0, 0, .9}, {2, 3, .6}, {4, 2, .7}, {6, 3, .6}, {8, 0, .8}, {10, 3, .6}, {12, 1, .7}, {14, 3, .6}};
-            if (m == Meter::Three) return {{0, 0, .9}, {2, 3, .6}, {4, 2, .7}, {6, 3, .6}, {8, 1, .7}, {10, 3, .6}};
+            if (m == Meter::Four)
+                return {{0, 0, .9}, {2, 3, .6},  {4, 2, .7},  {6, 3, .6},
+                        {8, 0, .8}, {10, 3, .6}, {12, 1, .7}, {14, 3, .6}};
+            if (m == Meter::Three)
+                return {{0, 0, .9}, {2, 3, .6}, {4, 2, .7}, {6, 3, .6}, {8, 1, .7}, {10, 3, .6}};
             return {{0, 0, .9}, {2, 2, .5}, {4, 3, .6}, {6, 0, .8}, {8, 2, .5}, {10, 3, .6}};
     }
     return {};
@@ -311,7 +328,8 @@ std::vector<Pluck> figure_for(Figure f, Meter m) {
 
 long jitter(Rng& rng, double seconds) { return static_cast<long>(rng.range(-seconds, seconds) * kRate); }
 
-void arrange_lute(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const std::vector<PhraseKind>& form) {
+void arrange_lute(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g,
+                  const std::vector<PhraseKind>& form) {
     const std::vector<Pluck> figure = figure_for(def.figure, def.meter);
     const double ring = 0.55;
     for (size_t p = 0; p < form.size(); ++p) {
@@ -325,7 +343,7 @@ void arrange_lute(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const s
                     bus.add(lute(midi_to_hz(chord[k.tone]), ring, k.velocity, 0.5, rng), at, kLutePart);
                     continue;
                 }
-                for (int s = 0; s < 4; ++s)   // a strum: low string to high, 14 ms apart
+                for (int s = 0; s < 4; ++s)  // a strum: low string to high, 14 ms apart
                     bus.add(lute(midi_to_hz(chord[s]), ring * 1.4, k.velocity * 0.7, 0.45, rng),
                             at + static_cast<long>(seconds_to_frames(0.014 * s)), kLutePart, 1.0, 0.1 * s);
             }
@@ -334,7 +352,8 @@ void arrange_lute(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const s
             const double bar_seconds = g.bar_steps * g.step_seconds();
             if (def.meter == Meter::Four) {
                 bus.add(lute(midi_to_hz(bass), bar_seconds * 0.5, 0.9, 0.3, rng), g.at(bar, 0), kBassPart);
-                bus.add(lute(midi_to_hz(chord[2] - 12), bar_seconds * 0.5, 0.75, 0.3, rng), g.at(bar, 8), kBassPart);
+                bus.add(lute(midi_to_hz(chord[2] - 12), bar_seconds * 0.5, 0.75, 0.3, rng), g.at(bar, 8),
+                        kBassPart);
             } else {
                 bus.add(lute(midi_to_hz(bass), bar_seconds, 0.9, 0.3, rng), g.at(bar, 0), kBassPart);
             }
@@ -360,7 +379,8 @@ std::vector<std::pair<int, char>> groove(Meter m, int which) {
     return m == Meter::Four ? four[w] : m == Meter::Three ? three[w] : six[w];
 }
 
-void arrange_drums(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const std::vector<PhraseKind>& form) {
+void arrange_drums(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g,
+                   const std::vector<PhraseKind>& form) {
     const auto pattern = groove(def.meter, def.groove);
     const double drum_pitch = midi_to_hz(def.tonic - 36 + 7);
     for (size_t p = 0; p < form.size(); ++p) {
@@ -371,14 +391,17 @@ void arrange_drums(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const 
             for (const auto& [step, kind] : pattern) {
                 used[step] = true;
                 const long at = g.at(bar, step) + jitter(rng, 0.002);
-                if (kind == 'D') bus.add(drum_low(rng.range(0.9, 1.0), drum_pitch, rng), at, kDrumLowPart);
-                else if (!opening || kind == 'T') bus.add(drum_rim(kind == 'T' ? rng.range(0.65, 0.8) : 0.35, rng), at, kRimPart);
+                if (kind == 'D')
+                    bus.add(drum_low(rng.range(0.9, 1.0), drum_pitch, rng), at, kDrumLowPart);
+                else if (!opening || kind == 'T')
+                    bus.add(drum_rim(kind == 'T' ? rng.range(0.65, 0.8) : 0.35, rng), at, kRimPart);
             }
-            for (int step = 2; step < g.bar_steps && !opening; step += 2)   // soft ghost strokes
+            for (int step = 2; step < g.bar_steps && !opening; step += 2)  // soft ghost strokes
                 if (!used[step] && rng.chance(0.15)) bus.add(drum_rim(0.28, rng), g.at(bar, step), kRimPart);
             if (def.tambourine && full)
                 for (int step = 0; step < g.bar_steps; step += 2)
-                    bus.add(jingles(step % 4 == 2 ? 0.9 : 0.5, rng), g.at(bar, step) + jitter(rng, 0.003), kJinglePart);
+                    bus.add(jingles(step % 4 == 2 ? 0.9 : 0.5, rng), g.at(bar, step) + jitter(rng, 0.003),
+                            kJinglePart);
         }
     }
     // A rim roll through the last beat of the loop, rising into the first bar.
@@ -387,7 +410,8 @@ void arrange_drums(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const 
         bus.add(drum_rim(0.35 + 0.15 * k, rng), g.at(last_bar, g.bar_steps - 4 + k), kRimPart);
 }
 
-void arrange_colour(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g, const std::vector<PhraseKind>& form) {
+void arrange_colour(Bus& bus, Rng& rng, const TuneDef& def, const Grid& g,
+                    const std::vector<PhraseKind>& form) {
     const double bar_seconds = g.bar_steps * g.step_seconds();
     for (size_t p = 0; p < form.size(); ++p) {
         const bool second_strain = form[p] == kB || form[p] == kB2;
@@ -416,7 +440,8 @@ void mixdown(Bus& bus, double room, Sound& out) {
     process_circular(wet, [&reverb](float& l, float& r) { reverb.next(l, r, l, r); });
     out = bus.dry;
     for (int c = 0; c < 2; ++c)
-        for (size_t i = 0; i < out.frames(); ++i) out.ch[c][i] += static_cast<float>(kReverbReturn * wet.ch[c][i]);
+        for (size_t i = 0; i < out.frames(); ++i)
+            out.ch[c][i] += static_cast<float>(kReverbReturn * wet.ch[c][i]);
     normalise(out, 1.0);
     soft_clip(out, 1.4);
     normalise(out, tune::kMusicPeak);

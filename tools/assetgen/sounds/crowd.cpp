@@ -80,7 +80,8 @@ static void add_bell(Signal& s, size_t at, double freq, double gain) {
     for (size_t i = at; i < s.size(); ++i) {
         const double t = static_cast<double>(i - at) / kRate;
         double v = 0.0;
-        for (int k = 0; k < 5; ++k) v += amp[k] * std::sin(kTwoPi * freq * ratio[k] * t) * attack_decay(t, 0.0008, t60[k]);
+        for (int k = 0; k < 5; ++k)
+            v += amp[k] * std::sin(kTwoPi * freq * ratio[k] * t) * attack_decay(t, 0.0008, t60[k]);
         s[i] += static_cast<float>(gain * v);
     }
 }
@@ -92,7 +93,8 @@ static void add_tick(Signal& s, Rng& rng, size_t at, double freq, double decay, 
     const size_t n = std::min(s.size() - std::min(s.size(), at), seconds_to_frames(decay * 8.0));
     for (size_t i = 0; i < n; ++i) {
         band.next(static_cast<float>(rng.bipolar()));
-        s[at + i] += static_cast<float>(gain * band.band() * std::exp(-static_cast<double>(i) / kRate / decay));
+        s[at + i] +=
+            static_cast<float>(gain * band.band() * std::exp(-static_cast<double>(i) / kRate / decay));
     }
 }
 
@@ -100,21 +102,21 @@ Sound cash_register() {
     Rng rng(0x6B61);
     Sound out(1, seconds_to_frames(tune::kCashLength));
     Signal& s = out.ch[0];
-    add_tick(s, rng, 0, 2400.0, 0.004, 1.2);                        // the key goes down
-    add_bell(s, seconds_to_frames(0.03), 2093.0, 1.0);              // ding
+    add_tick(s, rng, 0, 2400.0, 0.004, 1.2);            // the key goes down
+    add_bell(s, seconds_to_frames(0.03), 2093.0, 1.0);  // ding
     // The drawer rolls out on its ratchet, the clicks quickening as it gathers speed.
     double at = 0.12;
     while (at < 0.4) {
         add_tick(s, rng, seconds_to_frames(at), rng.range(2600.0, 3400.0), 0.0025, 0.5);
         at += 0.028 - 0.014 * (at - 0.12) / 0.28;
     }
-    const size_t stop = seconds_to_frames(0.41);                    // it hits its stop
+    const size_t stop = seconds_to_frames(0.41);  // it hits its stop
     for (size_t i = stop; i < s.size(); ++i) {
         const double t = static_cast<double>(i - stop) / kRate;
         s[i] += static_cast<float>(0.3 * std::sin(kTwoPi * 120.0 * t) * std::exp(-t / 0.03));
     }
     add_tick(s, rng, stop, 900.0, 0.012, 1.4);
-    for (int coin = 0; coin < 5; ++coin)                            // the coins in their trays
+    for (int coin = 0; coin < 5; ++coin)  // the coins in their trays
         add_bell(s, stop + seconds_to_frames(rng.range(0.005, 0.09)), rng.range(3800.0, 5200.0), 0.06);
     add_room(out, 0.3, 0.5, 0.3);
     fade_edges(out, 0.0, 0.08);
@@ -169,7 +171,8 @@ Sound booing() {
             const double t = static_cast<double>(i) / kRate, span = stop - start;
             const double f = f0 * (1.0 - 0.16 * t / span) * (1.0 + 0.012 * std::sin(kTwoPi * vib_rate * t));
             const double src = source.next(f) + 0.25 * breath_lp.next(static_cast<float>(rng.bipolar()));
-            voice[i] = static_cast<float>(attack_release(t, 0.18, span - 0.35, 0.35) * mouth.next(static_cast<float>(src)));
+            voice[i] = static_cast<float>(attack_release(t, 0.18, span - 0.35, 0.35) *
+                                          mouth.next(static_cast<float>(src)));
         }
         mix_in(out, voice, static_cast<long>(seconds_to_frames(start)), rng.range(0.6, 1.0), pan);
     }

@@ -35,9 +35,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed);
     uint64_t next();
-    double uniform();                      // [0, 1)
-    double range(double lo, double hi);    // [lo, hi)
-    int below(int n);                      // 0 .. n-1
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int below(int n);                    // 0 .. n-1
     double bipolar() { return uniform() * 2.0 - 1.0; }
     bool chance(double p) { return uniform() < p; }
 

@@ -164,8 +164,7 @@ bool write_file(const std::string& path, const Bytes& bytes) {
 
 }  // namespace
 
-WriteResult write_ogg(const std::string& path, Sound sound, float quality, float ceiling,
-                      int serial) {
+WriteResult write_ogg(const std::string& path, Sound sound, float quality, float ceiling, int serial) {
     assert((sound.channels() == 1 || sound.channels() == 2) && "sound: mono or stereo only");
     assert(sound.frames() > 0 && "sound: nothing to write");
     WriteResult result;

@@ -18,7 +18,6 @@ struct WriteResult {
 // `path`. The encoded stream is decoded once before writing; when the codec's ringing lifts the
 // decoded peak above `ceiling`, the input is scaled down and encoded again, so the file never
 // exceeds it. `serial` is the Ogg stream number: fixed, so the bytes are the same every run.
-WriteResult write_ogg(const std::string& path, Sound sound, float quality, float ceiling,
-                      int serial);
+WriteResult write_ogg(const std::string& path, Sound sound, float quality, float ceiling, int serial);
 
 }  // namespace snd

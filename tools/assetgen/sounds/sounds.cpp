@@ -59,17 +59,17 @@ int generate_sounds(const std::string& out_dir) {
             // ringing at transients included) must not pass either.
             snd::normalise(sound, job.peak_target);
             // The stream serial is the job's place in the list: fixed, unique per file.
-            const snd::WriteResult r = snd::write_ogg(out_dir + "/" + job.file, std::move(sound),
-                                                      snd::tune::kVorbisQuality,
-                                                      std::min(snd::tune::kPeakCeiling, static_cast<float>(job.peak_target)),
-                                                      static_cast<int>(i) + 1);
+            const snd::WriteResult r =
+                snd::write_ogg(out_dir + "/" + job.file, std::move(sound), snd::tune::kVorbisQuality,
+                               std::min(snd::tune::kPeakCeiling, static_cast<float>(job.peak_target)),
+                               static_cast<int>(i) + 1);
             std::lock_guard<std::mutex> lock(log);
             if (!r.ok) {
                 ++failures;
                 continue;
             }
-            std::printf("sounds: %-27s %6.2f s  peak %.3f  rms %.3f\n", job.file.c_str(), r.seconds,
-                        r.peak, r.rms);
+            std::printf("sounds: %-27s %6.2f s  peak %.3f  rms %.3f\n", job.file.c_str(), r.seconds, r.peak,
+                        r.rms);
         }
     };
     const unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8u));

@@ -40,8 +40,7 @@ static Signal gun_shot(Rng& rng, double pitch) {
         const double thump = std::sin(thump_phase) * std::exp(-t / 0.035);
         clack.next(static_cast<float>(rng.bipolar()));
         const double clack_env = t > 0.028 ? std::exp(-(t - 0.028) / 0.006) : 0.0;
-        s[i] = static_cast<float>(1.5 * crack + 1.2 * body + 0.55 * thump +
-                                  0.5 * clack.band() * clack_env);
+        s[i] = static_cast<float>(1.5 * crack + 1.2 * body + 0.55 * thump + 0.5 * clack.band() * clack_env);
     }
     return s;
 }
@@ -161,13 +160,13 @@ static Sound render_explosion(const ExplosionShape& e) {
 }
 
 Sound explosion() {
-    return render_explosion({tune::kExplosionLength, 0x7031, 1.0, 7000.0, 4200.0, 320.0, 1.0,
-                             110.0, 42.0, 0.5, 1.0, 60.0, 0.55, 0.35});
+    return render_explosion({tune::kExplosionLength, 0x7031, 1.0, 7000.0, 4200.0, 320.0, 1.0, 110.0, 42.0,
+                             0.5, 1.0, 60.0, 0.55, 0.35});
 }
 
 Sound deep_explosion() {
-    return render_explosion({tune::kDeepExplosionLength, 0x7032, 0.6, 3500.0, 1600.0, 140.0, 1.4,
-                             75.0, 28.0, 0.9, 1.5, 35.0, 0.75, 0.45});
+    return render_explosion({tune::kDeepExplosionLength, 0x7032, 0.6, 3500.0, 1600.0, 140.0, 1.4, 75.0, 28.0,
+                             0.9, 1.5, 35.0, 0.75, 0.45});
 }
 
 // ---- jet ---------------------------------------------------------------------------------
@@ -191,7 +190,7 @@ Sound jet_flyby() {
         const double t = static_cast<double>(i) / kRate;
         const double x = speed * (t - tune::kJetPassAt);
         const double distance = std::sqrt(x * x + height * height);
-        const double closing = -speed * x / distance;   // > 0 while approaching
+        const double closing = -speed * x / distance;  // > 0 while approaching
         const double doppler = sound_speed / (sound_speed - closing);
         const double loud = height / distance;
         const double approach = 0.5 + 0.5 * closing / speed;
@@ -209,9 +208,10 @@ Sound jet_flyby() {
         const double trail = 0.3 + 0.7 * (1.0 - approach);
         const double rl = trail * rumble_l.next(pink_l.next(rng) * 3.0f);
         const double rr = trail * rumble_r.next(pink_r.next(rng) * 3.0f);
-        const double pan = x / distance;   // -1 left .. 1 right
+        const double pan = x / distance;  // -1 left .. 1 right
         const double gl = std::cos((pan + 1.0) * 0.25 * kPi), gr = std::sin((pan + 1.0) * 0.25 * kPi);
-        const double env = smoothstep(t, 0.0, 0.5) * (1.0 - smoothstep(t, tune::kJetLength - 0.6, tune::kJetLength));
+        const double env =
+            smoothstep(t, 0.0, 0.5) * (1.0 - smoothstep(t, tune::kJetLength - 0.6, tune::kJetLength));
         const double a = env * (0.06 + 0.94 * loud * loud);
         out.ch[0][i] = static_cast<float>(a * (roar_l.low() + whine * approach + 0.6 * rl) * gl * 1.4);
         out.ch[1][i] = static_cast<float>(a * (roar_r.low() + whine * approach + 0.6 * rr) * gr * 1.4);

@@ -76,10 +76,10 @@ Sound rain_loop() {
 struct ThunderShape {
     double length;
     uint64_t seed;
-    int cracks;              // sharp strokes at the start; 0 for distant thunder
+    int cracks;  // sharp strokes at the start; 0 for distant thunder
     double crack_cutoff;
     double rumble_cutoff, rumble_attack, rumble_t60;
-    double rolls[4];         // moments of the rolling swells, seconds
+    double rolls[4];  // moments of the rolling swells, seconds
     double room;
 };
 
@@ -129,13 +129,13 @@ static Sound render_thunder(const ThunderShape& e) {
 }
 
 Sound thunder_close() {
-    return render_thunder({tune::kThunderCloseLength, 0x7431, 5, 700.0, 650.0, 0.04, 2.6,
-                           {0.15, 0.7, 1.3, 0.0}, 0.7});
+    return render_thunder(
+        {tune::kThunderCloseLength, 0x7431, 5, 700.0, 650.0, 0.04, 2.6, {0.15, 0.7, 1.3, 0.0}, 0.7});
 }
 
 Sound thunder_far() {
-    return render_thunder({tune::kThunderFarLength, 0x7432, 0, 0.0, 320.0, 0.45, 3.8,
-                           {0.6, 1.5, 2.3, 2.9}, 0.8});
+    return render_thunder(
+        {tune::kThunderFarLength, 0x7432, 0, 0.0, 320.0, 0.45, 3.8, {0.6, 1.5, 2.3, 2.9}, 0.8});
 }
 
 }  // namespace snd
