@@ -161,7 +161,7 @@ int ChildGame::wait_exit(double seconds) {
 // ---- VirtualDisplay ------------------------------------------------------------------------
 
 VirtualDisplay::VirtualDisplay() {
-    for (int n = 230; n <= 239 && pid_ <= 0; ++n) {
+    for (int n = 230; n <= 259 && pid_ <= 0; ++n) {
         int p[2];
         if (pipe2(p, O_CLOEXEC) != 0) break;
         const std::string display = ":" + std::to_string(n), fd = "3";
@@ -200,7 +200,7 @@ VirtualDisplay::VirtualDisplay() {
             return;
         }
     }
-    if (error_.empty()) error_ = "no free display among :230 to :239";
+    if (error_.empty()) error_ = "no free display among :230 to :259";
 }
 
 VirtualDisplay::~VirtualDisplay() {

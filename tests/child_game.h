@@ -49,7 +49,7 @@ private:
 };
 
 // A virtual X display for this test process: Xvfb on the first free display of
-// 230..239, listening on no TCP port. Stopped at destruction.
+// 230..259, listening on no TCP port. Stopped at destruction.
 class VirtualDisplay {
 public:
     VirtualDisplay();

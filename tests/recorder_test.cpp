@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_game.h"
 #include "recorder/recorder.h"
 
 using nlohmann::json;
@@ -364,44 +366,21 @@ TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
 // In a real window
 // ============================================================================================
 
-// A virtual display of this test's own (:300 to :309), gone at the end.
+// A virtual display of this test's own, gone at the end.
 class RecorderWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it)";
-        for (int n = 300; n <= 309 && xvfb_ < 0; ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(lock.c_str(), F_OK) == 0) continue;
-            const std::string name = ":" + std::to_string(n);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
-                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0",
-                      "1280x720x24", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid || access(socket.c_str(), F_OK) != 0) {
-                ::kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                continue;  // another server took it meanwhile
-            }
-            xvfb_ = pid;
-            display_ = name;
-        }
-        ASSERT_GE(xvfb_, 0) << "no free display from :300 to :309";
+        // A display of this test's own: ctest runs the window tests side by side, and two
+        // games on one display would take each other's mouse and keys.
+        xvfb_.emplace();
+        ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+        display_ = xvfb_->name();
         dir_ = temp_dir();
     }
     void TearDown() override {
-        if (xvfb_ < 0) return;
-        ::kill(xvfb_, SIGTERM);
-        waitpid(xvfb_, nullptr, 0);
+        xvfb_.reset();
     }
     std::vector<std::string> env() const {
         return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
@@ -422,7 +401,7 @@ protected:
         EXPECT_EQ(g.wait(30), 0) << g.err();
         return g.out();
     }
-    pid_t xvfb_ = -1;
+    std::optional<VirtualDisplay> xvfb_;
     std::string display_, dir_;
 };
 

@@ -145,12 +145,21 @@ bool position_on_a_display(int x, int y, int w) {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr Uint32 kHiddenUntilReady = 0;  // the page's canvas is the window
+#else
+constexpr Uint32 kHiddenUntilReady = SDL_WINDOW_HIDDEN;
+#endif
+
 bool open_window(const BackendOptions& opt) {
     State& s = state();
     const bool placed = opt.placed && position_on_a_display(opt.window_x, opt.window_y, opt.window_w);
     const int x = placed ? opt.window_x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? opt.window_y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    // Hidden until its renderer is made: an OpenGL renderer makes SDL re-create the window
+    // (a new X window), so a window shown at once would flash and be replaced, and whatever
+    // found the first one (a window manager rule, an xdotool script) would lose it.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kHiddenUntilReady |
                          (opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s.window = SDL_CreateWindow(opt.title.c_str(), x, y, opt.window_w, opt.window_h, flags);
     if (!s.window) {
@@ -167,6 +176,7 @@ bool open_window(const BackendOptions& opt) {
         SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     s.pacer = FramePacer(vsync);
     s.canvas = std::make_unique<Canvas>(s.renderer);
+    SDL_ShowWindow(s.window);
     SDL_DisableScreenSaver();
     eng::device().keep_awake_hook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
     return true;
