@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -310,21 +311,30 @@ TEST(OpenAddress, PressesWhileTheSameAddressIsOpeningStartNothingMore) {
     ::setenv("PATH", (dir + ":" + old_path).c_str(), 1);
     eng::Device d;
     const std::string store = "https://example.org/store-" + dir, other = "https://example.org/other-" + dir;
-    auto opened = [&] {
-        std::istringstream in(read_text(log));
+    // The two first openings run side by side, so either may write its line first: they
+    // are compared as a set, and any later line in the order it came.
+    // A loaded machine may start the stand-in late: wait up to 5 s for the lines expected.
+    auto opened = [&](std::size_t expected) {
         std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (int tries = 0; tries < 100; ++tries) {
+            std::istringstream in(read_text(log));
+            lines.clear();
+            for (std::string l; std::getline(in, l);) lines.push_back(l);
+            if (lines.size() >= expected) break;
+            usleep(50 * 1000);
+        }
+        if (lines.size() >= 2) std::sort(lines.begin(), lines.begin() + 2);
         return lines;
     };
     for (int i = 0; i < 300; ++i) EXPECT_TRUE(d.open_url(store));
     EXPECT_TRUE(d.open_url(other));  // another address is its own opening
     usleep(600 * 1000);              // both have ended; the store's ended under a second ago
     EXPECT_TRUE(d.open_url(store));
-    EXPECT_EQ(opened(), (std::vector<std::string>{store, other}));
+    EXPECT_EQ(opened(2), (std::vector<std::string>{other, store}));
     usleep(1200 * 1000);
     EXPECT_TRUE(d.open_url(store));
     usleep(600 * 1000);
-    EXPECT_EQ(opened(), (std::vector<std::string>{store, other, store}));
+    EXPECT_EQ(opened(3), (std::vector<std::string>{other, store, store}));
     ::setenv("PATH", old_path.c_str(), 1);
     fs::remove_all(dir);
 }
