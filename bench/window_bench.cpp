@@ -124,9 +124,10 @@ int window_child(const std::string& renderer) {
     if (!out) return 1;
     std::fprintf(out,
                  "finished %d\nworst_ms %.3f\nworst_at_s %.1f\nmean_ms %.3f\nframes %ld\nmax_rss_kb %ld\n"
-                 "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\n",
+                 "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\nworst_update_ms %.3f\nworst_draw_ms %.3f\n",
                  finished ? 1 : 0, worst.mean(), worst_at / 1000, frames ? total_ms / frames : 0, frames,
-                 ru.ru_maxrss, longest, longest_at / 1000);
+                 ru.ru_maxrss, longest, longest_at / 1000, worst.frames ? worst.update_ms / worst.frames : 0,
+                 worst.drawn ? worst.draw_ms / worst.drawn : 0);
     std::fclose(out);
     eng::engine_shutdown();
     eng::backend_shutdown();

@@ -42,6 +42,7 @@ constexpr int kDotTextureSize = 32;                    // the soft dot of textur
 constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
 constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
+constexpr double kRotozoomMaxPixels = 256 * 256;      // software renderer: a bigger turned copy is a textured quad
 constexpr int kLayerSegments = 4;                      // pictures of settled children per cached group
 constexpr std::size_t kLayerMinRun = 128;              // settled children that start a new picture
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;

@@ -300,7 +300,11 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     }
     const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     const double det = m.a * m.d - m.b * m.c;
-    if (det > 0 && std::fabs(m.a * m.c + m.b * m.d) <= 1e-6 * sx * sy) {
+    // SDL's software renderer turns a copy by scaling and rotating the whole picture into
+    // new surfaces first, off-target parts included (a range circle of 830 is a 1660-pixel
+    // square, 25 ms a frame); a textured quad costs only the pixels it covers on the target.
+    const bool turn_whole = !whole_pixels_ || sx * w * sy * h <= kRotozoomMaxPixels;
+    if (det > 0 && turn_whole && std::fabs(m.a * m.c + m.b * m.d) <= 1e-6 * sx * sy) {
         // Rotated (and scaled): turn about the box corner, where the transform puts it.
         SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(sx * w),
                       static_cast<float>(sy * h)};
@@ -313,7 +317,7 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
         SDL_RenderCopyExF(r_, tex, &src, &dst, std::atan2(m.b, m.a) * 180 / kPi, &corner, SDL_FLIP_NONE);
         return;
     }
-    // Mirrored or skewed: a textured quad draws any affine transform.
+    // Mirrored, skewed or large and turned: a textured quad draws any affine transform.
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     const double u0 = src.x / static_cast<double>(tw), v0 = src.y / static_cast<double>(th);
