@@ -79,6 +79,17 @@ bool loads(const AssetFile& f) {
     return false;
 }
 
+std::vector<std::string> names_of(AssetKind kind) {
+    std::vector<std::string> out;
+    for (const AssetFile& f : asset_files())
+        if (f.kind == kind) out.push_back(f.name);
+    return out;
+}
+
+void stopped(const std::string& name) {
+    eng::log_error("assets", "start-up stopped: missing or damaged " + eng::device().resource_path(name));
+}
+
 }  // namespace
 
 const std::vector<AssetFile>& asset_files() {
@@ -89,20 +100,22 @@ const std::vector<AssetFile>& asset_files() {
 bool assets_check() {
     // Pictures by their headers only: decoding them all was most of the start-up. They
     // decode when first shown, and in the window in the background from here on.
-    std::vector<std::string> pictures;
-    for (const AssetFile& f : asset_files())
-        if (f.kind == AssetKind::Picture) pictures.push_back(f.name);
+    const std::vector<std::string> pictures = names_of(AssetKind::Picture);
     std::string failed;
     if (!eng::backend_check_pictures(pictures, &failed)) {
-        eng::log_error("assets",
-                       "start-up stopped: missing or damaged " + eng::device().resource_path(failed));
+        stopped(failed);
+        return false;
+    }
+    // The sounds all at once (they come before the fonts and the emitter in the list, so
+    // the first file that fails is still the one named).
+    if (!eng::backend_check_sounds(names_of(AssetKind::Sound), &failed)) {
+        stopped(failed);
         return false;
     }
     for (const AssetFile& f : asset_files()) {
-        if (f.kind == AssetKind::Picture) continue;
+        if (f.kind == AssetKind::Picture || f.kind == AssetKind::Sound) continue;
         if (!loads(f)) {
-            eng::log_error("assets",
-                           "start-up stopped: missing or damaged " + eng::device().resource_path(f.name));
+            stopped(f.name);
             return false;
         }
     }

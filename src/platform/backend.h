@@ -55,6 +55,9 @@ bool backend_picture_ok(const std::string& name);
 bool backend_load_font(const std::string& path);
 // Checks a sound file decodes (Ogg Vorbis). False with a message when it does not.
 bool backend_check_sound(const std::string& path);
+// Checks these sound files at once (on a few threads where there are threads). False,
+// with the message of the first in order that fails (named in first_failed), when any does.
+bool backend_check_sounds(const std::vector<std::string>& paths, std::string* first_failed = nullptr);
 
 // Runs at the start of every backend_present and backend_screenshot, before anything is
 // drawn: a layer brings what it shows up to date there (update, then draw).

@@ -4,6 +4,7 @@
 // The engine's mixer keeps every channel's state on the game clock; this backend only
 // makes it audible. It installs no SDL_mixer callback: Mix_ChannelFinished runs on the
 // audio thread with the audio lock held, where halting or freeing would recurse.
+#include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -31,6 +32,50 @@ double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels) 
     if (frame <= 0 || freq <= 0) return 0;
     return 1000.0 * (bytes / frame) / freq;
 }
+
+// ---- lengths the start-up check read ---------------------------------------------------------
+
+namespace {
+
+// The length of every sound file the start-up check passed, so that loading it does not
+// open it once more. A file is known by its path, size and modification time: one changed
+// since its check is read again.
+struct Checked {
+    long long size = 0, mtime_ns = 0;
+    double length_ms = 0;
+};
+std::mutex checked_mu;
+std::unordered_map<std::string, Checked> checked;
+
+bool stamp(const std::string& path, Checked& c) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    c.size = static_cast<long long>(st.st_size);
+    c.mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+void remember_length(const std::string& path, double length_ms) {
+    Checked c;
+    if (!stamp(path, c)) return;
+    c.length_ms = length_ms;
+    std::lock_guard<std::mutex> lock(checked_mu);
+    checked[path] = c;
+}
+
+// As ogg_length_ms, from what the check read when the file is unchanged since.
+double sound_length_ms(const std::string& path) {
+    Checked now;
+    if (stamp(path, now)) {
+        std::lock_guard<std::mutex> lock(checked_mu);
+        auto it = checked.find(path);
+        if (it != checked.end() && it->second.size == now.size && it->second.mtime_ns == now.mtime_ns)
+            return it->second.length_ms;
+    }
+    return ogg_length_ms(path);
+}
+
+}  // namespace
 
 // ---- decoding off the game thread ----------------------------------------------------------
 
@@ -139,6 +184,7 @@ void SdlAudio::slot(int index) {
     gen_.resize(n, 0);
     path_.resize(n);
     pending_.resize(n, false);
+    track_.resize(n, false);
     played_.resize(n, 0);
 }
 
@@ -165,10 +211,16 @@ double SdlAudio::load(int index, const std::string& path) {
     // The length the headless mixer reads from the file's headers, so the window and
     // the headless game end plays at the same clock time; the decoded length for
     // anything that is not Ogg Vorbis.
-    const double from_headers = ogg_length_ms(path);
-    if (from_headers > kDecodeLaterMs) {
+    const double from_headers = sound_length_ms(path);
+    track_[i] = from_headers > kDecodeLaterMs;
+    if (track_[i]) {
         replace(index, nullptr, nullptr);
         decode_later(index, path);
+        return from_headers;
+    }
+    if (kDecodeThreads && from_headers >= 0) {
+        replace(index, nullptr, nullptr);
+        decode_effect(index);
         return from_headers;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
@@ -185,6 +237,38 @@ double SdlAudio::load(int index, const std::string& path) {
 // length, and so the mixer's clock-based state, comes from the Ogg headers either way.
 void SdlAudio::decode_later(int index, const std::string&) {
     pending_[static_cast<std::size_t>(index)] = true;
+}
+
+void SdlAudio::decode_effect(int index) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    pending_[i] = true;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        effect_jobs_.push_back(Job{index, gen_[i], path_[i]});
+        if (!effect_worker_.joinable()) {
+            quit_ = false;
+            effect_worker_ = std::thread(&SdlAudio::worker_main, this, true);
+        }
+    }
+    effect_wake_.notify_one();
+}
+
+void SdlAudio::decode_now(int index) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    {
+        std::unique_lock<std::mutex> lock(mu_);
+        finished_.wait(lock, [&] { return effect_working_.index != index || effect_working_.gen != gen_[i]; });
+        effect_jobs_.erase(std::remove_if(effect_jobs_.begin(), effect_jobs_.end(),
+                                          [&](const Job& j) { return j.index == index; }),
+                           effect_jobs_.end());
+    }
+    collect_done();  // this sound's samples among them when the worker had finished it
+    if (!pending_[i]) return;
+    OggDecoder decoder(path_[i], freq_, format_, channels_);
+    decoder.step(-1);
+    Uint32 bytes = 0;
+    Uint8* samples = decoder.take(bytes);
+    adopt_samples(index, samples, bytes);
 }
 
 void SdlAudio::ask_decode(int index) {
@@ -204,7 +288,7 @@ void SdlAudio::ask_decode(int index) {
     if (!kDecodeThreads) return;  // collect() decodes it, a slice each frame
     if (!worker_.joinable()) {
         quit_ = false;
-        worker_ = std::thread(&SdlAudio::worker_main, this);
+        worker_ = std::thread(&SdlAudio::worker_main, this, false);
     }
     wake_.notify_one();
 }
@@ -213,7 +297,7 @@ void SdlAudio::forget_tracks(int keep) {
     for (;;) {
         int kept = 0, oldest = -1;
         for (std::size_t i = 0; i < chunks_.size(); ++i) {
-            if (!raw_[i]) continue;  // only what a worker decoded (the music) is forgotten
+            if (!raw_[i] || !track_[i]) continue;  // only the music is forgotten
             ++kept;
             bool busy = static_cast<int>(i) == keep;
             for (int c = 0; c < allocated() && !busy; ++c)
@@ -228,27 +312,35 @@ void SdlAudio::forget_tracks(int keep) {
     }
 }
 
-void SdlAudio::worker_main() {
+void SdlAudio::worker_main(bool effects) {
+    std::deque<Job>& jobs = effects ? effect_jobs_ : jobs_;
+    std::condition_variable& wake = effects ? effect_wake_ : wake_;
+    Job& working = effects ? effect_working_ : working_;
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> lock(mu_);
-            wake_.wait(lock, [this] { return quit_.load() || !jobs_.empty(); });
-            if (quit_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            wake.wait(lock, [&] { return quit_.load() || !jobs.empty(); });
+            if (quit_) break;
+            job = std::move(jobs.front());
+            jobs.pop_front();
             ++busy_;
-            working_ = job;
+            working = job;
         }
         Uint32 bytes = 0;
         OggDecoder decoder(job.path, freq_, format_, channels_);
+        // In short slices, so that a quit never waits for a decode nobody will hear.
         while (!quit_.load(std::memory_order_relaxed) && !decoder.step(kWorkerSliceMs)) {}
         Uint8* samples = quit_ ? nullptr : decoder.take(bytes);
-        std::lock_guard<std::mutex> lock(mu_);
-        --busy_;
-        working_ = Job{-1, 0, ""};
-        done_.push_back(Done{job.index, job.gen, samples, bytes});
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            --busy_;
+            working = Job{-1, 0, ""};
+            done_.push_back(Done{job.index, job.gen, samples, bytes});
+        }
+        finished_.notify_all();
     }
+    SDL_TLSCleanup();  // a thread SDL did not start frees SDL's per-thread state itself
 }
 
 void SdlAudio::worker_stop() {
@@ -256,9 +348,12 @@ void SdlAudio::worker_stop() {
         std::lock_guard<std::mutex> lock(mu_);
         quit_ = true;
         jobs_.clear();
+        effect_jobs_.clear();
     }
     wake_.notify_all();
+    effect_wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    if (effect_worker_.joinable()) effect_worker_.join();
     inline_.reset();
     std::lock_guard<std::mutex> lock(mu_);
     for (Done& d : done_) SDL_free(d.samples);
@@ -269,7 +364,7 @@ void SdlAudio::worker_stop() {
 
 bool SdlAudio::decoding() const {
     std::lock_guard<std::mutex> lock(mu_);
-    return busy_ > 0 || !jobs_.empty() || !done_.empty() || inline_ != nullptr;
+    return busy_ > 0 || !jobs_.empty() || !effect_jobs_.empty() || !done_.empty() || inline_ != nullptr;
 }
 
 void SdlAudio::decode_slice() {
@@ -289,6 +384,10 @@ void SdlAudio::decode_slice() {
 void SdlAudio::collect() {
     if (!open_) return;
     if (!kDecodeThreads) decode_slice();
+    collect_done();
+}
+
+void SdlAudio::collect_done() {
     std::vector<Done> done;
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -298,27 +397,32 @@ void SdlAudio::collect() {
     for (Done& d : done) {
         const std::size_t i = static_cast<std::size_t>(d.index);
         if (i >= chunks_.size() || gen_[i] != d.gen || !pending_[i]) {
-            SDL_free(d.samples);  // the slot was loaded again meanwhile
+            SDL_free(d.samples);  // the slot was loaded again meanwhile, or decoded at a play
             continue;
         }
-        pending_[i] = false;
-        Mix_Chunk* chunk = d.samples ? Mix_QuickLoad_RAW(d.samples, d.bytes) : nullptr;
-        if (!chunk) {
-            SDL_free(d.samples);
-            d.samples = nullptr;
-            chunk = Mix_LoadWAV(path_[i].c_str());  // what the worker could not decode
-            if (!chunk) eng::log_error("audio", "cannot load " + path_[i] + ": " + Mix_GetError());
-        }
-        replace(d.index, chunk, chunk ? d.samples : nullptr);
-        if (!chunk) continue;
-        forget_tracks(d.index);
-        for (int c = 0; c < allocated(); ++c) {
-            if (waiting_[c].index != d.index) continue;
-            waiting_[c].index = -1;
-            Mix_Volume(c, volume_[c]);
-            if (Mix_PlayChannel(c, chunk, waiting_[c].loops) < 0)
-                eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
-        }
+        adopt_samples(d.index, d.samples, d.bytes);
+    }
+}
+
+void SdlAudio::adopt_samples(int index, Uint8* samples, Uint32 bytes) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    pending_[i] = false;
+    Mix_Chunk* chunk = samples ? Mix_QuickLoad_RAW(samples, bytes) : nullptr;
+    if (!chunk) {
+        SDL_free(samples);
+        samples = nullptr;
+        chunk = Mix_LoadWAV(path_[i].c_str());  // what the decoder could not decode
+        if (!chunk) eng::log_error("audio", "cannot load " + path_[i] + ": " + Mix_GetError());
+    }
+    replace(index, chunk, chunk ? samples : nullptr);
+    if (!chunk) return;
+    if (track_[i]) forget_tracks(index);
+    for (int c = 0; c < allocated(); ++c) {
+        if (waiting_[c].index != index) continue;
+        waiting_[c].index = -1;
+        Mix_Volume(c, volume_[c]);
+        if (Mix_PlayChannel(c, chunk, waiting_[c].loops) < 0)
+            eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
     }
 }
 
@@ -326,6 +430,7 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     const int c = sdl_channel(ch);
     if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size()) return;
     const std::size_t i = static_cast<std::size_t>(index);
+    if (!chunks_[i] && pending_[i] && !track_[i]) decode_now(index);
     if (!chunks_[i] && !pending_[i]) return;
     allocate(c + 1);
     owner_[c] = ch;
@@ -390,6 +495,7 @@ void SdlAudio::unload_all() {
     gen_.clear();
     path_.clear();
     pending_.clear();
+    track_.clear();
     played_.clear();
     for (auto& o : owner_) o = Channel{};
     for (auto& w : waiting_) w = Waiting{};
@@ -416,26 +522,20 @@ const char* vorbis_error(int code) {
     }
 }
 
-}  // namespace
-
-bool backend_check_sound(const std::string& path) {
-    const std::string full = !path.empty() && path[0] == '/' ? path : eng::device().resource_path(path);
+// What is wrong with a sound file, as the line to log; empty when it plays. `length_ms`
+// gets its length when it does. Touches nothing shared, so it may run on any thread.
+std::string sound_fault(const std::string& full, double& length_ms) {
     OggVorbis_File vf;
     const int rc = ov_fopen(full.c_str(), &vf);
-    if (rc != 0) {
-        // ov_fopen gives -1 when the file cannot be opened at all.
-        eng::log_error(
-            "audio", "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc)));
-        return false;
-    }
+    // ov_fopen gives -1 when the file cannot be opened at all.
+    if (rc != 0) return "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc));
     // Headers first: the decoders believe what they claim.
     const vorbis_info* vi = ov_info(&vf, -1);
-    const std::string fault =
-        vi ? ogg_header_fault(vi->rate, vi->channels, ov_time_total(&vf, -1)) : "no stream header";
+    const double seconds = ov_time_total(&vf, -1);
+    const std::string fault = vi ? ogg_header_fault(vi->rate, vi->channels, seconds) : "no stream header";
     if (!fault.empty()) {
         ov_clear(&vf);
-        eng::log_error("audio", "cannot play " + full + ": " + fault);
-        return false;
+        return "cannot play " + full + ": " + fault;
     }
     // Decode a few packets: a file whose headers parse but whose audio is damaged fails here.
     char buffer[4096];
@@ -452,10 +552,51 @@ bool backend_check_sound(const std::string& path) {
         total += got;
     }
     ov_clear(&vf);
-    if (total <= 0) {
-        eng::log_error("audio",
-                       "cannot decode " + full + ": " + (err ? vorbis_error(err) : "no audio in it"));
+    if (total <= 0) return "cannot decode " + full + ": " + (err ? vorbis_error(err) : "no audio in it");
+    length_ms = seconds * 1000.0;  // as ogg_length_ms gives it
+    return "";
+}
+
+std::string full_path(const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : eng::device().resource_path(path);
+}
+
+}  // namespace
+
+bool backend_check_sound(const std::string& path) {
+    const std::string full = full_path(path);
+    double length_ms = 0;
+    const std::string fault = sound_fault(full, length_ms);
+    if (!fault.empty()) {
+        eng::log_error("audio", fault);
         return false;
+    }
+    sdl::remember_length(full, length_ms);
+    return true;
+}
+
+bool backend_check_sounds(const std::vector<std::string>& paths, std::string* first_failed) {
+    std::vector<std::string> full(paths.size()), faults(paths.size());
+    std::vector<double> lengths(paths.size(), 0);
+    for (std::size_t i = 0; i < paths.size(); ++i) full[i] = full_path(paths[i]);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < paths.size();) faults[i] = sound_fault(full[i], lengths[i]);
+    };
+    const unsigned threads =
+        sdl::kDecodeThreads ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    // Said and stopped at as when checked one by one: the first that fails, in order.
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!faults[i].empty()) {
+            eng::log_error("audio", faults[i]);
+            if (first_failed) *first_failed = paths[i];
+            return false;
+        }
+        sdl::remember_length(full[i], lengths[i]);
     }
     return true;
 }

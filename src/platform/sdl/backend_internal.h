@@ -56,7 +56,7 @@ constexpr bool kDecodeThreads = false;  // the browser: everything decodes on th
 constexpr bool kDecodeThreads = true;  // start-up pictures and the music decode on worker threads
 #endif
 constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
-constexpr double kWorkerSliceMs = 50;           // a worker checks for shut-down this often
+constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
 constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played
 constexpr int kKeptTracks = 3;                  // decoded music kept at most (about 6 MB a track)
 constexpr double kFramePeriodMs = 1000.0 / 60;  // the window's frames come at most this often
@@ -351,12 +351,16 @@ Canvas* screenshot_canvas();
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
 // SDL_mixer callback is installed (the mixer keeps its state on the game clock).
-// Short sounds are decoded whole when loaded. Sounds longer than kDecodeLaterMs (the
-// music) are decoded on a worker thread, so that start-up does not wait for them: their
-// length comes from the Ogg headers as for every sound, so the mixer's clock-based state
-// is the same either way; a play asked for before its samples are ready waits on its
-// channel and starts when collect() finds them ready (a track asked for is decoded next).
-// The worker never calls SDL_mixer: Mix_LoadWAV holds the audio lock while it decodes.
+// Every sound's length comes from its Ogg headers (read by the start-up check), so the
+// mixer's clock-based state does not depend on when its samples are decoded. Short sounds
+// (the effects) are decoded on a worker of their own from their load on, so start-up does
+// not wait for them and a music track never holds one back; one played before the worker
+// got to it is decoded at once (or waited for, when the worker has it in hand), so it is
+// heard at its time. Without threads they are decoded whole when loaded. Sounds longer
+// than kDecodeLaterMs (the music) are decoded on another worker when first played: the
+// play waits on its channel and starts when collect() finds its samples ready (a track
+// asked for is decoded next). The workers never call SDL_mixer: Mix_LoadWAV holds the
+// audio lock while it decodes.
 // Decodes an Ogg Vorbis file into samples of the device's format, a slice at a time, so
 // it can run on a worker or, without threads, a few milliseconds each frame. Touches
 // neither SDL_mixer nor the audio device.
@@ -426,11 +430,17 @@ private:
     void slot(int index);                                   // grows the per-sound lists
     void replace(int index, Mix_Chunk* chunk, Uint8* raw);  // frees what held the slot
     void decode_later(int index, const std::string& path);
-    void ask_decode(int index);    // under mu_: the track goes to the front of the jobs
+    void decode_effect(int index);  // queues a short sound for the effects worker
+    void decode_now(int index);     // a short sound played before its samples were ready
+    void ask_decode(int index);     // under mu_: the track goes to the front of the jobs
     void forget_tracks(int keep);  // frees decoded music beyond kKeptTracks, oldest first
-    void worker_main();
+    void worker_main(bool effects);
     void worker_stop();
     void decode_slice();  // without threads: a slice of the next job, from collect()
+    void collect_done();  // keeps what the workers finished
+    // Makes a sound's chunk from decoded samples (nullptr: SDL_mixer tries the file once
+    // more) and starts the plays that waited for it.
+    void adopt_samples(int index, Uint8* samples, Uint32 bytes);
 
     bool open_ = false;
     int freq_ = kAudioRate, channels_ = kAudioChannels;
@@ -440,6 +450,7 @@ private:
     std::vector<uint32_t> gen_;       // by sound index: raised by every load, so a stale decode is dropped
     std::vector<std::string> path_;   // by sound index
     std::vector<bool> pending_;       // by sound index: its samples are still being decoded
+    std::vector<bool> track_;         // by sound index: longer than kDecodeLaterMs (the music)
     std::vector<uint64_t> played_;    // by sound index: when it was last played (a count)
     uint64_t plays_ = 0;
     // By SDL channel, as many as are allocated: the fixed ones at open, weapon ones as
@@ -450,15 +461,17 @@ private:
     int allocated() const { return static_cast<int>(owner_.size()); }
     void allocate(int channels);  // at least this many SDL channels, never fewer than now
 
-    // Shared with the worker, under mu_.
+    // Shared with the workers (the music's and the effects'), under mu_.
     mutable std::mutex mu_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
+    std::condition_variable wake_, effect_wake_;
+    std::condition_variable finished_;  // a worker finished a job
+    std::deque<Job> jobs_, effect_jobs_;
     std::vector<Done> done_;
-    int busy_ = 0;            // jobs taken by the worker and not yet done
-    Job working_{-1, 0, ""};  // the job in the worker's hands
+    int busy_ = 0;                   // jobs taken by the workers and not yet done
+    Job working_{-1, 0, ""};         // the job in the music worker's hands
+    Job effect_working_{-1, 0, ""};  // the job in the effects worker's hands
     std::atomic<bool> quit_{false};
-    std::thread worker_;
+    std::thread worker_, effect_worker_;
     // Without threads: the job being decoded, a slice each frame.
     std::unique_ptr<OggDecoder> inline_;
     Job inline_job_;
