@@ -65,6 +65,29 @@ TEST(Assets, AMissingOrDamagedFileStopsStartUpNamingIt) {
     }
 }
 
+// The sounds are checked side by side; of two damaged ones the first in the game's list
+// (ah.ogg comes before jet.ogg) is the one named, every time.
+TEST(Assets, OfTwoDamagedSoundsTheFirstInTheListIsNamed) {
+    char tmpl[] = "/tmp/brimholt-assets-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (name != "ah.ogg" && name != "jet.ogg") fs::create_symlink(e.path(), dir + "/" + name);
+    }
+    for (const char* victim : {"ah.ogg", "jet.ogg"}) {
+        FILE* f = std::fopen((dir + "/" + victim).c_str(), "wb");
+        std::fputs("this is not what it claims to be", f);
+        std::fclose(f);
+    }
+    for (int run = 0; run < 3; ++run) {
+        std::string out;
+        EXPECT_EQ(run_brimholt("--headless --docs " + dir + "/docs --assets " + dir, out), 1) << out;
+        EXPECT_NE(out.find("start-up stopped: missing or damaged " + dir + "/ah.ogg"), std::string::npos) << out;
+        EXPECT_EQ(out.find("jet.ogg"), std::string::npos) << out;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Driver, ScriptAnswersWithState) {
     char tmpl[] = "/tmp/brimholt-driver-XXXXXX";
     const std::string dir = mkdtemp(tmpl);

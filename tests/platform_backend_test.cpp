@@ -572,6 +572,13 @@ TEST_F(BackendTest, MissingOrDamagedFilesFailWithFalse) {
     EXPECT_FALSE(eng::backend_check_sound("missing.ogg"));
     std::ofstream(dir / "junk.ogg") << "OggS but nothing more";
     EXPECT_FALSE(eng::backend_check_sound("junk.ogg"));
+    // Checked side by side, the first that fails in the list's order is the one named.
+    std::string first;
+    EXPECT_TRUE(eng::backend_check_sounds({"tone.ogg", "tone.ogg"}, &first));
+    for (int turn = 0; turn < 8; ++turn) {
+        EXPECT_FALSE(eng::backend_check_sounds({"tone.ogg", "junk.ogg", "tone.ogg", "missing.ogg"}, &first));
+        EXPECT_EQ(first, "junk.ogg");
+    }
 
     // A scene naming a missing picture still draws the rest.
     solid_png("red.png", 10, 10, kRed);
@@ -790,6 +797,61 @@ TEST_F(BackendWindowTest, AReplacedPlayFinishesAtTheReplacementInBothMixers) {
     EXPECT_TRUE(Mix_Playing(11));
     eng::clock().advance(2000);
     EXPECT_EQ(game_finished, 2);
+}
+
+// The effects decode on a worker after their load; one played before the worker got to it
+// is decoded there and then: counted from the moment it is asked for, as headless, heard at
+// once and whole. The others come from the worker the same as SDL_mixer decodes them.
+TEST_F(BackendWindowTest, AnEffectPlayedRightAfterItsLoadIsHeardAtOnceAndWhole) {
+    constexpr int kEffects = 12;
+    std::vector<std::string> paths;
+    for (int n = 0; n < kEffects; ++n) {
+        paths.push_back((dir / ("fx" + std::to_string(n) + ".ogg")).string());
+        write_ogg(paths.back(), 1.0 + 0.1 * n);
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+    auto heard_ms = [&](int sdl_channel) {
+        const Mix_Chunk* c = Mix_GetChunk(sdl_channel);
+        return c ? eng::sdl::audio_length_ms(c->alen, freq, format, channels) : -1.0;
+    };
+    std::vector<eng::SoundId> fx;
+    for (const std::string& p : paths) fx.push_back(eng::mixer().load(p, fs::path(p).filename().string()));
+    for (const eng::SoundId& s : fx) ASSERT_TRUE(s);
+
+    ASSERT_EQ(eng::mixer().play(fx.back(), eng::fixed_channel(7)), 7);
+    EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(7)));
+    EXPECT_TRUE(Mix_Playing(6)) << "not heard at once";
+    EXPECT_NEAR(heard_ms(6), eng::mixer().length(fx.back()), 5);
+    eng::clock().advance(eng::mixer().length(fx.back()) + 1);
+    EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(7)));
+
+    for (int frame = 0; frame < 50; ++frame) {  // the worker's, kept as frames come
+        eng::FrameInput in;
+        eng::backend_poll(in);
+        SDL_Delay(2);
+    }
+    for (int n = 0; n < kEffects; ++n) {
+        SCOPED_TRACE(paths[n]);
+        ASSERT_EQ(eng::mixer().play(fx[n], eng::fixed_channel(n + 1)), n + 1);
+        EXPECT_TRUE(Mix_Playing(n));
+        Mix_Chunk* direct = Mix_LoadWAV(paths[n].c_str());
+        ASSERT_NE(direct, nullptr);
+        EXPECT_NEAR(heard_ms(n), eng::sdl::audio_length_ms(direct->alen, freq, format, channels), 5);
+        EXPECT_NEAR(heard_ms(n), eng::mixer().length(fx[n]), 5);
+        Mix_FreeChunk(direct);
+    }
+}
+
+// A sound's length comes from what the start-up check read, unless the file changed since.
+TEST_F(BackendWindowTest, ASoundChangedSinceItsCheckIsMeasuredAgain) {
+    write_ogg(dir / "tone.ogg", 0.5);
+    ASSERT_TRUE(eng::backend_check_sounds({"tone.ogg"}));
+    const std::string path = (dir / "tone.ogg").string();
+    EXPECT_DOUBLE_EQ(eng::mixer().length(eng::mixer().load(path, "tone.ogg")), eng::ogg_length_ms(path));
+    write_ogg(dir / "tone.ogg", 1.5);
+    EXPECT_NEAR(eng::mixer().length(eng::mixer().load(path, "tone.ogg")), 1500, 1);
 }
 
 // ---- the window's arithmetic -----------------------------------------------------------------

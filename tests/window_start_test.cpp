@@ -61,3 +61,33 @@ TEST(WindowStart, EveryStartReachesTheMainMenu) {
     EXPECT_EQ(failures, 0) << "of " << kStarts << " starts";
     fs::remove_all(dir);
 }
+
+// The window decodes the sound effects after start-up, yet a damaged one still stops
+// start-up before the first frame, naming the file, as headless.
+TEST(WindowStart, ADamagedSoundEffectStopsStartUpNamingIt) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::string dir = temp_dir();
+    const std::string script = dir + "/menu.txt";
+    std::ofstream(script) << "wait 100\nstate\nquit\n";
+    const std::string real = std::string(BRIMHOLT_ASSET_DIR) + "/patlama2.ogg";
+    std::string head(64, '\0');
+    std::ifstream(real, std::ios::binary).read(&head[0], 64);
+    for (const std::string& damaged : {head, std::string("not a sound at all")}) {
+        const std::string assets = dir + "/assets";
+        fs::create_directories(assets);
+        for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
+            if (e.path().filename() != "patlama2.ogg")
+                fs::create_symlink(e.path(), assets + "/" + e.path().filename().string());
+        std::ofstream(assets + "/patlama2.ogg", std::ios::binary) << damaged;
+        ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--assets", assets, "--script", script},
+                       display.env());
+        EXPECT_EQ(game.wait_exit(30), 1) << game.output();
+        EXPECT_NE(game.output().find("start-up stopped: missing or damaged " + assets + "/patlama2.ogg"),
+                  std::string::npos)
+            << game.output();
+        EXPECT_EQ(game.output().find("@state"), std::string::npos) << "the game went on";
+        fs::remove_all(assets);
+    }
+    fs::remove_all(dir);
+}
