@@ -1007,6 +1007,22 @@ TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
         check("something moving beneath them", true);
     }
 
+    // Remains laid between two things in flight are cut off from every picture: each is
+    // copied from a look of its own, made once.
+    auto flying_high = image("blot.png", 900, 500, 40, 40);
+    layer->insert(2, flying_high);
+    add_remains(30);
+    auto flying_low = image("blot.png", 300, 600, 40, 40);
+    layer->insert(2, flying_low);
+    for (int step = 0; step < 3; ++step) {
+        flying_high->x -= 23;
+        flying_low->y -= 19;
+        check("remains between two things in flight", true);
+        EXPECT_GE(eng::sdl::screenshot_canvas()->drawn_from_impostors(), 30u);
+    }
+    flying_high->remove_self();
+    flying_low->remove_self();
+
     remains[10]->visible = false;  // a kept one changes: its picture goes, then comes back
     check("one hidden", false);
     remains[10]->visible = true;

@@ -42,9 +42,12 @@ constexpr int kDotTextureSize = 32;                    // the soft dot of textur
 constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
 constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
-constexpr double kRotozoomMaxPixels = 256 * 256;      // software renderer: a bigger turned copy is a textured quad
-constexpr int kLayerSegments = 4;                      // pictures of settled children per cached group
-constexpr std::size_t kLayerMinRun = 128;              // settled children that start a new picture
+constexpr double kRotozoomMaxPixels =
+    256 * 256;                                 // software renderer: a bigger turned copy is a textured quad
+constexpr int kLayerSegments = 4;              // pictures of settled children per cached group
+constexpr std::size_t kLayerMinRun = 128;      // settled children that start a new picture
+constexpr int kImpostorMaxPixels = 256 * 256;  // a settled child bigger than this is drawn anew
+constexpr std::size_t kImpostorBudget = 4096 * 1024;  // pixels of all impostors of a layer (16 MB)
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
 constexpr int kFixedSdlChannels = 48;    // fixed 1..48 on SDL channels 0..47
 constexpr int kWeaponSdlChannels = 256;  // weapons from 48 on, allocated as they come;
@@ -262,10 +265,13 @@ public:
     SDL_Texture* texture(const Picture& p);
     // How many children of cached groups the last frame drew from their pictures.
     std::size_t drawn_from_cache() const { return from_cache_; }
+    // How many settled children the last frame copied from looks of their own (impostors).
+    std::size_t drawn_from_impostors() const { return from_impostors_; }
 
 private:
     struct Snap;
     struct Segment;
+    struct Impostor;
     struct LayerCache;
     struct Cached {
         SDL_Texture* tex = nullptr;
@@ -313,11 +319,18 @@ private:
     void merge(LayerCache& L, Segment& lower, Segment& upper);
     bool make_baker(int w, int h);
     void upload(Segment& s, const SDL_Rect& r);
+    // Copies o from its impostor, making one when o has none or it looks stale; false when
+    // o must be drawn as it is (no room, too big). The impostor moves from L to `kept`.
+    bool draw_impostor(LayerCache& L, const DisplayObject& o,
+                       std::unordered_map<const DisplayObject*, Impostor>& kept);
+    SDL_Texture* bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box);
+    void drop_impostors(LayerCache& L);
 
     SDL_Renderer* r_;
     bool whole_pixels_ = true;                  // the software renderer: it draws at whole pixels
     const DisplayObject* highlight_ = nullptr;  // drawn brighter this frame (eng::highlight)
     bool additive_ = false;                     // draw_quad adds instead of blending
+    bool replace_ = false;                      // draw_quad writes its pixels, alpha too (impostors)
     bool smooth_ = false;  // scaled pictures filtered: accelerated renderers, and a baker for one
     double scale_ = 1;
     double now_ = 0;  // game clock of the frame being drawn
@@ -341,6 +354,7 @@ private:
     std::unique_ptr<Canvas> baker_;
     std::vector<uint32_t> staging_;
     std::size_t from_cache_ = 0;
+    std::size_t from_impostors_ = 0;
 };
 
 // The canvases of the window (nullptr headless) and of screenshots (nullptr before the first).

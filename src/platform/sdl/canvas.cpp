@@ -128,8 +128,10 @@ Canvas::~Canvas() {
     }
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
-    for (auto& L : layers_)
+    for (auto& L : layers_) {
         for (auto& s : L->segs) drop_segment(*L, s.get());
+        drop_impostors(*L);
+    }
     baker_.reset();
     if (bake_renderer_) SDL_DestroyRenderer(bake_renderer_);
     SDL_FreeSurface(bake_surface_);
@@ -179,6 +181,7 @@ void Canvas::draw_stage(double scale) {
         SDL_RenderSetClipRect(r_, &area);
     }
     from_cache_ = 0;
+    from_impostors_ = 0;
     const Group& root = eng::stage();
     const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
     const Affine root_m = root.local_transform().then(to_pixels);
@@ -284,9 +287,9 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     m.apply(x0, y0, ox, oy);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_SetTextureBlendMode(tex, additive_                ? SDL_BLENDMODE_ADD
-                                 : opaque && mod.a == 255 ? SDL_BLENDMODE_NONE
-                                                          : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, additive_                              ? SDL_BLENDMODE_ADD
+                                 : replace_ || (opaque && mod.a == 255) ? SDL_BLENDMODE_NONE
+                                                                        : SDL_BLENDMODE_BLEND);
 
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
         // Unrotated: whole pixels, so an unscaled object is a plain copy and neighbours

@@ -110,6 +110,7 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
         for (auto& s : L.segs) drop_segment(L, s.get());
         L.segs.clear();
         L.seen.clear();
+        drop_impostors(L);
         L.w = target_w_;
         L.h = target_h_;
         L.alpha = alpha;
@@ -214,8 +215,10 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
     }
     L.segs = std::move(ordered);
 
-    // 3. Draw, and remember how the unkept children looked.
+    // 3. Draw, and remember how the unkept children looked. A settled child left out of
+    //    every picture is copied from its impostor.
     std::unordered_map<const DisplayObject*, LayerCache::Seen> seen;
+    std::unordered_map<const DisplayObject*, Impostor> kept;
     for (const Item& it : plan) {
         if (it.seg) {
             from_cache_ += it.seg->objs.size();
@@ -224,7 +227,7 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
             continue;
         }
         const DisplayObject& o = *ch[it.index];
-        draw_object(o, alpha, m);
+        if (!it.settled || !draw_impostor(L, o, kept)) draw_object(o, alpha, m);
         // Every unkept child is remembered, kept or not, so one that changed while kept
         // stays marked through the frames it is hidden.
         if (it.index == 0) continue;
@@ -232,6 +235,8 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
         seen[&o] = LayerCache::Seen{Snap::of(o), old != L.seen.end() && old->second.changes};
     }
     L.seen = std::move(seen);
+    drop_impostors(L);  // what this frame did not copy: gone, kept in a picture, or changed
+    L.impostors = std::move(kept);
 }
 
 // ---- segments --------------------------------------------------------------------------------
@@ -308,6 +313,72 @@ void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObje
     }
     s.box = unite(s.box, r);
     upload(s, r);
+}
+
+// ---- impostors -------------------------------------------------------------------------------
+
+bool Canvas::draw_impostor(LayerCache& L, const DisplayObject& o,
+                           std::unordered_map<const DisplayObject*, Impostor>& kept) {
+    auto old = L.impostors.find(&o);
+    if (old != L.impostors.end() && !old->second.snap.same(o)) {
+        SDL_DestroyTexture(old->second.tex);
+        L.impostor_pixels -= static_cast<std::size_t>(old->second.box.w) * old->second.box.h;
+        L.impostors.erase(old);
+        old = L.impostors.end();
+    }
+    Impostor imp;
+    if (old != L.impostors.end()) {
+        imp = old->second;
+        L.impostors.erase(old);
+    } else {
+        const SDL_Rect box = box_of(o, L.m, L.w, L.h);
+        if (box.w <= 0 || box.h <= 0 || box.w * box.h > kImpostorMaxPixels) return false;
+        const std::size_t pixels = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
+        if (L.impostor_pixels + pixels > kImpostorBudget) return false;
+        imp.tex = bake_impostor(L, o, box);
+        if (!imp.tex) return false;
+        imp.snap = Snap::of(o);
+        imp.box = box;
+        L.impostor_pixels += pixels;
+    }
+    SDL_RenderCopy(r_, imp.tex, nullptr, &imp.box);
+    ++from_impostors_;
+    kept.emplace(&o, std::move(imp));
+    return true;
+}
+
+SDL_Texture* Canvas::bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box) {
+    if (!make_baker(L.w, L.h)) return nullptr;
+    SDL_SetClipRect(bake_surface_, nullptr);
+    SDL_FillRect(bake_surface_, &box, 0);
+    Canvas& b = *baker_;
+    b.scale_ = scale_;
+    b.now_ = now_;
+    b.target_w_ = L.w;
+    b.target_h_ = L.h;
+    // Written, not blended: the box then holds the very pixels, tint and opacity applied,
+    // that drawing o would blend onto the target, so copying them blends the same.
+    b.replace_ = true;
+    b.draw_object(o, L.alpha, L.m);
+    b.replace_ = false;
+    SDL_RenderFlush(bake_renderer_);
+    SDL_Texture* tex =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (!tex) return nullptr;  // drawn as it is instead: no need to say so every frame
+    const auto* pixels =
+        static_cast<const uint8_t*>(bake_surface_->pixels) + box.y * bake_surface_->pitch + box.x * 4;
+    SDL_UpdateTexture(tex, nullptr, pixels, bake_surface_->pitch);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    return tex;
+}
+
+void Canvas::drop_impostors(LayerCache& L) {
+    for (auto& [o, imp] : L.impostors) {
+        SDL_DestroyTexture(imp.tex);
+        L.impostor_pixels -= static_cast<std::size_t>(imp.box.w) * static_cast<std::size_t>(imp.box.h);
+    }
+    L.impostors.clear();
 }
 
 // `upper` is laid over `lower`, which takes its children; `upper` goes.

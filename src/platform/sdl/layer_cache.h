@@ -65,6 +65,16 @@ struct Canvas::Segment {
     bool dead = false;
 };
 
+// A settled child that no picture takes (its run is cut off from every picture by children
+// that still change, such as bullets in flight over the newest remains): its look drawn
+// once onto a texture of its own box, so each frame copies it without turning, scaling or
+// tinting it again.
+struct Canvas::Impostor {
+    Snap snap;
+    SDL_Texture* tex = nullptr;  // straight alpha, box-sized; owned, destroyed by drop_impostor
+    SDL_Rect box{0, 0, 0, 0};    // where it lies on the target
+};
+
 struct Canvas::LayerCache {
     const Group* group = nullptr;
     int w = 0, h = 0;
@@ -75,7 +85,9 @@ struct Canvas::LayerCache {
         Snap snap;
         bool changes = false;  // changed while kept: never kept again
     };
-    std::unordered_map<const DisplayObject*, Seen> seen;  // last frame's unkept children
+    std::unordered_map<const DisplayObject*, Seen> seen;           // last frame's unkept children
+    std::unordered_map<const DisplayObject*, Impostor> impostors;  // last frame's, by child
+    std::size_t impostor_pixels = 0;                               // in all their textures
 };
 
 }  // namespace eng::sdl
