@@ -64,7 +64,7 @@ const PictureSpec kPictures[] = {
     {"explosion.png", 50, 46, true},    {"mermi.png", 8, 4, true},
     {"fuze.png", 16, 16, true},         {"grenade2.png", 16, 16, true},
     {"smog2_gray.png", 256, 256, true}, {"scrollrain.png", 256, 1024, true},
-    {"area.png", 100, 100, true},       {"kirmizi.png", 100, 100, true},
+    {"area.png", 400, 400, true},       {"kirmizi.png", 100, 100, true},
     {"yesil.png", 100, 100, true},      {"particle_spark.png", 16, 16, true},
     {"machine1.png", 84, 96, true},     {"top.png", 84, 96, true},
     {"elbombasi.png", 84, 96, true},    {"mayin.png", 36, 36, true},

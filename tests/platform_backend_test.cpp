@@ -199,6 +199,7 @@ TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
     solid_png("white.png", 20, 20, kWhite);
     // Left half red, right half blue: shows which way round a picture is drawn.
     write_png("halves.png", 100, 100, [](int x, int) { return x < 50 ? kRed : kBlue; });
+    write_png("halves400.png", 400, 400, [](int x, int) { return x < 200 ? kRed : kBlue; });
 
     struct Case {
         const char* what;
@@ -263,6 +264,18 @@ TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
              g->add(img);
          },
          {{{100, 100}, Rgb{64, 64, 64}}}},
+        {"blown up 17 times and turned, far past the canvas",
+         [&] {
+             auto big = image("halves400.png", 640, 360, 100, 100);
+             big->set_scale(17);
+             big->rotation = 30;  // its own (x, y) lands at (x cos - y sin, x sin + y cos)
+         },
+         {{{380, 210}, kRed},
+          {{34, 10}, kRed},
+          {{144, 420}, kRed},
+          {{900, 510}, kBlue},
+          {{1246, 710}, kBlue},
+          {{1136, 300}, kBlue}}},
         {"partly off the canvas",
          [&] { image("white.png", 0, 0, 20, 20); },
          {{{0, 0}, kWhite}, {{9, 9}, kWhite}, {{11, 11}, kBlack}}},

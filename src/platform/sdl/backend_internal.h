@@ -42,6 +42,7 @@ constexpr int kDotTextureSize = 32;                    // the soft dot of textur
 constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
 constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
+constexpr double kQuadCellPixels = 256;  // software renderer: a textured quad's cells at most this wide
 constexpr double kRotozoomMaxPixels =
     256 * 256;                                 // software renderer: a bigger turned copy is a textured quad
 constexpr int kLayerSegments = 4;              // pictures of settled children per cached group
@@ -302,6 +303,8 @@ private:
     // transform m, choosing the cheapest SDL call that draws it exactly.
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
+    void draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
+                            double w, double h, SDL_Color mod);
     bool on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const;
     SDL_Texture* make_texture(SDL_Surface* s);
     const Cached* text_entry(const Text& t, int pixel_size);

@@ -321,22 +321,43 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
         return;
     }
     // Mirrored, skewed or large and turned: a textured quad draws any affine transform.
+    draw_textured_quad(tex, src, m, x0, y0, w, h, mod);
+}
+
+// The software renderer's triangles overflow their fixed-point texture coordinates when a
+// triangle is a few thousand pixels across (a range circle blown up 17 times drew stripes
+// of wrong texels), so there the quad goes as cells of at most kQuadCellPixels a side,
+// and cells wholly off the target are left out. The map is affine: the cells' texture
+// coordinates are exact, and neighbours share their edges.
+void Canvas::draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
+                                double w, double h, SDL_Color mod) {
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const double u0 = src.x / static_cast<double>(tw), v0 = src.y / static_cast<double>(th);
-    const double u1 = (src.x + src.w) / static_cast<double>(tw),
-                 v1 = (src.y + src.h) / static_cast<double>(th);
-    double p[4][2];
-    m.apply(x0, y0, p[0][0], p[0][1]);
-    m.apply(x0 + w, y0, p[1][0], p[1][1]);
-    m.apply(x0 + w, y0 + h, p[2][0], p[2][1]);
-    m.apply(x0, y0 + h, p[3][0], p[3][1]);
+    const double side = std::max(std::hypot(m.a, m.b) * w, std::hypot(m.c, m.d) * h);
+    const int n = whole_pixels_ ? std::clamp(static_cast<int>(std::ceil(side / kQuadCellPixels)), 1, 64) : 1;
     verts_.clear();
     indices_.clear();
-    push_quad(verts_, indices_,
-              {vertex(p[0][0], p[0][1], mod, u0, v0), vertex(p[1][0], p[1][1], mod, u1, v0),
-               vertex(p[2][0], p[2][1], mod, u1, v1), vertex(p[3][0], p[3][1], mod, u0, v1)});
-    SDL_RenderGeometry(r_, tex, verts_.data(), 4, indices_.data(), 6);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const double cx = x0 + w * i / n, cy = y0 + h * j / n, cw = w / n, ch = h / n;
+            if (n > 1 && !on_target(m, cx, cy, cw, ch, 1)) continue;
+            const double u0 = (src.x + src.w * i / static_cast<double>(n)) / tw;
+            const double v0 = (src.y + src.h * j / static_cast<double>(n)) / th;
+            const double u1 = (src.x + src.w * (i + 1) / static_cast<double>(n)) / tw;
+            const double v1 = (src.y + src.h * (j + 1) / static_cast<double>(n)) / th;
+            double p[4][2];
+            m.apply(cx, cy, p[0][0], p[0][1]);
+            m.apply(cx + cw, cy, p[1][0], p[1][1]);
+            m.apply(cx + cw, cy + ch, p[2][0], p[2][1]);
+            m.apply(cx, cy + ch, p[3][0], p[3][1]);
+            push_quad(verts_, indices_,
+                      {vertex(p[0][0], p[0][1], mod, u0, v0), vertex(p[1][0], p[1][1], mod, u1, v0),
+                       vertex(p[2][0], p[2][1], mod, u1, v1), vertex(p[3][0], p[3][1], mod, u0, v1)});
+        }
+    }
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }
 
 // ---- circles, texts, particles, plain rectangles ------------------------------------------

@@ -148,18 +148,23 @@ bool rain(const Ctx& ctx) {
     return save_png(im, ctx.out("scrollrain.png"));
 }
 
+// Shown 100 units across scaled by range / 50: up to about 17 times at the longest range, so
+// it is drawn at four times its size (400 pixels) to keep the rim smooth when a renderer
+// without filtering blows it up.
 bool range_circle(const Ctx& ctx) {
-    Image im(200, 200);
-    V2 c{100, 100};
-    fill(im, circle(c, 96), Col{0.7f, 0.9f, 1.0f, 0.14f});
-    fill(im, subtract(circle(c, 97), circle(c, 91)), Col{0.85f, 0.95f, 1.0f, 0.8f});
+    constexpr float k = 2;  // pixels of this picture per unit of the 200-unit drawing
+    Image im(static_cast<int>(200 * k), static_cast<int>(200 * k));
+    V2 c{100 * k, 100 * k};
+    fill(im, circle(c, 96 * k), Col{0.7f, 0.9f, 1.0f, 0.14f});
+    fill(im, subtract(circle(c, 97 * k), circle(c, 91 * k)), Col{0.85f, 0.95f, 1.0f, 0.8f});
     // Dashes on an inner ring so the game's turning of the circle can be seen.
     for (int i = 0; i < 16; ++i) {
         float a0 = i * 2 * kPi / 16, a1 = a0 + 0.22f;
-        V2 p0 = c + V2{std::cos(a0), std::sin(a0)} * 84.f, p1 = c + V2{std::cos(a1), std::sin(a1)} * 84.f;
-        fill(im, capsule(p0, p1, 2.2f), Col{1, 1, 1, 0.65f});
+        V2 p0 = c + V2{std::cos(a0), std::sin(a0)} * 84.f * k,
+           p1 = c + V2{std::cos(a1), std::sin(a1)} * 84.f * k;
+        fill(im, capsule(p0, p1, 2.2f * k), Col{1, 1, 1, 0.65f});
     }
-    return save_half(im, ctx.out("area.png"));
+    return save_png(im, ctx.out("area.png"));
 }
 
 bool placement_area(const Ctx& ctx, const std::string& file, Col c) {
