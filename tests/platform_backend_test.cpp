@@ -957,8 +957,10 @@ private:
 // the first frame draws every child itself and the second draws the settled ones from
 // their pictures. Every step must look the same up to the round-off of 8-bit blending.
 TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
-    // 8-bit blending truncates at every layer; a stack of a few dozen leaves this much.
-    constexpr int kRoundOff = 4;
+    // 8-bit blending truncates at every layer, and the software renderer's plain blend
+    // (what a tinted copy goes through once its tint is applied to its pixels) divides by
+    // 256 rather than 255: a stack of a few dozen leaves this much.
+    constexpr int kRoundOff = 8;
     write_png("ground.png", 1280, 720, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 200}; });
     {  // a soft-edged blot: transparent corners, half-transparent rim
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);

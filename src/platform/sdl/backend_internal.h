@@ -42,6 +42,8 @@ constexpr int kDotTextureSize = 32;                    // the soft dot of textur
 constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
 constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
+constexpr int kPremodulateMaxSide = 256;  // software renderer: tint pictures' pixels up to this size...
+constexpr double kPremodulateOverheadPixels = 3000;  // ... when 3 x the pixels covered exceed theirs and this
 constexpr double kQuadCellPixels = 256;  // software renderer: a textured quad's cells at most this wide
 constexpr double kRotozoomMaxPixels =
     256 * 256;                                 // software renderer: a bigger turned copy is a textured quad
@@ -303,6 +305,9 @@ private:
     // transform m, choosing the cheapest SDL call that draws it exactly.
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
+    bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
+    // src of p with the tint and opacity applied, in a scratch texture valid until the next call.
+    SDL_Texture* premodulated(const Picture& p, const SDL_Rect& src, SDL_Color mod);
     void draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
                             double w, double h, SDL_Color mod);
     bool on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const;
@@ -344,6 +349,8 @@ private:
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
+    SDL_Texture* premod_ = nullptr;  // scratch for premodulated(); owned
+    std::vector<uint32_t> premod_pixels_;
     bool dot_tried_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;

@@ -29,6 +29,12 @@ SDL_Color modulation(const Color& c, double alpha) {
     return SDL_Color{to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(alpha)};
 }
 
+// x * m / 255 rounded down, for bytes x and m, without a division.
+inline uint32_t times_over_255(uint32_t x, uint32_t m) {
+    const uint32_t v = x * m;
+    return (v + 1 + (v >> 8)) >> 8;
+}
+
 Color times(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b}; }
 
 uint64_t fnv(const std::string& s, uint64_t h = 1469598103934665603ULL) {
@@ -128,6 +134,7 @@ Canvas::~Canvas() {
     }
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
+    destroy(premod_);
     for (auto& L : layers_) {
         for (auto& s : L->segs) drop_segment(*L, s.get());
         drop_impostors(*L);
@@ -256,7 +263,57 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
     if (!tex) return;
     const SDL_Color mod = modulation(obj.tint, alpha);
     if (obj.wobble > 0) return draw_wobble(tex, src, m, w, h, mod, obj.wobble);
+    if (worth_premodulating(src, m, w, h, mod)) {
+        if (SDL_Texture* t = premodulated(p, src, mod))
+            return draw_quad(t, SDL_Rect{0, 0, src.w, src.h}, m, 0, 0, w, h, SDL_Color{255, 255, 255, 255},
+                             false);
+    }
     draw_quad(tex, src, m, 0, 0, w, h, mod, p.opaque);
+}
+
+// SDL's software renderer blends a tinted or faded copy through a general per-pixel loop
+// about four times slower than its plain blend, transparent pixels included (a hundred
+// tinted enemies turned on the path cost 6 ms a frame). Where the copy covers enough
+// pixels, the tint and fade are applied once to the source pixels instead and the result
+// is copied plainly. The same products as SDL's own (x * m / 255), so the look is the
+// same up to the plain blend's round-off.
+bool Canvas::worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h,
+                                 SDL_Color mod) const {
+    if (!whole_pixels_ || additive_ || replace_) return false;
+    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
+    const double src_pixels = static_cast<double>(src.w) * src.h;
+    if (src.w > kPremodulateMaxSide || src.h > kPremodulateMaxSide) return false;
+    const double covered = std::fabs(m.a * m.d - m.b * m.c) * w * h;
+    return 3 * covered > src_pixels + kPremodulateOverheadPixels;
+}
+
+SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Color mod) {
+    if (!premod_) {
+        premod_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    kPremodulateMaxSide, kPremodulateMaxSide);
+        if (!premod_) return nullptr;  // copied with SDL's own modulation instead
+        SDL_SetTextureBlendMode(premod_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(premod_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    const SDL_Surface* s = p.surface;
+    if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
+    premod_pixels_.resize(static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h));
+    const uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    for (int y = 0; y < src.h; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                           (src.y + y) * s->pitch) +
+                         src.x;
+        uint32_t* out = premod_pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src.w);
+        for (int x = 0; x < src.w; ++x) {
+            const uint32_t c = in[x];
+            out[x] = (times_over_255(c >> 24, ma) << 24) | (times_over_255((c >> 16) & 0xff, mr) << 16) |
+                     (times_over_255((c >> 8) & 0xff, mg) << 8) | times_over_255(c & 0xff, mb);
+        }
+    }
+    const SDL_Rect region{0, 0, src.w, src.h};
+    // SDL draws what is queued with this texture before it takes the new pixels.
+    if (SDL_UpdateTexture(premod_, &region, premod_pixels_.data(), src.w * 4) != 0) return nullptr;
+    return premod_;
 }
 
 void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double w, double h,
