@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/device.h"
@@ -71,12 +72,28 @@ Exit launch(const Launch& l) {
     return result;
 }
 
+namespace {
+
+// The directories this process made, removed when it exits.
+struct TempDirs {
+    std::vector<std::string> made;
+    ~TempDirs() {
+        std::error_code ignored;
+        for (const std::string& d : made) std::filesystem::remove_all(d, ignored);
+    }
+};
+TempDirs g_temp_dirs;
+
+}  // namespace
+
 std::string temp_dir(const std::string& tag) {
     std::string tmpl = "/tmp/brimholt-bench-" + tag + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const char* d = mkdtemp(buf.data());
-    return d ? d : "/tmp";
+    if (!d) return "/tmp";
+    g_temp_dirs.made.push_back(d);
+    return d;
 }
 
 std::string docs_with_all_open(const std::string& tag) {

@@ -27,7 +27,8 @@ Exit launch(const Launch& l);
 
 // A documents directory whose profile has every village open.
 std::string docs_with_all_open(const std::string& tag);
-// An empty directory under /tmp, made fresh.
+// An empty directory under /tmp, made fresh; removed with everything in it when this
+// process exits.
 std::string temp_dir(const std::string& tag);
 
 // Xvfb on a display of the benchmarks' own (:260 to :269, the first one free), started on
