@@ -106,4 +106,34 @@ TEST(Random, RealIsInTheHalfOpenUnitInterval) {
     EXPECT_NEAR(sum / 20000, 0.5, 0.01);
 }
 
+// A loop that skips the draws ahead() leaves unmarked and rolls the marked ones must make
+// the very rolls and draws of rolling every one, for chances of the fire ticks and for a
+// bound where range() often draws again (3 * 2^29 rejects a quarter of its draws).
+TEST(Random, LookingAheadSkipsExactlyTheRollsThatMiss) {
+    for (int n : {1, 2, 5, 10, 16, 25, 50, 3 << 29}) {
+        eng::Random rolled, skipping;
+        rolled.seed(11);
+        skipping.seed(11);
+        int hits = 0;
+        for (int slot = 0; slot < 20000;) {
+            const uint32_t marked = skipping.ahead(n);
+            ASSERT_EQ(marked, skipping.ahead_portable(n)) << "n " << n << " slot " << slot;
+            const int plain = marked == 0 ? eng::Random::kAhead : __builtin_ctz(marked);
+            for (int k = 0; k < plain; ++k) ASSERT_NE(rolled.range(n), n) << "n " << n << " slot " << slot + k;
+            skipping.skip(plain);
+            slot += plain;
+            if (plain == eng::Random::kAhead) continue;
+            const int roll = rolled.range(n);
+            ASSERT_EQ(skipping.range(n), roll) << "n " << n << " slot " << slot;
+            hits += roll == n;
+            ++slot;
+            ASSERT_EQ(skipping.draws(), rolled.draws()) << "n " << n;
+        }
+        EXPECT_EQ(skipping.range(1000), rolled.range(1000)) << "n " << n;
+        if (n > 1 && n <= 50) {
+            EXPECT_NEAR(hits / 20000.0, 1.0 / n, 4 * std::sqrt(1.0 / n / 20000)) << "n " << n;
+        }
+    }
+}
+
 }  // namespace

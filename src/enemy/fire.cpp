@@ -27,10 +27,26 @@ int last_slot() {
     return std::min(g.total_enemy_for_count + 1, g.enemys.last());
 }
 
+// Whether weapon w shoots at enemy e once its roll has come up.
+bool in_sight(const Weapon& w, const Enemy& e, double range) {
+    return std::fabs(e.x - w.x) < range && std::fabs(e.y - w.y) < range && e.visible && e.health > 0 &&
+           game_state.pause == 0;
+}
+
+// Whether slots i .. i + kAhead - 1 all hold an enemy (and lie within the tick's reach).
+bool run_present(const EnemyRef* slots, int i, int last) {
+    if (i + eng::Random::kAhead - 1 > last) return false;
+    bool all = true;
+    for (int k = 0; k < eng::Random::kAhead; ++k) all &= slots[i + k] != nullptr;
+    return all;
+}
+
 // One tick of weapon w: a roll for every enemy present, `fire(w, slot)` for each shot.
 // The roll comes first and the enemy is read only when it succeeds (one slot in N): the
 // roll does not depend on the enemy, and the tests after it read nothing the roll moves,
 // so the draws and the shots are the same as testing in the order the rules list them.
+// Where the generator can look ahead cheaply and a roll succeeds rarely, a run of present
+// slots skips at once past the draws that cannot succeed, as rolling them would.
 // After all slots a weapon whose channel has fallen silent turns back to white.
 template <class Fire>
 void fire_tick(Weapon& w, int base_chance, Fire fire) {
@@ -38,14 +54,24 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
     eng::Random& rng = eng::rng();
     const int n = chance(base_chance);
     const double range = w.menzil;
+    const bool look_ahead = n >= eng::Random::kAhead && eng::Random::ahead_is_cheap();
     const EnemyRef* slots = g.enemys.data();
     int last = last_slot();
     for (int i = 1; i <= last; ++i) {
+        if (look_ahead && run_present(slots, i, last)) {
+            const uint32_t marked = rng.ahead(n);
+            if (marked == 0) {
+                rng.skip(eng::Random::kAhead);
+                i += eng::Random::kAhead - 1;
+                continue;
+            }
+            const int plain = __builtin_ctz(marked);
+            rng.skip(plain);
+            i += plain;
+        }
         if (!slots[i]) continue;
         if (rng.range(n) != n) continue;
-        const Enemy& e = *slots[i];
-        if (std::fabs(e.x - w.x) < range && std::fabs(e.y - w.y) < range && e.visible && e.health > 0 &&
-            g.pause == 0) {
+        if (in_sight(w, *slots[i], range)) {
             fire(w, i);
             slots = g.enemys.data();
             last = last_slot();

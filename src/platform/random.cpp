@@ -2,6 +2,13 @@
 
 #include <cassert>
 
+#ifdef ENG_RANDOM_VECTOR_AHEAD
+// GCC 12 warns of its own intrinsics' undefined start values when they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -13,11 +20,69 @@ constexpr uint64_t kStream = 54;
 void Random::seed(uint64_t s) {
     state_ = 0;
     inc_ = (kStream << 1) | 1;
+    set_jumps();
     next32();
     state_ += s;
     next32();
     draws_ = 0;
 }
+
+void Random::set_jumps() {
+    uint64_t sum = 0, power = 1;  // a^0 + ... + a^(k-1), a^k
+    for (int k = 0; k <= kAhead; ++k) {
+        jump_add_[k] = inc_ * sum;
+        sum += power;
+        power *= kMultiplier;
+    }
+}
+
+// ---- looking ahead ---------------------------------------------------------------------------
+
+uint32_t Random::ahead_portable(int n) const {
+    if (n <= 1) return (1u << kAhead) - 1;  // every roll gives 1 = n
+    const uint32_t bound = static_cast<uint32_t>(n);
+    uint32_t bits = 0;
+    for (int j = 0; j < kAhead; ++j) {
+        const uint64_t m = uint64_t(output(kJumpMul[j] * state_ + jump_add_[j])) * bound;
+        const bool marked = static_cast<uint32_t>(m >> 32) == bound - 1 || static_cast<uint32_t>(m) < bound;
+        bits |= uint32_t(marked) << j;
+    }
+    return bits;
+}
+
+#ifdef ENG_RANDOM_VECTOR_AHEAD
+
+bool Random::vector_ahead() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return has;
+}
+
+// The same bits as ahead_portable, eight draws to a register: the states by the jump
+// table, PCG's output by shifts and a 32-bit rotate, the roll by a 32 x 32 product.
+__attribute__((target("avx512f,avx512dq"))) uint32_t Random::ahead_vector(int n) const {
+    if (n <= 1) return (1u << kAhead) - 1;
+    const uint32_t bound = static_cast<uint32_t>(n);
+    const __m512i state = _mm512_set1_epi64(static_cast<long long>(state_));
+    const __m512i nv = _mm512_set1_epi64(bound);
+    const __m512i top = _mm512_set1_epi64(bound - 1);
+    const __m512i low32 = _mm512_set1_epi64(0xffffffffLL);
+    uint32_t bits = 0;
+    for (int h = 0; h < kAhead / 8; ++h) {
+        const __m512i mul = _mm512_loadu_si512(kJumpMul + 8 * h);
+        const __m512i add = _mm512_loadu_si512(jump_add_ + 8 * h);
+        const __m512i old = _mm512_add_epi64(_mm512_mullo_epi64(state, mul), add);
+        const __m512i xs = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old, 18), old), 27);
+        const __m512i x = _mm512_rorv_epi32(xs, _mm512_srli_epi64(old, 59));  // the low half counts
+        const __m512i m = _mm512_mul_epu32(x, nv);
+        const __mmask8 marked = _mm512_cmpeq_epi64_mask(_mm512_srli_epi64(m, 32), top) |
+                                _mm512_cmplt_epu64_mask(_mm512_and_si512(m, low32), nv);
+        bits |= uint32_t(marked) << (8 * h);
+    }
+    return bits;
+}
+
+#pragma GCC diagnostic pop
+#endif
 
 uint64_t Random::reject(uint64_t m, uint32_t bound) {
     const uint32_t threshold = (0u - bound) % bound;

@@ -5,12 +5,27 @@
 #include <cassert>
 #include <cstdint>
 
+// The vector look-ahead needs x86-64 and a compiler that builds single functions for AVX-512.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
+#define ENG_RANDOM_VECTOR_AHEAD 1
+#endif
+
 namespace eng {
+
+namespace random_detail {
+// a^k for PCG32's multiplier a: k steps of the generator multiply its state by this.
+constexpr uint64_t jump_mul(int k) {
+    uint64_t m = 1;
+    for (int i = 0; i < k; ++i) m *= 6364136223846793005ULL;
+    return m;
+}
+}  // namespace random_detail
 
 // PCG32. seed() follows the generator's standard seeding, so a seed gives the same
 // sequence as the reference implementation with stream 54.
 class Random {
 public:
+    Random() { set_jumps(); }
     void seed(uint64_t s);  // also sets draws() back to 0
     // A whole number from 1 to n, uniform (n >= 1). Inline: the fire ticks draw one for
     // every enemy slot of every weapon ten times a second.
@@ -30,21 +45,69 @@ public:
     // 32-bit outputs taken since the last seed (a range may take more than one).
     uint64_t draws() const { return draws_; }
 
+    // ---- looking ahead, for loops of many rolls that act on few ----
+    // The next kAhead draws, each read as range(n), without moving the generator: bit j is
+    // set when draw j + 1 would give n or might need a redraw (the rare case range() draws
+    // again). skip(k) moves past k draws whose bits are clear exactly as k calls of
+    // range(n) would; a draw whose bit is set is then taken with range(n) itself.
+    static constexpr int kAhead = 16;
+    uint32_t ahead(int n) const {
+        assert(n >= 1 && "Random::ahead needs n >= 1");
+#ifdef ENG_RANDOM_VECTOR_AHEAD
+        if (vector_ahead()) return ahead_vector(n);
+#endif
+        return ahead_portable(n);
+    }
+    void skip(int k) {
+        assert(k >= 0 && k <= kAhead && "Random::skip takes 0 to kAhead draws");
+        state_ = kJumpMul[k] * state_ + jump_add_[k];
+        draws_ += static_cast<uint64_t>(k);
+    }
+    // Whether ahead() runs on vector instructions on this machine (AVX-512); when not, it
+    // costs more than rolling one by one and a loop should not use it.
+    static bool ahead_is_cheap() {
+#ifdef ENG_RANDOM_VECTOR_AHEAD
+        return vector_ahead();
+#else
+        return false;
+#endif
+    }
+    // ahead() one draw at a time, on any machine (the vector version gives the same bits).
+    uint32_t ahead_portable(int n) const;
+
 private:
     // PCG32 (XSH RR): a 64-bit linear congruential state, output by xorshift and rotation.
     uint32_t next32() {
         const uint64_t old = state_;
         state_ = old * kMultiplier + inc_;
+        ++draws_;
+        return output(old);
+    }
+    static uint32_t output(uint64_t old) {
         const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
         const uint32_t rot = static_cast<uint32_t>(old >> 59);
-        ++draws_;
         return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
     }
     uint64_t reject(uint64_t m, uint32_t bound);  // the rare redraws of range()
+    void set_jumps();                             // jump_add_ for inc_
     static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+    // k steps of the generator at once: state -> kJumpMul[k] * state + jump_add_[k], where
+    // kJumpMul[k] = a^k and jump_add_[k] = inc * (a^(k-1) + ... + a + 1), k = 0 .. kAhead.
+    static constexpr uint64_t kJumpMul[kAhead + 1] = {
+        random_detail::jump_mul(0),  random_detail::jump_mul(1),  random_detail::jump_mul(2),
+        random_detail::jump_mul(3),  random_detail::jump_mul(4),  random_detail::jump_mul(5),
+        random_detail::jump_mul(6),  random_detail::jump_mul(7),  random_detail::jump_mul(8),
+        random_detail::jump_mul(9),  random_detail::jump_mul(10), random_detail::jump_mul(11),
+        random_detail::jump_mul(12), random_detail::jump_mul(13), random_detail::jump_mul(14),
+        random_detail::jump_mul(15), random_detail::jump_mul(16)};
+#ifdef ENG_RANDOM_VECTOR_AHEAD
+    static bool vector_ahead();
+    uint32_t ahead_vector(int n) const;
+#endif
     uint64_t state_ = 0x853c49e6748fea9bULL;
     uint64_t inc_ = 0xda3e39cb94b95bdbULL;
     uint64_t draws_ = 0;
+    uint64_t jump_add_[kAhead + 1] = {};
 };
 
 }  // namespace eng
