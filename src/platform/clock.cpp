@@ -19,7 +19,9 @@ void Scheduler::arm(uint32_t slot, double due) {
     s.due = due;
     s.paused = false;
     s.serial = next_serial_++;
-    queue_.push(Entry{due, s.last, s.serial, slot});
+    assert(slot <= Entry::kSlotMask && s.serial < (uint64_t(1) << (63 - Entry::kSlotBits)) &&
+           "Scheduler: a timer slot or serial beyond what a queue entry holds");
+    queue_.push(Entry{due, (s.last ? Entry::kLast : 0) | (s.serial << Entry::kSlotBits) | slot});
 }
 
 void Scheduler::release(uint32_t slot) {
@@ -147,26 +149,27 @@ void Scheduler::advance_to(double t) {
 }
 
 bool Scheduler::current(const Entry& e) const {
-    const Slot& s = slots_[e.slot];
-    return s.live && !s.paused && s.serial == e.serial;
+    const Slot& s = slots_[e.slot()];
+    return s.live && !s.paused && s.serial == e.serial();
 }
 
 void Scheduler::run(const Entry& e) {
     ++runs_;
-    Slot& s = slots_[e.slot];
+    const uint32_t slot = e.slot();
+    Slot& s = slots_[slot];
     if (s.iterations == 1) {
         // Release before the call so the callback sees the timer as done and may
         // reuse the slot; keep the callback alive while it runs.
         Callback cb = std::move(s.cb);
-        release(e.slot);
+        release(slot);
         cb();
         return;
     }
     if (s.iterations > 1) --s.iterations;
-    arm(e.slot, e.due + s.interval);
+    arm(slot, e.due + s.interval);
     // Lend the callback out for the call (no copy per repeat) and put it back unless
     // the callback cancelled its own timer meanwhile.
-    const uint32_t slot = e.slot, gen = s.gen;
+    const uint32_t gen = s.gen;
     Callback cb = std::move(s.cb);
     cb();
     if (slot < slots_.size() && slots_[slot].live && slots_[slot].gen == gen) slots_[slot].cb = std::move(cb);

@@ -91,16 +91,17 @@ private:
         uint64_t serial = 0;  // arming serial of the current queue entry
         Callback cb;
     };
+    // A queue entry, 16 bytes: the due time, then one key that orders equal times (a
+    // timer that runs last after the others, then arming order) and names the slot.
     struct Entry {
         double due;
-        bool last;
-        uint64_t serial;
-        uint32_t slot;
-        bool operator>(const Entry& o) const {
-            if (due != o.due) return due > o.due;
-            if (last != o.last) return last;
-            return serial > o.serial;
-        }
+        uint64_t key;  // bit 63: last; bits 62..24: arming serial; bits 23..0: slot
+        static constexpr int kSlotBits = 24;
+        static constexpr uint64_t kSlotMask = (uint64_t(1) << kSlotBits) - 1;
+        static constexpr uint64_t kLast = uint64_t(1) << 63;
+        uint64_t serial() const { return (key & ~kLast) >> kSlotBits; }
+        uint32_t slot() const { return static_cast<uint32_t>(key & kSlotMask); }
+        bool operator>(const Entry& o) const { return due > o.due || (due == o.due && key > o.key); }
     };
 
     Slot* find(TimerId id);

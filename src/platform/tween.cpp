@@ -133,11 +133,20 @@ void Tweens::finish_repeat(uint32_t slot, uint32_t gen) {
     if (cb) cb();
 }
 
+// Each property named directly (not through a member table): the pass over every running
+// tween at every new clock value spends most of its time here.
 void Tweens::set_values(Run& r, double progress) {
-    const double e = ease(r.ease, progress);
-    for (int i = 0; i < kProps; ++i) {
-        if (!(r.mask & (1u << i))) continue;
-        r.obj->*kMembers[i] = e >= 1 ? r.to[i] : r.from[i] + (r.to[i] - r.from[i]) * e;
+    const double e = r.ease == Ease::Linear ? progress : ease(r.ease, progress);
+    const auto value = [&r, e](int i) { return e >= 1 ? r.to[i] : r.from[i] + (r.to[i] - r.from[i]) * e; };
+    DisplayObject& o = *r.obj;
+    const unsigned m = r.mask;
+    if (m & 1u) o.x = value(0);
+    if (m & 2u) o.y = value(1);
+    if (m & ~3u) {
+        if (m & 4u) o.xScale = value(2);
+        if (m & 8u) o.yScale = value(3);
+        if (m & 16u) o.rotation = value(4);
+        if (m & 32u) o.alpha = value(5);
     }
 }
 
