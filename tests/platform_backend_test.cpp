@@ -857,6 +857,41 @@ TEST_F(BackendWindowTest, AnEffectPlayedRightAfterItsLoadIsHeardAtOnceAndWhole) 
     }
 }
 
+// Before the first frame the pictures the stage shows are decoded side by side, each once;
+// a hidden one waits for the background or its first showing, a damaged one fails alone.
+TEST_F(BackendWindowTest, ThePicturesShownDecodeBeforeTheFirstFrameAndHiddenOnesWait) {
+    for (const char* name : {"a.png", "b.png", "hidden.png", "sheet.png"}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, 0xff20c040);
+        ASSERT_EQ(IMG_SavePNG(s, (dir / name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    std::ofstream(dir / "junk.png") << "not a picture";
+    eng::new_image("a.png", 8, 8);
+    eng::new_image("a.png", 8, 8);
+    eng::new_image("junk.png", 8, 8);
+    const eng::GroupRef hidden = eng::new_group();
+    hidden->visible = false;
+    hidden->add(eng::new_image("hidden.png", 8, 8));
+    const eng::GroupRef shown = eng::new_group();
+    shown->add(eng::new_image("b.png", 8, 8));
+    auto sheet = std::make_shared<eng::SpriteSheet>();
+    sheet->file = "sheet.png";
+    sheet->frame_w = sheet->frame_h = 4;
+    sheet->frames = 4;
+    shown->add(eng::new_sprite(sheet, 1, 4, 100));
+
+    const int before = eng::sdl::pictures().count();
+    eng::backend_decode_shown();
+    EXPECT_EQ(eng::sdl::pictures().count(), before + 3) << "a.png, b.png and sheet.png, each once";
+    eng::backend_present();
+    EXPECT_EQ(eng::sdl::pictures().count(), before + 3) << "the frame had nothing more to decode";
+    hidden->visible = true;
+    eng::backend_present();
+    EXPECT_EQ(eng::sdl::pictures().count(), before + 4);
+}
+
 // A sound's length comes from what the start-up check read, unless the file changed since.
 TEST_F(BackendWindowTest, ASoundChangedSinceItsCheckIsMeasuredAgain) {
     write_ogg(dir / "tone.ogg", 0.5);

@@ -251,5 +251,6 @@ bool main_startup(const StartOptions& opt) {
         g.ana_muzik = eng::mixer().play(g.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
     social_init();
     desktop_load();  // the desktop player's layer over all of it
+    eng::backend_decode_shown();  // the main menu's pictures, side by side, for the first frame
     return true;
 }

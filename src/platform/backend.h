@@ -49,6 +49,10 @@ bool backend_check_pictures(const std::vector<std::string>& names, std::string* 
 // In the window: decodes these pictures in the background from now on, so they are ready
 // before they are needed (headless: nothing, pictures decode when first used).
 void backend_decode_later(const std::vector<std::string>& names);
+// In the window: decodes now, side by side, the pictures of what the stage shows that are
+// not decoded yet (the first frame's), instead of one after another as the frame draws
+// them. Headless: nothing.
+void backend_decode_shown();
 // True when the picture is decoded, or decodes now; false (logged once) when it cannot be.
 bool backend_picture_ok(const std::string& name);
 // Opens a font once at the given size range. False with a message when it cannot.

@@ -159,6 +159,9 @@ public:
     bool load(const std::string& name);
     // Decodes every name not yet kept, on a few threads; false when any failed.
     bool load_all(const std::vector<std::string>& names);
+    // Decodes these now on a few threads, taking them off the background's list; those
+    // kept, failed or in the worker's hands are left as they are.
+    void load_now(const std::vector<std::string>& names);
     // Adopts a surface made in memory (the benchmark's textures, the particle dot).
     const Picture* add(const std::string& name, SDL_Surface* surface);
     int count() const { return static_cast<int>(by_id_.size()); }

@@ -233,6 +233,29 @@ bool PictureStore::load_all(const std::vector<std::string>& names) {
     return ok;
 }
 
+void PictureStore::load_now(const std::vector<std::string>& names) {
+    std::vector<Later::Done> done;
+    {
+        std::lock_guard<std::mutex> lock(later_.mu);
+        done.swap(later_.done);
+    }
+    keep_done(done);  // what the worker has finished is not decoded again
+    std::vector<std::string> todo;
+    {
+        std::lock_guard<std::mutex> lock(later_.mu);
+        for (const std::string& n : names) {
+            if (by_name_.count(n) || failed_.count(n) || later_.busy == n ||
+                std::find(todo.begin(), todo.end(), n) != todo.end())
+                continue;
+            later_.todo.erase(std::remove_if(later_.todo.begin(), later_.todo.end(),
+                                             [&](const Later::Job& j) { return j.name == n; }),
+                              later_.todo.end());
+            todo.push_back(n);
+        }
+    }
+    load_all(todo);
+}
+
 const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) {
     SDL_assert(surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
                "pictures are kept as ARGB8888");
@@ -390,6 +413,32 @@ void backend_decode_later(const std::vector<std::string>& names) {
 }
 
 bool backend_picture_ok(const std::string& name) { return sdl::pictures().get(name) != nullptr; }
+
+namespace {
+
+// The picture files of every object shown (visible up the tree), in drawing order.
+void shown_pictures(const DisplayObject& obj, std::vector<std::string>& out) {
+    if (!obj.visible) return;
+    switch (obj.kind()) {
+        case Kind::Group:
+            for (const auto& child : static_cast<const Group&>(obj).children()) shown_pictures(*child, out);
+            break;
+        case Kind::Image: out.push_back(static_cast<const Image&>(obj).file); break;
+        case Kind::Sprite:
+            if (const SheetRef& sheet = static_cast<const Sprite&>(obj).sheet) out.push_back(sheet->file);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void backend_decode_shown() {
+    if (!sdl::window_canvas()) return;
+    std::vector<std::string> names;
+    shown_pictures(eng::stage(), names);
+    sdl::pictures().load_now(names);
+}
 
 }  // namespace eng
 
