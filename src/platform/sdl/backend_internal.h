@@ -219,10 +219,14 @@ private:
     struct Face {
         std::string path;
         bool ok = false;
+        // The file's bytes, read once: every size opens from them (opening from the file
+        // costs SDL_ttf several times more). SDL_malloc'ed; they outlive every size.
+        void* data = nullptr;
+        std::size_t bytes = 0;
         std::map<int, TTF_Font*> sizes;
     };
     Face* face(const std::string& name);
-    static TTF_Font* open_within(const std::string& path, int size);
+    static TTF_Font* open_within(const Face& f, int size);
     std::unordered_map<std::string, Face> faces_;
 };
 

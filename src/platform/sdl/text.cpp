@@ -1,6 +1,8 @@
 // Fonts and text: SDL_ttf faces opened per whole-number size on demand, the layout
 // metrics the engine measures text boxes with, and the rendering of a text's lines
 // (and its embossing) into surfaces.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -188,6 +190,33 @@ SDL_Surface* render_line(TTF_Font* font, const std::string& line) {
 
 // ---- fonts ---------------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t kMaxFontBytes = std::size_t(64) << 20;  // no font of the game comes near
+
+// A regular file's bytes, SDL_malloc'ed; false with SDL's error set when there are none.
+bool read_whole(const std::string& path, void*& data, std::size_t& bytes) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    struct stat st {};
+    const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const Sint64 size = regular ? SDL_RWsize(rw) : -1;
+    bool ok = size > 0 && static_cast<uint64_t>(size) <= kMaxFontBytes;
+    if (!ok) SDL_SetError("not a font file (%s)", regular ? "empty or too large" : "not a regular file");
+    void* buffer = ok ? SDL_malloc(static_cast<std::size_t>(size)) : nullptr;
+    ok = buffer && SDL_RWread(rw, buffer, 1, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
+    SDL_RWclose(rw);
+    if (!ok) {
+        SDL_free(buffer);
+        return false;
+    }
+    data = buffer;
+    bytes = static_cast<std::size_t>(size);
+    return true;
+}
+
+}  // namespace
+
 FontStore& fonts() {
     static FontStore store;
     return store;
@@ -205,6 +234,10 @@ FontStore::Face* FontStore::face(const std::string& name) {
 bool FontStore::load(const std::string& name) {
     Face* f = face(name);
     f->ok = true;  // an explicit load tries again and reports again
+    if (f->sizes.empty()) {  // and reads the file afresh, while no size holds its bytes
+        SDL_free(f->data);
+        f->data = nullptr;
+    }
     return get(name, kProbeFontSize) != nullptr;
 }
 
@@ -214,7 +247,7 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
     auto it = f->sizes.find(size);
     if (it != f->sizes.end()) return it->second;
     if (!f->ok) return nullptr;
-    TTF_Font* font = open_within(f->path, size);
+    TTF_Font* font = f->data || read_whole(f->path, f->data, f->bytes) ? open_within(*f, size) : nullptr;
     if (!font) {
         eng::log_error("text", "cannot open font " + f->path + ": " + TTF_GetError());
         f->ok = false;
@@ -231,22 +264,25 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
 // them; a face that already fits is left as it is.
 constexpr double kLineShare = 0.95;
 
-TTF_Font* FontStore::open_within(const std::string& path, int size) {
+TTF_Font* FontStore::open_within(const Face& f, int size) {
+    auto open = [&](int em) { return TTF_OpenFontRW(SDL_RWFromConstMem(f.data, static_cast<int>(f.bytes)), 1, em); };
     const int most = std::max(1, static_cast<int>(size * kLineShare));
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* font = open(size);
     if (!font || TTF_FontHeight(font) <= most) return font;
     int em = std::max(1, size * most / TTF_FontHeight(font));
     for (;;) {
         TTF_CloseFont(font);
-        font = TTF_OpenFont(path.c_str(), em);
+        font = open(em);
         if (!font || em == 1 || TTF_FontHeight(font) <= most) return font;
         --em;
     }
 }
 
 void FontStore::clear() {
-    for (auto& [name, f] : faces_)
+    for (auto& [name, f] : faces_) {
         for (auto& [size, font] : f.sizes) TTF_CloseFont(font);
+        SDL_free(f.data);
+    }
     faces_.clear();
 }
 
