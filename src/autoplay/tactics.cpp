@@ -143,6 +143,15 @@ struct Group {
     bool fast = false;
     int batch = 0;  // the batch size they come in
     double count = 0;
+    int pace = 0;  // index of its road, speed and batch among the paces (paces_of)
+};
+
+// A road, speed and batch size that groups share: the damage an enemy of the pace takes
+// has one spread, whatever its health.
+struct Pace {
+    int road;
+    bool fast;
+    int batch;
 };
 
 struct Village {
@@ -169,6 +178,7 @@ struct Mind {
     int resume_weapons = 0;            // or for the weapons to change
     int rest_for = -1;                 // the attack `rest` was gathered from
     std::vector<Group> rest;           // enemies of that attack and the village's later ones
+    std::vector<Pace> paces;           // the paces of `rest`
     bool fresh = true;                 // a village was entered: learn it before acting
     std::vector<const Spot*> refused;  // spots where a drop was refused in this entry
 };
@@ -361,12 +371,20 @@ Damage damage_of(const KindInfo& k, double p, const PerRoad& t) {
 
 // The damage an enemy of the road takes with near certainty (z standard deviations),
 // walking among `crowd` others.
-double sure(const Damage& d, int road, bool fast, double z, double crowd) {
+// The mean damage and its standard deviation, which sure() weighs by z.
+struct Spread {
+    double mean, sd;
+};
+Spread spread(const Damage& d, int road, bool fast, double crowd) {
     const double share = fast ? g_mind.v.roads[static_cast<std::size_t>(road)].fast_share : 1;
     const double cv = fast ? kCvFast : kCvNormal;
     const double m = (d.mean[road] + crowd * d.crowd_mean[road]) * share;
     const double var = (d.var[road] + crowd * d.crowd_var[road]) * share + (cv * m) * (cv * m);
-    return m - z * std::sqrt(var);
+    return {m, std::sqrt(var)};
+}
+double sure(const Damage& d, int road, bool fast, double z, double crowd) {
+    const Spread s = spread(d, road, fast, crowd);
+    return s.mean - z * s.sd;
 }
 double sure(const Damage& d, int road, bool fast) { return sure(d, road, fast, g_mind.z, g_mind.crowd); }
 
@@ -401,15 +419,33 @@ std::vector<Group> coming(int from, int to) {
     return out;
 }
 
+// Numbers the groups' paces: each group's `pace` indexes the list returned.
+std::vector<Pace> paces_of(std::vector<Group>& gs) {
+    std::vector<Pace> paces;
+    for (Group& g : gs) {
+        std::size_t i = 0;
+        while (i < paces.size() &&
+               !(paces[i].road == g.road && paces[i].fast == g.fast && paces[i].batch == g.batch))
+            ++i;
+        if (i == paces.size()) paces.push_back({g.road, g.fast, g.batch});
+        g.pace = static_cast<int>(i);
+    }
+    return paces;
+}
+
 // How much of the groups' health the damage surely covers, and a little for covering
-// it surer still, which is what money is for once everything is covered.
-double utility(const std::vector<Group>& gs, const Damage& d) {
+// it surer still, which is what money is for once everything is covered. The planner's
+// inner loop: the spread is worked out once per pace, the groups summed in their order.
+double utility(const std::vector<Group>& gs, const std::vector<Pace>& paces, const Damage& d) {
+    static std::vector<Spread> spreads;
+    spreads.clear();
+    for (const Pace& p : paces) spreads.push_back(spread(d, p.road, p.fast, crowd_of_batch(p.batch)));
+    const double z = g_mind.z, z_insured = g_mind.z + kZInsurance;
     double u = 0;
     for (const Group& g : gs) {
-        const double crowd = crowd_of_batch(g.batch);
-        u += g.count * std::clamp(sure(d, g.road, g.fast, g_mind.z, crowd), 0.0, g.health);
-        u += kInsuranceWeight * g.count *
-             std::clamp(sure(d, g.road, g.fast, g_mind.z + kZInsurance, crowd), 0.0, g.health);
+        const Spread& s = spreads[static_cast<std::size_t>(g.pace)];
+        u += g.count * std::clamp(s.mean - z * s.sd, 0.0, g.health);
+        u += kInsuranceWeight * g.count * std::clamp(s.mean - z_insured * s.sd, 0.0, g.health);
     }
     return u;
 }
@@ -458,9 +494,10 @@ std::vector<Placed> placed_guns() {
 }
 
 bool spot_taken(double x, double y, double spacing) {
-    GameState& g = game_state;
-    for (int i = 1; i <= g.toplam_silah; ++i) {
-        WeaponRef w = g.silahlar.get(i);
+    const GameState& g = game_state;
+    const int last = std::min(g.toplam_silah, g.silahlar.last());
+    for (int i = 1; i <= last; ++i) {
+        const Weapon* w = g.silahlar.data()[i].get();
         if (w && w->visible && std::fabs(w->selfx - x) < spacing && std::fabs(w->selfy - y) < spacing)
             return true;
     }
@@ -487,6 +524,7 @@ struct Situation {
     std::vector<Placed> placed;
     Damage d;
     std::vector<Group> rest;  // enemies of this attack and of the village's later ones (look_ahead)
+    std::vector<Pace> paces;  // their paces
     double base = 0;          // utility of the weapons as they are (look_ahead)
 };
 
@@ -505,7 +543,7 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
     Plan best;
     if (upfront > 0)
         best.value =
-            (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
+            (utility(s.rest, s.paces, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
             spent;
     Act first = Act::Range;
     bool started = false;
@@ -530,7 +568,7 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
         if (!started) first = step;
         started = true;
         const double value =
-            (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
+            (utility(s.rest, s.paces, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
             spent;
         if (value > best.value) {
             best.value = value;
@@ -570,10 +608,14 @@ bool shop_open_for(const KindInfo& k) {
 bool refused(const Spot& s);
 
 void buy_options(const Situation& s, Options& all) {
+    // Which spots are free, asked once for every kind.
+    std::vector<const Spot*> free;
+    for (const Spot& sp : g_mind.v.gun_spots)
+        if (sp.clear && !spot_taken(sp.hx, sp.hy, kSpotSpacing) && !refused(sp)) free.push_back(&sp);
     for (const KindInfo& k : kKinds) {
         if (!shop_open_for(k)) continue;
-        for (const Spot& sp : g_mind.v.gun_spots) {
-            if (!sp.clear || spot_taken(sp.hx, sp.hy, kSpotSpacing) || refused(sp)) continue;
+        for (const Spot* spot : free) {
+            const Spot& sp = *spot;
             const Plan plan = plan_for(k, sp.cover, 0, k.power, k.max_power, k.menzil_price, k.power_price,
                                        k.price, budget_now(k.price + 1), s, s.d);
             consider(all, Option{Act::Buy, nullptr, &k, &sp, k.price, plan.value});
@@ -807,10 +849,12 @@ void look_ahead(Situation& s) {
     const int cur = current_attack();
     if (g_mind.rest_for != cur) {
         g_mind.rest = coming(cur, last_attack());
+        g_mind.paces = paces_of(g_mind.rest);
         g_mind.rest_for = cur;
     }
     s.rest = g_mind.rest;
-    s.base = utility(s.rest, s.d);
+    s.paces = g_mind.paces;
+    s.base = utility(s.rest, s.paces, s.d);
 }
 
 // The current and the next attack are not covered: money now is worth a diamond.

@@ -44,7 +44,9 @@ bool covers(const DisplayObject* o, double x, double y) {
 
 // Walks the tree under `o` top-down and offers every object with a listener under the
 // point to `take`, until `take` accepts one. A group's children come before the group
-// itself: they lie on top of it. `take` may change the tree.
+// itself: they lie on top of it. `take` may change the tree, so a child that could reach
+// `take` (a group, or an object with a listener) is held while it is walked; the many
+// that cannot (the remains on the ground) are passed over without touching their count.
 template <class Take>
 bool walk(DisplayObject* o, double x, double y, Take& take) {
     if (!takes_part(o)) return false;
@@ -55,7 +57,9 @@ bool walk(DisplayObject* o, double x, double y, Take& take) {
                 i = g->num_children();
                 continue;
             }
-            const Ref child = g->children()[static_cast<std::size_t>(i)];
+            const Ref& at = g->children()[static_cast<std::size_t>(i)];
+            if (at->kind() != Kind::Group && !at->on_touch) continue;
+            const Ref child = at;
             if (walk(child.get(), x, y, take)) return true;
         }
         return o->on_touch && covers(o, x, y) && take(o);

@@ -52,10 +52,10 @@ uint32_t Random::ahead_portable(int n) const {
 
 #ifdef ENG_RANDOM_VECTOR_AHEAD
 
-bool Random::vector_ahead() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    return has;
-}
+const bool Random::kVectorAhead = [] {
+    __builtin_cpu_init();  // may run before the compiler's own start-up code has asked
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+}();
 
 // The same bits as ahead_portable, eight draws to a register: the states by the jump
 // table, PCG's output by shifts and a 32-bit rotate, the roll by a 32 x 32 product.

@@ -54,7 +54,7 @@ public:
     uint32_t ahead(int n) const {
         assert(n >= 1 && "Random::ahead needs n >= 1");
 #ifdef ENG_RANDOM_VECTOR_AHEAD
-        if (vector_ahead()) return ahead_vector(n);
+        if (kVectorAhead) return ahead_vector(n);
 #endif
         return ahead_portable(n);
     }
@@ -67,7 +67,7 @@ public:
     // costs more than rolling one by one and a loop should not use it.
     static bool ahead_is_cheap() {
 #ifdef ENG_RANDOM_VECTOR_AHEAD
-        return vector_ahead();
+        return kVectorAhead;
 #else
         return false;
 #endif
@@ -101,7 +101,7 @@ private:
         random_detail::jump_mul(12), random_detail::jump_mul(13), random_detail::jump_mul(14),
         random_detail::jump_mul(15), random_detail::jump_mul(16)};
 #ifdef ENG_RANDOM_VECTOR_AHEAD
-    static bool vector_ahead();
+    static const bool kVectorAhead;  // the processor runs AVX-512 (asked once, at start)
     uint32_t ahead_vector(int n) const;
 #endif
     uint64_t state_ = 0x853c49e6748fea9bULL;
