@@ -101,6 +101,59 @@ TEST_F(DisplayTest, RemoveSelfDetachesAndMarksRemovedAndAGroupTakesItsChildren) 
     EXPECT_EQ(eng::stage().num_children(), 0);
 }
 
+// Removing many at once leaves the same tree as removing them one by one: the others keep
+// their order (also in a layer with slack in front, from inserts near the bottom), a
+// group goes with its children, and a removed, missing or parentless object is harmless.
+TEST_F(DisplayTest, RemoveAllLeavesWhatRemovingOneByOneLeaves) {
+    auto names_of = [](const eng::Group& g) {
+        std::string out;
+        for (const Ref& c : g.children()) out += c->name + " ";
+        return out;
+    };
+    std::string layers[2];
+    for (int by_one = 0; by_one < 2; ++by_one) {
+        auto layer = eng::new_group();
+        std::vector<Ref> kids;
+        for (int i = 0; i < 12; ++i) {
+            auto o = named("k" + std::to_string(i));
+            layer->insert(2, o);  // second from the bottom, as the remains go
+            kids.push_back(o);
+        }
+        auto inner = eng::new_group();
+        auto deep = named("deep");
+        inner->add(deep);
+        layer->add(inner);
+        auto loose = std::make_shared<eng::Image>("loose.png", 1, 1);  // in no group
+        auto gone = named("gone");
+        gone->remove_self();
+        const std::vector<Ref> doomed = {kids[0], kids[5], inner, kids[11], loose, gone, kids[6], nullptr};
+        if (by_one) {
+            for (const Ref& o : doomed)
+                if (o) o->remove_self();
+        } else {
+            std::vector<eng::DisplayObject*> raw;
+            for (const Ref& o : doomed) raw.push_back(o.get());
+            eng::DisplayObject::remove_all(raw);
+        }
+        for (const Ref& o : doomed) {
+            if (!o) continue;
+            EXPECT_TRUE(o->removed()) << o->name;
+            EXPECT_EQ(o->parent(), nullptr) << o->name;
+        }
+        EXPECT_TRUE(deep->removed());
+        for (int i : {1, 2, 3, 4, 7, 8, 9, 10}) {
+            EXPECT_FALSE(kids[static_cast<std::size_t>(i)]->removed());
+            EXPECT_EQ(kids[static_cast<std::size_t>(i)]->parent(), layer.get());
+        }
+        layer->insert(2, named("after"));  // the list still takes inserts at both ends
+        layer->add(named("top"));
+        layers[by_one] = names_of(*layer);
+        layer->remove_self();
+    }
+    EXPECT_EQ(layers[0], layers[1]);
+    EXPECT_EQ(layers[0], "k10 after k9 k8 k7 k4 k3 k2 k1 top ");
+}
+
 TEST_F(DisplayTest, RemovingAnObjectWhoseOnlyHandleIsItsGroupIsSafe) {
     std::weak_ptr<eng::DisplayObject> weak;
     {

@@ -19,9 +19,18 @@ void console(const std::string& line) {
     if (g_capture) *g_capture += line + "\n";
 }
 
-void console_value(const std::string& label, long long value) {
+std::string value_line(const std::string& label, long long value) {
     const bool spaced = !label.empty() && label.back() == ' ';
-    console(label + (spaced ? "" : " ") + std::to_string(value));
+    return label + (spaced ? "" : " ") + std::to_string(value);
+}
+
+void console_value(const std::string& label, long long value) { console(value_line(label, value)); }
+
+void console_lines(std::initializer_list<std::string> lines) {
+    std::string block;
+    for (const std::string& line : lines) block += line + "\n";
+    std::cout << block << std::flush;
+    if (g_capture) *g_capture += block;
 }
 
 void console_capture(std::string* buf) { g_capture = buf; }

@@ -3,6 +3,7 @@
 // it includes nothing of the other game units, and every unit may include it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "depot/game_state.h"
@@ -54,5 +55,9 @@ void console(const std::string& line);
 // A line of a label followed by a number: the label as it stands, then the number
 // (directly when the label ends in a space, else after one space).
 void console_value(const std::string& label, long long value);
+std::string value_line(const std::string& label, long long value);  // console_value's line
+// Lines that come together (the counters after every enemy that leaves), written to the
+// output at once instead of one by one.
+void console_lines(std::initializer_list<std::string> lines);
 // Tests: also append every console line (with "\n") to *buf; nullptr stops.
 void console_capture(std::string* buf);

@@ -57,12 +57,13 @@ void leave_pool(const Enemy& e, bool bullet_or_rocket) {
     eng::tweens().to(p, to, dtun::pool_grow_ms * g.global_speed);
 }
 
-// Removes every image of a remains list, leaving the entries empty.
+// Removes every image of a remains list, leaving the entries empty; the background's
+// children are gone over once for the whole list.
 void empty_list(List1<ImageRef>& list) {
-    for (int i = 1; i <= list.last(); ++i) {
-        safe_remove(list[i]);
-        list[i] = nullptr;
-    }
+    std::vector<eng::DisplayObject*> images;
+    for (int i = 1; i <= list.last(); ++i) images.push_back(list[i].get());
+    eng::DisplayObject::remove_all(images);
+    for (int i = 1; i <= list.last(); ++i) list[i] = nullptr;
 }
 
 // ---- diamonds ---------------------------------------------------------------------------------

@@ -21,9 +21,9 @@ int current_tamam(const AttackState* state) { return state ? state->tamam : 0; }
 
 void write_counters(const AttackState* state) {
     const GameState& g = game_state;
-    console_value("kalan düsman", g.toplam_enemy);
-    console_value("total_enemy_for_count", g.total_enemy_for_count);
-    console_value("saldirilar[saldirino].tamam", current_tamam(state));
+    console_lines({value_line("kalan düsman", g.toplam_enemy),
+                   value_line("total_enemy_for_count", g.total_enemy_for_count),
+                   value_line("saldirilar[saldirino].tamam", current_tamam(state))});
 }
 
 void attack_cleared(const AttackRecord& rec) {

@@ -171,6 +171,25 @@ void DisplayObject::remove_self() {
     }
 }
 
+void DisplayObject::remove_all(const std::vector<DisplayObject*>& objs) {
+    std::vector<Group*> parents;
+    for (DisplayObject* o : objs) {
+        if (!o || o->removed_) continue;
+        if (o->kind_ == Kind::Group || o == &stage()) {
+            o->remove_self();  // its children go with it
+            continue;
+        }
+        o->removed_ = true;  // still in its parent's list until the pass below
+        if (o->parent_ && std::find(parents.begin(), parents.end(), o->parent_) == parents.end())
+            parents.push_back(o->parent_);
+    }
+    for (Group* g : parents) {
+        for (const Ref& c : g->children_)
+            if (c->removed_) c->parent_ = nullptr;
+        g->children_.erase_removed();
+    }
+}
+
 // ---- groups -------------------------------------------------------------------------------
 
 Group::~Group() {
@@ -251,6 +270,15 @@ void ChildList::erase(std::size_t i) {
     } else {
         store_.erase(first + static_cast<std::ptrdiff_t>(i));
     }
+    if (store_.size() == front_) {  // empty: give the slack back to the end
+        store_.clear();
+        front_ = 0;
+    }
+}
+
+void ChildList::erase_removed() {
+    const auto first = store_.begin() + static_cast<std::ptrdiff_t>(front_);
+    store_.erase(std::remove_if(first, store_.end(), [](const Ref& c) { return c->removed(); }), store_.end());
     if (store_.size() == front_) {  // empty: give the slack back to the end
         store_.clear();
         front_ = 0;

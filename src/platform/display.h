@@ -77,6 +77,10 @@ public:
     // Detaches from the parent and marks removed; a group takes all its children
     // with it (each detached and marked removed). Harmless when already removed.
     void remove_self();
+    // remove_self for many objects, with the same result: each group's children are gone
+    // over once for all of them (the thousands of remains cleared at an attack's end)
+    // instead of once per object. The caller holds every object while this runs.
+    static void remove_all(const std::vector<DisplayObject*>& objs);
 
     // Transform from the object's content space (box top-left = (0,0)) to the canvas.
     Affine world_transform() const;
@@ -119,6 +123,7 @@ public:
     std::size_t find(const DisplayObject* obj) const;
     void insert(std::size_t i, Ref obj);  // i <= size()
     void erase(std::size_t i);            // i < size()
+    void erase_removed();                 // every child marked removed, the others kept in order
     std::vector<Ref> take();              // every child, the list left empty
 
 private:
