@@ -82,7 +82,8 @@ TEST(Assets, OfTwoDamagedSoundsTheFirstInTheListIsNamed) {
     for (int run = 0; run < 3; ++run) {
         std::string out;
         EXPECT_EQ(run_brimholt("--headless --docs " + dir + "/docs --assets " + dir, out), 1) << out;
-        EXPECT_NE(out.find("start-up stopped: missing or damaged " + dir + "/ah.ogg"), std::string::npos) << out;
+        EXPECT_NE(out.find("start-up stopped: missing or damaged " + dir + "/ah.ogg"), std::string::npos)
+            << out;
         EXPECT_EQ(out.find("jet.ogg"), std::string::npos) << out;
     }
     fs::remove_all(dir);

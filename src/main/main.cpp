@@ -250,7 +250,7 @@ bool main_startup(const StartOptions& opt) {
     if (g.muzikler_acik == 1)
         g.ana_muzik = eng::mixer().play(g.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
     social_init();
-    desktop_load();  // the desktop player's layer over all of it
+    desktop_load();               // the desktop player's layer over all of it
     eng::backend_decode_shown();  // the main menu's pictures, side by side, for the first frame
     return true;
 }

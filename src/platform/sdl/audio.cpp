@@ -257,7 +257,8 @@ void SdlAudio::decode_now(int index) {
     const std::size_t i = static_cast<std::size_t>(index);
     {
         std::unique_lock<std::mutex> lock(mu_);
-        finished_.wait(lock, [&] { return effect_working_.index != index || effect_working_.gen != gen_[i]; });
+        finished_.wait(lock,
+                       [&] { return effect_working_.index != index || effect_working_.gen != gen_[i]; });
         effect_jobs_.erase(std::remove_if(effect_jobs_.begin(), effect_jobs_.end(),
                                           [&](const Job& j) { return j.index == index; }),
                            effect_jobs_.end());
@@ -528,7 +529,8 @@ std::string sound_fault(const std::string& full, double& length_ms) {
     OggVorbis_File vf;
     const int rc = ov_fopen(full.c_str(), &vf);
     // ov_fopen gives -1 when the file cannot be opened at all.
-    if (rc != 0) return "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc));
+    if (rc != 0)
+        return "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc));
     // Headers first: the decoders believe what they claim.
     const vorbis_info* vi = ov_info(&vf, -1);
     const double seconds = ov_time_total(&vf, -1);

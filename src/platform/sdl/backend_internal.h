@@ -38,6 +38,7 @@ constexpr double kWobbleWaves = 1.0;                   // waves across the image
 constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-right
 constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
 constexpr int kProbeFontSize = 24;                     // size a font is opened at to check it
+constexpr std::size_t kMaxFontBytes = 64 << 20;        // a bigger font file is refused
 constexpr int kDotTextureSize = 32;                    // the soft dot of texture-less particles
 constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
@@ -464,7 +465,7 @@ private:
     void decode_effect(int index);  // queues a short sound for the effects worker
     void decode_now(int index);     // a short sound played before its samples were ready
     void ask_decode(int index);     // under mu_: the track goes to the front of the jobs
-    void forget_tracks(int keep);  // frees decoded music beyond kKeptTracks, oldest first
+    void forget_tracks(int keep);   // frees decoded music beyond kKeptTracks, oldest first
     void worker_main(bool effects);
     void worker_stop();
     void decode_slice();  // without threads: a slice of the next job, from collect()

@@ -192,8 +192,6 @@ SDL_Surface* render_line(TTF_Font* font, const std::string& line) {
 
 namespace {
 
-constexpr std::size_t kMaxFontBytes = std::size_t(64) << 20;  // no font of the game comes near
-
 // A regular file's bytes, SDL_malloc'ed; false with SDL's error set when there are none.
 bool read_whole(const std::string& path, void*& data, std::size_t& bytes) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -204,7 +202,8 @@ bool read_whole(const std::string& path, void*& data, std::size_t& bytes) {
     bool ok = size > 0 && static_cast<uint64_t>(size) <= kMaxFontBytes;
     if (!ok) SDL_SetError("not a font file (%s)", regular ? "empty or too large" : "not a regular file");
     void* buffer = ok ? SDL_malloc(static_cast<std::size_t>(size)) : nullptr;
-    ok = buffer && SDL_RWread(rw, buffer, 1, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
+    ok =
+        buffer && SDL_RWread(rw, buffer, 1, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
     SDL_RWclose(rw);
     if (!ok) {
         SDL_free(buffer);
@@ -233,7 +232,7 @@ FontStore::Face* FontStore::face(const std::string& name) {
 
 bool FontStore::load(const std::string& name) {
     Face* f = face(name);
-    f->ok = true;  // an explicit load tries again and reports again
+    f->ok = true;            // an explicit load tries again and reports again
     if (f->sizes.empty()) {  // and reads the file afresh, while no size holds its bytes
         SDL_free(f->data);
         f->data = nullptr;
@@ -265,7 +264,9 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
 constexpr double kLineShare = 0.95;
 
 TTF_Font* FontStore::open_within(const Face& f, int size) {
-    auto open = [&](int em) { return TTF_OpenFontRW(SDL_RWFromConstMem(f.data, static_cast<int>(f.bytes)), 1, em); };
+    auto open = [&](int em) {
+        return TTF_OpenFontRW(SDL_RWFromConstMem(f.data, static_cast<int>(f.bytes)), 1, em);
+    };
     const int most = std::max(1, static_cast<int>(size * kLineShare));
     TTF_Font* font = open(size);
     if (!font || TTF_FontHeight(font) <= most) return font;
