@@ -334,6 +334,9 @@ private:
     void bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under);
     void merge(LayerCache& L, Segment& lower, Segment& upper);
     bool make_baker(int w, int h);
+    // The baker, its surface's box cleared to transparent and set to draw as this canvas
+    // does onto L's target; null when it cannot be made.
+    Canvas* baker_over(LayerCache& L, const SDL_Rect& box);
     void upload(Segment& s, const SDL_Rect& r);
     // Copies o from its impostor, making one when o has none or it looks stale; false when
     // o must be drawn as it is (no room, too big). The impostor moves from L to `kept`.

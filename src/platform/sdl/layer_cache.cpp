@@ -284,6 +284,20 @@ bool Canvas::make_baker(int w, int h) {
     return true;
 }
 
+Canvas* Canvas::baker_over(LayerCache& L, const SDL_Rect& box) {
+    if (!make_baker(L.w, L.h)) return nullptr;
+    // Everything drawn lies inside box, so the baker needs no clip; the surface's own clip
+    // rect is whatever the renderer last left there, and SDL_FillRect obeys it.
+    SDL_SetClipRect(bake_surface_, nullptr);
+    SDL_FillRect(bake_surface_, &box, 0);
+    Canvas& b = *baker_;
+    b.scale_ = scale_;
+    b.now_ = now_;
+    b.target_w_ = L.w;
+    b.target_h_ = L.h;
+    return &b;
+}
+
 void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under) {
     std::vector<Snap> snaps;
     snaps.reserve(objs.size());
@@ -293,17 +307,10 @@ void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObje
         if (o->visible && o->alpha * L.alpha >= 0.5 / 255) r = unite(r, box_of(*o, L.m, L.w, L.h));
     }
     s.objs.insert(under ? s.objs.begin() : s.objs.end(), snaps.begin(), snaps.end());
-    if (r.w <= 0 || r.h <= 0 || !make_baker(L.w, L.h)) return;
-    // Every object lies inside r, so the baker needs no clip; the surface's own clip
-    // rect is whatever the renderer last left there, and SDL_FillRect obeys it.
-    SDL_SetClipRect(bake_surface_, nullptr);
-    SDL_FillRect(bake_surface_, &r, 0);
-    Canvas& b = *baker_;
-    b.scale_ = scale_;
-    b.now_ = now_;
-    b.target_w_ = L.w;
-    b.target_h_ = L.h;
-    for (const DisplayObject* o : objs) b.draw_object(*o, L.alpha, L.m);
+    if (r.w <= 0 || r.h <= 0) return;
+    Canvas* b = baker_over(L, r);
+    if (!b) return;
+    for (const DisplayObject* o : objs) b->draw_object(*o, L.alpha, L.m);
     SDL_RenderFlush(bake_renderer_);
     for (int y = r.y; y < r.y + r.h; ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(
@@ -348,19 +355,13 @@ bool Canvas::draw_impostor(LayerCache& L, const DisplayObject& o,
 }
 
 SDL_Texture* Canvas::bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box) {
-    if (!make_baker(L.w, L.h)) return nullptr;
-    SDL_SetClipRect(bake_surface_, nullptr);
-    SDL_FillRect(bake_surface_, &box, 0);
-    Canvas& b = *baker_;
-    b.scale_ = scale_;
-    b.now_ = now_;
-    b.target_w_ = L.w;
-    b.target_h_ = L.h;
+    Canvas* b = baker_over(L, box);
+    if (!b) return nullptr;
     // Written, not blended: the box then holds the very pixels, tint and opacity applied,
     // that drawing o would blend onto the target, so copying them blends the same.
-    b.replace_ = true;
-    b.draw_object(o, L.alpha, L.m);
-    b.replace_ = false;
+    b->replace_ = true;
+    b->draw_object(o, L.alpha, L.m);
+    b->replace_ = false;
     SDL_RenderFlush(bake_renderer_);
     SDL_Texture* tex =
         SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
