@@ -59,6 +59,14 @@ struct Second {
     double mean() const { return (frames ? update_ms / frames : 0) + (drawn ? draw_ms / drawn : 0); }
 };
 
+// BRIMHOLT_BENCH_VILLAGE=N plays another village instead (to look at one; the figures are
+// village 12's).
+int village() {
+    const char* v = std::getenv("BRIMHOLT_BENCH_VILLAGE");
+    const int n = v ? std::atoi(v) : kVillage;
+    return n >= 1 && n <= 12 ? n : kVillage;
+}
+
 int draw_every() {
     const char* v = std::getenv("BRIMHOLT_BENCH_DRAW_EVERY");
     const int n = v ? std::atoi(v) : kDrawEvery;
@@ -78,8 +86,8 @@ int window_child(const std::string& renderer) {
     so.seed = 1;
     if (!main_startup(so)) return 1;
     AutoplayOptions opt;
-    opt.from = kVillage;
-    opt.until = kVillage;
+    opt.from = village();
+    opt.until = village();
     autoplay_start(opt);
     const int every = draw_every();
     Second now, worst;

@@ -1086,6 +1086,50 @@ TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
     check("all gone", false);
 }
 
+// The software renderer draws a run of wobbling pictures itself, at half resolution: a fog
+// of soft puffs looks as SDL's own triangles draw it, and what lies above the run in its
+// group still lies above it.
+TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
+    write_png("ground.png", 1280, 720, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 200}; });
+    {  // a soft grey puff: alpha falls off smoothly from the middle
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const double r = std::hypot(x - 63.5, y - 63.5) / 64;
+                const auto a = static_cast<uint32_t>(std::lround(255 * std::clamp(1 - r, 0.0, 1.0) * 0.8));
+                const auto v = static_cast<uint32_t>(180 + x / 4);
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                    (a << 24) | (v << 16) | (v << 8) | 230u;
+            }
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "puff.png").c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    solid_png("marker.png", 20, 20, kRed);
+    auto fog = eng::new_group();
+    fog->add(image("ground.png", 640, 360, 1280, 720));
+    Lcg rng;
+    for (int i = 0; i < 40; ++i) {
+        auto puff = image("puff.png", rng.in(0, 1280), rng.in(0, 720), 256, 256);
+        puff->rotation = rng.in(0, 360);
+        puff->alpha = rng.in(0.1, 0.6);
+        puff->wobble = 3;
+        fog->add(puff);
+    }
+    fog->add(image("marker.png", 640, 360, 20, 20));  // above the whole run
+    eng::clock().advance(1234);
+
+    shoot("first.png");  // makes the screenshot canvas
+    eng::sdl::Canvas* canvas = eng::sdl::screenshot_canvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->set_cpu_wobble(false);
+    Shot by_sdl(shoot("sdl.png"));
+    canvas->set_cpu_wobble(true);
+    Shot by_canvas(shoot("canvas.png"));
+    ASSERT_TRUE(by_sdl.ok() && by_canvas.ok());
+    EXPECT_LE(largest_difference(by_sdl, by_canvas), 12);
+    EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above the fog";
+}
+
 // Start-up reads only the pictures' headers: the size each claims, and a refusal for what
 // no picture of the game can be. A sound header does not make a sound picture: decoding
 // such a file still fails, later, with false.

@@ -45,6 +45,7 @@ constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of m
 constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
 constexpr int kPremodulateMaxSide = 256;  // software renderer: tint pictures' pixels up to this size...
 constexpr double kPremodulateOverheadPixels = 3000;  // ... when 3 x the pixels covered exceed theirs and this
+constexpr std::size_t kPremultipliedKept = 8;        // tinted, premultiplied copies of wobbling pictures kept
 constexpr double kQuadCellPixels = 256;  // software renderer: a textured quad's cells at most this wide
 constexpr double kRotozoomMaxPixels =
     256 * 256;                                 // software renderer: a bigger turned copy is a textured quad
@@ -97,6 +98,15 @@ int sdl_channel(Channel ch);
 
 // Length in ms of `bytes` of decoded audio in the given output format.
 double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels);
+
+constexpr double kMinAlpha = 0.5 / 255;  // an object fainter than this is not drawn
+
+inline uint8_t to_byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// The colour and alpha modulation SDL applies for a tint and an opacity.
+inline SDL_Color modulation(const Color& c, double alpha) {
+    return SDL_Color{to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(alpha)};
+}
 
 // Displacement in canvas units of the wobble mesh point at (u, v) (0..1 across the
 // image) at clock time `now` for amplitude `amp`.
@@ -278,6 +288,9 @@ public:
     std::size_t drawn_from_cache() const { return from_cache_; }
     // How many settled children the last frame copied from looks of their own (impostors).
     std::size_t drawn_from_impostors() const { return from_impostors_; }
+    // Whether the software renderer's wobbling pictures are drawn by the canvas itself (the
+    // default) or by SDL's triangles; tests compare the two.
+    void set_cpu_wobble(bool on) { cpu_wobble_ = on; }
 
 private:
     struct Snap;
@@ -325,6 +338,34 @@ private:
     SDL_Texture* dot_texture();
     void evict();
 
+    // Wobbling pictures drawn by the canvas on the software renderer (wobble_layer.cpp).
+    struct WobblePoint {
+        double x, y;  // in layer pixels (half the target's)
+        double s, t;  // in texels of the picture
+    };
+    struct WobbleMesh {
+        const Picture* picture = nullptr;
+        SDL_Color mod{255, 255, 255, 255};
+        std::vector<WobblePoint> points;  // (kWobbleCells + 1) squared, row by row
+        SDL_Rect box{0, 0, 0, 0};         // layer pixels it touches, one more all round
+    };
+    struct Premultiplied {
+        std::vector<uint32_t> texels;
+        uint64_t used = 0;  // frame_ when last asked for
+    };
+    bool wobbles_on_cpu(const DisplayObject& o) const;
+    void draw_children(const Group& g, double alpha, const Affine& m);
+    void draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t end, double parent_alpha,
+                         const Affine& parent_m);
+    void mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
+                     WobbleMesh& mesh) const;
+    static SDL_Rect unite_boxes(const SDL_Rect& a, const SDL_Rect& b);
+    const std::vector<uint32_t>& premultiplied_texels(const Picture& p, SDL_Color mod);
+    void rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels);
+    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
+                  const std::vector<uint32_t>& texels, int tw, int th);
+    void show_wobble_layer(const SDL_Rect& box);
+
     // Cached groups (layer_cache.cpp).
     void draw_cached_group(const Group& g, double alpha, const Affine& m);
     LayerCache& layer_for(const Group& g);
@@ -361,6 +402,14 @@ private:
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* premod_ = nullptr;  // scratch for premodulated(); owned
+    bool cpu_wobble_ = true;
+    std::vector<uint32_t> wobble_layer_;  // premultiplied, half the target's size
+    int wobble_layer_w_ = 0, wobble_layer_h_ = 0;
+    std::vector<uint32_t> wobble_staging_;
+    SDL_Texture* wobble_tex_ = nullptr;  // the layer scaled up, straight alpha; owned
+    int wobble_tex_w_ = 0, wobble_tex_h_ = 0;
+    std::vector<WobbleMesh> wobble_meshes_;
+    std::unordered_map<uint64_t, Premultiplied> premultiplied_;
     std::vector<uint32_t> premod_pixels_;
     bool dot_tried_ = false;
     std::vector<SDL_Vertex> verts_;

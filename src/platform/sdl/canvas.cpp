@@ -19,15 +19,8 @@ namespace eng::sdl {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMinAlpha = 0.5 / 255;  // below this nothing would show
-constexpr double kHighlightGain = 0.3;   // the hovered object's colours added once more, this much
-constexpr double kAxisEps = 1e-9;        // |b|, |c| of an unrotated transform
-
-uint8_t to_byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
-
-SDL_Color modulation(const Color& c, double alpha) {
-    return SDL_Color{to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(alpha)};
-}
+constexpr double kHighlightGain = 0.3;  // the hovered object's colours added once more, this much
+constexpr double kAxisEps = 1e-9;       // |b|, |c| of an unrotated transform
 
 // x * m / 255 rounded down, for bytes x and m, without a division.
 inline uint32_t times_over_255(uint32_t x, uint32_t m) {
@@ -135,6 +128,7 @@ Canvas::~Canvas() {
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
     destroy(premod_);
+    destroy(wobble_tex_);
     for (auto& L : layers_) {
         for (auto& s : L->segs) drop_segment(*L, s.get());
         drop_impostors(*L);
@@ -206,8 +200,7 @@ void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Af
         case Kind::Group:
             if (static_cast<const Group&>(obj).cache_settled)
                 return draw_cached_group(static_cast<const Group&>(obj), alpha, m);
-            for (const Ref& child : static_cast<const Group&>(obj).children()) draw_object(*child, alpha, m);
-            return;
+            return draw_children(static_cast<const Group&>(obj), alpha, m);
         case Kind::Image:
             draw_image(static_cast<const Image&>(obj), m, alpha);
             if (&obj == highlight_) draw_brighter(obj, m, alpha);

@@ -1,0 +1,335 @@
+// Wobbling pictures on the software renderer. SDL draws a textured triangle through a
+// general per-pixel loop (about 13 ns a pixel with blending): the fog's hundred 256 x 256
+// smoke images, each a mesh, cost it 85 ms a frame. Here a run of wobbling pictures that
+// follow each other in a group is drawn by the canvas itself instead: each picture's mesh
+// (the same mesh as the accelerated path draws) is rasterised at half the target's
+// resolution into one premultiplied layer, which is then turned back to straight alpha,
+// doubled and blended onto the target with one copy. Smoke is soft, so half the resolution
+// loses nothing a player can see, and the run costs a few milliseconds.
+//
+// The layer, its staging pixels and its texture are the canvas's own; they live until the
+// canvas goes or the target changes size.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/sdl/backend_internal.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr int kSub = 16;  // sub-pixel steps of the rasteriser's vertex positions
+
+// x * m / 255 rounded down on the two 8-bit channels of each 16-bit lane of v (bits 0-7
+// and 16-23), m a byte: both products fit their lanes.
+inline uint32_t lanes_times_over_255(uint32_t v, uint32_t m) {
+    uint32_t p = v * m;
+    return ((p + 0x00010001u + ((p >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// Premultiplied `top` laid over premultiplied `below`.
+inline uint32_t over_premultiplied(uint32_t top, uint32_t below) {
+    const uint32_t a = top >> 24;
+    if (a == 255 || below == 0) return top;
+    const uint32_t k = 255 - a;
+    const uint32_t rb = lanes_times_over_255(below & 0x00ff00ffu, k);
+    const uint32_t ag = lanes_times_over_255((below >> 8) & 0x00ff00ffu, k);
+    return top + (rb | (ag << 8));  // never carries: top + below * (1 - a) <= 255 a channel
+}
+
+int64_t floor_div(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+bool Canvas::wobbles_on_cpu(const DisplayObject& o) const {
+    return cpu_wobble_ && whole_pixels_ && o.kind() == Kind::Image && o.wobble > 0;
+}
+
+void Canvas::draw_children(const Group& g, double alpha, const Affine& m) {
+    const ChildList& ch = g.children();
+    for (std::size_t i = 0; i < ch.size();) {
+        if (!wobbles_on_cpu(*ch[i])) {
+            draw_object(*ch[i++], alpha, m);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < ch.size() && wobbles_on_cpu(*ch[end])) ++end;
+        draw_wobble_run(ch, i, end, alpha, m);
+        i = end;
+    }
+}
+
+// ---- the run -----------------------------------------------------------------------------
+
+void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t end, double parent_alpha,
+                             const Affine& parent_m) {
+    const int lw = (target_w_ + 1) / 2, lh = (target_h_ + 1) / 2;
+    if (wobble_layer_w_ != lw || wobble_layer_h_ != lh) {
+        wobble_layer_.assign(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh), 0);
+        wobble_layer_w_ = lw;
+        wobble_layer_h_ = lh;
+    }
+    // 1. Every picture's mesh in layer pixels, and the box they all touch.
+    wobble_meshes_.clear();
+    SDL_Rect box{0, 0, 0, 0};
+    for (std::size_t i = first; i < end; ++i) {
+        const auto& img = static_cast<const Image&>(*ch[i]);
+        if (!img.visible || img.removed()) continue;
+        const double alpha = parent_alpha * std::clamp(img.alpha, 0.0, 1.0);
+        if (alpha < kMinAlpha) continue;
+        const Picture* p = pictures().get(img.file);
+        if (!p || !p->surface) continue;
+        const Affine m = img.local_transform().then(parent_m);
+        if (!on_target(m, 0, 0, img.w, img.h, img.wobble * scale_)) continue;
+        WobbleMesh mesh;
+        mesh.picture = p;
+        mesh.mod = modulation(img.tint, alpha);
+        mesh_points(m, img.w, img.h, img.wobble, *p, mesh);
+        box = unite_boxes(box, mesh.box);
+        wobble_meshes_.push_back(std::move(mesh));
+    }
+    if (box.w <= 0 || box.h <= 0) return;
+    // 2. Cleared, drawn into, shown.
+    for (int y = box.y; y < box.y + box.h; ++y)
+        std::fill_n(wobble_layer_.begin() + static_cast<std::ptrdiff_t>(y) * lw + box.x, box.w, 0u);
+    for (const WobbleMesh& mesh : wobble_meshes_)
+        rasterise(mesh, premultiplied_texels(*mesh.picture, mesh.mod));
+    show_wobble_layer(box);
+}
+
+// The mesh of draw_wobble, its points in layer pixels (half the target's), with the box
+// of layer pixels it touches widened by one.
+void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
+                         WobbleMesh& mesh) const {
+    const int n = kWobbleCells;
+    const int tw = p.surface->w, th = p.surface->h;
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    mesh.points.clear();
+    for (int j = 0; j <= n; ++j) {
+        const double v = j / static_cast<double>(n);
+        for (int i = 0; i <= n; ++i) {
+            const double u = i / static_cast<double>(n);
+            double x = 0, y = 0, dx = 0, dy = 0;
+            m.apply(u * w, v * h, x, y);
+            wobble_offset(u, v, now_, amp, dx, dy);
+            const double lx = (x + dx * scale_) / 2, ly = (y + dy * scale_) / 2;
+            mesh.points.push_back({lx, ly, u * tw, v * th});
+            x0 = std::min(x0, lx);
+            y0 = std::min(y0, ly);
+            x1 = std::max(x1, lx);
+            y1 = std::max(y1, ly);
+        }
+    }
+    const int bx0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int by0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int bx1 = std::min(wobble_layer_w_, static_cast<int>(std::ceil(x1)) + 2);
+    const int by1 = std::min(wobble_layer_h_, static_cast<int>(std::ceil(y1)) + 2);
+    mesh.box = bx1 > bx0 && by1 > by0 ? SDL_Rect{bx0, by0, bx1 - bx0, by1 - by0} : SDL_Rect{0, 0, 0, 0};
+}
+
+SDL_Rect Canvas::unite_boxes(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+// The picture's pixels with a tint and opacity applied and premultiplied, kept for the
+// frames that ask for the same (a fog's pictures share theirs but while they fade).
+const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_Color mod) {
+    const uint64_t key = (static_cast<uint64_t>(p.id) << 32) | (uint64_t(mod.r) << 24) |
+                         (uint64_t(mod.g) << 16) | (uint64_t(mod.b) << 8) | mod.a;
+    auto it = premultiplied_.find(key);
+    if (it != premultiplied_.end()) {
+        it->second.used = frame_;
+        return it->second.texels;
+    }
+    if (premultiplied_.size() >= kPremultipliedKept) {
+        auto oldest = premultiplied_.begin();
+        for (auto e = premultiplied_.begin(); e != premultiplied_.end(); ++e)
+            if (e->second.used < oldest->second.used) oldest = e;
+        premultiplied_.erase(oldest);
+    }
+    Premultiplied& e = premultiplied_[key];
+    e.used = frame_;
+    const SDL_Surface* s = p.surface;
+    e.texels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        uint32_t* out = e.texels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t c = in[x];
+            // As SDL does it: tint, then opacity, then premultiplied, each rounded down.
+            const uint32_t a = (c >> 24) * mod.a / 255;
+            const uint32_t r = ((c >> 16) & 0xff) * mod.r / 255 * a / 255;
+            const uint32_t g = ((c >> 8) & 0xff) * mod.g / 255 * a / 255;
+            const uint32_t b = (c & 0xff) * mod.b / 255 * a / 255;
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return e.texels;
+}
+
+// ---- rasterising ---------------------------------------------------------------------------
+
+void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels) {
+    const int n = kWobbleCells, row = n + 1;
+    const int tw = mesh.picture->surface->w, th = mesh.picture->surface->h;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const WobblePoint* a = &mesh.points[static_cast<std::size_t>(j * row + i)];
+            const WobblePoint* b = a + 1;
+            const WobblePoint* c = a + row;
+            const WobblePoint* d = c + 1;
+            // The same split as the accelerated path's index list: (a, b, c) and (b, d, c).
+            triangle(*a, *b, *c, texels, tw, th);
+            triangle(*b, *d, *c, texels, tw, th);
+        }
+    }
+}
+
+// One triangle into the layer: pixels whose centres lie inside, an edge shared by two
+// triangles drawn by exactly one of them (the top-left rule), each pixel sampled from the
+// nearest texel of the affine map and laid over what is there.
+void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
+                      const std::vector<uint32_t>& texels, int tw, int th) {
+    WobblePoint p1 = q1, p2 = q2;
+    int64_t X0 = std::llround(p0.x * kSub), Y0 = std::llround(p0.y * kSub);
+    int64_t X1 = std::llround(p1.x * kSub), Y1 = std::llround(p1.y * kSub);
+    int64_t X2 = std::llround(p2.x * kSub), Y2 = std::llround(p2.y * kSub);
+    int64_t area = (X1 - X0) * (Y2 - Y0) - (Y1 - Y0) * (X2 - X0);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(p1, p2);
+        std::swap(X1, X2);
+        std::swap(Y1, Y2);
+        area = -area;
+    }
+    // The texel coordinates as an affine function of the layer position.
+    const double det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (std::fabs(det) < 1e-12) return;
+    const double dsdx = ((p1.s - p0.s) * (p2.y - p0.y) - (p2.s - p0.s) * (p1.y - p0.y)) / det;
+    const double dsdy = ((p2.s - p0.s) * (p1.x - p0.x) - (p1.s - p0.s) * (p2.x - p0.x)) / det;
+    const double dtdx = ((p1.t - p0.t) * (p2.y - p0.y) - (p2.t - p0.t) * (p1.y - p0.y)) / det;
+    const double dtdy = ((p2.t - p0.t) * (p1.x - p0.x) - (p1.t - p0.t) * (p2.x - p0.x)) / det;
+
+    struct Edge {
+        int64_t xa, ya, dx, dy, bias;
+    };
+    // Inside: every edge function >= 0, or > 0 on an edge that is neither top nor left.
+    auto edge = [](int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+        const int64_t dx = xb - xa, dy = yb - ya;
+        const bool top_left = (dy == 0 && dx > 0) || dy < 0;
+        return Edge{xa, ya, dx, dy, top_left ? 0 : -1};
+    };
+    const Edge edges[3] = {edge(X0, Y0, X1, Y1), edge(X1, Y1, X2, Y2), edge(X2, Y2, X0, Y0)};
+
+    const int64_t min_y = std::min({Y0, Y1, Y2}), max_y = std::max({Y0, Y1, Y2});
+    const int64_t min_x = std::min({X0, X1, X2}), max_x = std::max({X0, X1, X2});
+    const int ry0 = std::max<int>(0, static_cast<int>(floor_div(min_y - kSub / 2, kSub)));
+    const int ry1 =
+        std::min<int>(wobble_layer_h_ - 1, static_cast<int>(floor_div(max_y - kSub / 2, kSub)) + 1);
+    const int rx0 = std::max<int>(0, static_cast<int>(floor_div(min_x - kSub / 2, kSub)));
+    const int rx1 =
+        std::min<int>(wobble_layer_w_ - 1, static_cast<int>(floor_div(max_x - kSub / 2, kSub)) + 1);
+    for (int py = ry0; py <= ry1; ++py) {
+        const int64_t cy = static_cast<int64_t>(py) * kSub + kSub / 2;
+        int64_t lo = rx0, hi = rx1;
+        for (const Edge& e : edges) {
+            // E(px) = e0 + step * px >= 0: the bound estimated in floating point, then set
+            // exactly by the integer function itself.
+            const int64_t e0 = e.dx * (cy - e.ya) - e.dy * (kSub / 2 - e.xa) + e.bias;
+            const int64_t step = -e.dy * kSub;
+            if (step == 0) {
+                if (e0 < 0) hi = lo - 1;
+                continue;
+            }
+            int64_t x = static_cast<int64_t>(-static_cast<double>(e0) / static_cast<double>(step));
+            if (step > 0) {  // px >= the first x where E >= 0
+                while (e0 + step * x < 0) ++x;
+                while (e0 + step * (x - 1) >= 0) --x;
+                lo = std::max(lo, x);
+            } else {  // px <= the last x where E >= 0
+                while (e0 + step * x < 0) --x;
+                while (e0 + step * (x + 1) >= 0) ++x;
+                hi = std::min(hi, x);
+            }
+        }
+        if (lo > hi) continue;
+        uint32_t* out =
+            wobble_layer_.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(wobble_layer_w_);
+        const double fy = py + 0.5 - p0.y;
+        double s = p0.s + dsdx * (lo + 0.5 - p0.x) + dsdy * fy;
+        double t = p0.t + dtdx * (lo + 0.5 - p0.x) + dtdy * fy;
+        for (int64_t px = lo; px <= hi; ++px, s += dsdx, t += dtdx) {
+            const int si = std::clamp(static_cast<int>(s), 0, tw - 1);
+            const int ti = std::clamp(static_cast<int>(t), 0, th - 1);
+            const uint32_t texel = texels[static_cast<std::size_t>(ti) * static_cast<std::size_t>(tw) + si];
+            if ((texel >> 24) == 0) continue;
+            out[px] = over_premultiplied(texel, out[px]);
+        }
+    }
+}
+
+// ---- showing the layer --------------------------------------------------------------------
+
+// The layer's box in straight alpha, each layer pixel two by two target pixels, blended
+// onto the target with one copy. (Scaled up bilinearly instead it looks the same: a fog's
+// smoke changes by about one level of 255 across two pixels.)
+void Canvas::show_wobble_layer(const SDL_Rect& box) {
+    const int x0 = box.x * 2, y0 = box.y * 2;
+    const int x1 = std::min(target_w_, (box.x + box.w) * 2), y1 = std::min(target_h_, (box.y + box.h) * 2);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!wobble_tex_ || wobble_tex_w_ != target_w_ || wobble_tex_h_ != target_h_) {
+        if (wobble_tex_) SDL_DestroyTexture(wobble_tex_);
+        wobble_tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, target_w_,
+                                        target_h_);
+        if (!wobble_tex_) {
+            eng::log_error("render", std::string("cannot make the wobble layer: ") + SDL_GetError());
+            return;
+        }
+        wobble_tex_w_ = target_w_;
+        wobble_tex_h_ = target_h_;
+        SDL_SetTextureBlendMode(wobble_tex_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(wobble_tex_, SDL_ScaleModeNearest);
+    }
+    static const std::array<uint32_t, 256> unmultiply = [] {
+        std::array<uint32_t, 256> r{};
+        for (uint32_t a = 1; a < 256; ++a) r[a] = (255u * 65536u + a / 2) / a;
+        return r;
+    }();
+    const int w = x1 - x0, h = y1 - y0;
+    wobble_staging_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = y0; y < y1; y += 2) {
+        const uint32_t* in = wobble_layer_.data() + static_cast<std::size_t>(y / 2) * wobble_layer_w_;
+        uint32_t* out = wobble_staging_.data() + static_cast<std::size_t>(y - y0) * w;
+        for (int x = x0; x < x1; x += 2) {
+            const uint32_t p = in[x / 2];
+            const uint32_t a = p >> 24;
+            uint32_t c = 0;
+            if (a == 255) {
+                c = p;
+            } else if (a > 0) {
+                const uint32_t k = unmultiply[a];
+                const uint32_t r = std::min<uint32_t>(255, (((p >> 16) & 0xff) * k + 32768) >> 16);
+                const uint32_t g = std::min<uint32_t>(255, (((p >> 8) & 0xff) * k + 32768) >> 16);
+                const uint32_t b = std::min<uint32_t>(255, ((p & 0xff) * k + 32768) >> 16);
+                c = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+            out[x - x0] = c;
+            if (x + 1 < x1) out[x + 1 - x0] = c;
+        }
+        if (y + 1 < y1) std::copy_n(out, w, out + w);
+    }
+    const SDL_Rect dst{x0, y0, w, h};
+    SDL_UpdateTexture(wobble_tex_, &dst, wobble_staging_.data(), w * 4);
+    SDL_RenderCopy(r_, wobble_tex_, &dst, &dst);
+}
+
+}  // namespace eng::sdl
