@@ -112,6 +112,33 @@ inline SDL_Color modulation(const Color& c, double alpha) {
 // image) at clock time `now` for amplitude `amp`.
 void wobble_offset(double u, double v, double now, double amp, double& dx, double& dy);
 
+// Calls f(u, v, x, y) for every point of the wobble mesh of a w x h box under the pixel
+// transform m at clock time `now`, row by row: (u, v) across the box from 0 to 1, (x, y)
+// where the point is drawn, in pixels (`scale` pixels a canvas unit).
+template <class F>
+void for_each_wobble_point(const Affine& m, double w, double h, double amp, double now, double scale, F f) {
+    const int n = kWobbleCells;
+    for (int j = 0; j <= n; ++j) {
+        const double v = j / static_cast<double>(n);
+        for (int i = 0; i <= n; ++i) {
+            const double u = i / static_cast<double>(n);
+            double x = 0, y = 0, dx = 0, dy = 0;
+            m.apply(u * w, v * h, x, y);
+            wobble_offset(u, v, now, amp, dx, dy);
+            f(u, v, x + dx * scale, y + dy * scale);
+        }
+    }
+}
+
+// The smallest rectangle holding both; an empty one holds nothing.
+inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
 
@@ -359,7 +386,6 @@ private:
                          const Affine& parent_m);
     void mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                      WobbleMesh& mesh) const;
-    static SDL_Rect unite_boxes(const SDL_Rect& a, const SDL_Rect& b);
     const std::vector<uint32_t>& premultiplied_texels(const Picture& p, SDL_Color mod);
     void rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels);
     void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,

@@ -313,19 +313,10 @@ void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m,
                          SDL_Color mod, double amp) {
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const int n = kWobbleCells;
     verts_.clear();
-    for (int j = 0; j <= n; ++j) {
-        const double v = j / static_cast<double>(n);
-        for (int i = 0; i <= n; ++i) {
-            const double u = i / static_cast<double>(n);
-            double x = 0, y = 0, dx = 0, dy = 0;
-            m.apply(u * w, v * h, x, y);
-            wobble_offset(u, v, now_, amp, dx, dy);
-            verts_.push_back(vertex(x + dx * scale_, y + dy * scale_, mod, (src.x + u * src.w) / tw,
-                                    (src.y + v * src.h) / th));
-        }
-    }
+    for_each_wobble_point(m, w, h, amp, now_, scale_, [&](double u, double v, double x, double y) {
+        verts_.push_back(vertex(x, y, mod, (src.x + u * src.w) / tw, (src.y + v * src.h) / th));
+    });
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), mesh_indices_.data(),
                        static_cast<int>(mesh_indices_.size()));

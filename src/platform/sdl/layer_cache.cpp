@@ -43,14 +43,6 @@ bool same_affine(const Affine& a, const Affine& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.e == b.e && a.f == b.f;
 }
 
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-    if (a.w <= 0 || a.h <= 0) return b;
-    if (b.w <= 0 || b.h <= 0) return a;
-    SDL_Rect r;
-    SDL_UnionRect(&a, &b, &r);
-    return r;
-}
-
 // The pixels an object may touch on a w x h target (a pixel of margin for round-off).
 SDL_Rect box_of(const DisplayObject& o, const Affine& parent_m, int w, int h) {
     const Affine m = o.local_transform().then(parent_m);

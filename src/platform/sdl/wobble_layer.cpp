@@ -89,7 +89,7 @@ void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t
         mesh.picture = p;
         mesh.mod = modulation(img.tint, alpha);
         mesh_points(m, img.w, img.h, img.wobble, *p, mesh);
-        box = unite_boxes(box, mesh.box);
+        box = unite(box, mesh.box);
         wobble_meshes_.push_back(std::move(mesh));
     }
     if (box.w <= 0 || box.h <= 0) return;
@@ -105,38 +105,22 @@ void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t
 // of layer pixels it touches widened by one.
 void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                          WobbleMesh& mesh) const {
-    const int n = kWobbleCells;
     const int tw = p.surface->w, th = p.surface->h;
     double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
     mesh.points.clear();
-    for (int j = 0; j <= n; ++j) {
-        const double v = j / static_cast<double>(n);
-        for (int i = 0; i <= n; ++i) {
-            const double u = i / static_cast<double>(n);
-            double x = 0, y = 0, dx = 0, dy = 0;
-            m.apply(u * w, v * h, x, y);
-            wobble_offset(u, v, now_, amp, dx, dy);
-            const double lx = (x + dx * scale_) / 2, ly = (y + dy * scale_) / 2;
-            mesh.points.push_back({lx, ly, u * tw, v * th});
-            x0 = std::min(x0, lx);
-            y0 = std::min(y0, ly);
-            x1 = std::max(x1, lx);
-            y1 = std::max(y1, ly);
-        }
-    }
+    for_each_wobble_point(m, w, h, amp, now_, scale_, [&](double u, double v, double x, double y) {
+        const double lx = x / 2, ly = y / 2;
+        mesh.points.push_back({lx, ly, u * tw, v * th});
+        x0 = std::min(x0, lx);
+        y0 = std::min(y0, ly);
+        x1 = std::max(x1, lx);
+        y1 = std::max(y1, ly);
+    });
     const int bx0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
     const int by0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
     const int bx1 = std::min(wobble_layer_w_, static_cast<int>(std::ceil(x1)) + 2);
     const int by1 = std::min(wobble_layer_h_, static_cast<int>(std::ceil(y1)) + 2);
     mesh.box = bx1 > bx0 && by1 > by0 ? SDL_Rect{bx0, by0, bx1 - bx0, by1 - by0} : SDL_Rect{0, 0, 0, 0};
-}
-
-SDL_Rect Canvas::unite_boxes(const SDL_Rect& a, const SDL_Rect& b) {
-    if (a.w <= 0 || a.h <= 0) return b;
-    if (b.w <= 0 || b.h <= 0) return a;
-    SDL_Rect r;
-    SDL_UnionRect(&a, &b, &r);
-    return r;
 }
 
 // The picture's pixels with a tint and opacity applied and premultiplied, kept for the
