@@ -220,7 +220,7 @@ TEST(Scheduler, HandlesFromBeforeAResetNeverMatchNewTimers) {
 TEST(Scheduler, TimeHookSeesEveryNewTimeBeforeItsEventsAndTheEndOfAnAdvance) {
     Scheduler s;
     std::vector<std::string> log;
-    s.set_time_hook([&](double t) { log.push_back("hook@" + std::to_string(int(t))); });
+    s.set_time_hook([&](double t, bool) { log.push_back("hook@" + std::to_string(int(t))); });
     s.after(50, [&] { log.push_back("a@" + std::to_string(int(s.now()))); });
     s.after(50, [&] { log.push_back("b@" + std::to_string(int(s.now()))); });
     s.after(80, [&] { log.push_back("c@" + std::to_string(int(s.now()))); });
@@ -236,7 +236,7 @@ TEST(Scheduler, TimeHookMayCancelOrPauseTheEventDueAtThatTime) {
     TimerId due_now = s.after(100, [&] { ++ran; });
     TimerId paused_now = s.after(100, [&] { ++ran; });
     TimerId survivor = s.after(100, [&] { ++ran; });
-    s.set_time_hook([&](double t) {
+    s.set_time_hook([&](double t, bool) {
         if (t != 100) return;
         s.cancel(due_now);
         s.pause(paused_now);

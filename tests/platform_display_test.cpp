@@ -327,6 +327,31 @@ TEST_F(DisplayTest, TextMeasuresItselfWithTheInstalledMetricsOrAnEstimate) {
     EXPECT_EQ(m.asked, (std::vector<std::string>{"font.ttf|abcd", "other.otf|xy"}));
 }
 
+// A counter set at every kill is measured only when its box is asked for, and always by
+// the metrics installed when it was set; one that goes unmeasured leaves no trace.
+TEST_F(DisplayTest, ATextIsMeasuredWhenItsBoxIsAskedForByTheMetricsOfItsSetting) {
+    FixedMetrics m;
+    eng::set_text_metrics(&m);
+    auto t = eng::new_text("a", "font.ttf", 10);
+    t->set_text("bb");
+    t->set_text("ccc");
+    EXPECT_TRUE(m.asked.empty());
+    EXPECT_DOUBLE_EQ(t->width(), 30);
+    EXPECT_DOUBLE_EQ(t->height(), 10);
+    EXPECT_EQ(m.asked, (std::vector<std::string>{"font.ttf|ccc"}));
+    {
+        auto gone = eng::new_text("never asked", "font.ttf", 10);
+        gone->remove_self();
+    }
+    t->set_text("dddd");
+    eng::set_text_metrics(nullptr);  // the waiting text is measured by `m` first
+    EXPECT_EQ(m.asked, (std::vector<std::string>{"font.ttf|ccc", "font.ttf|dddd"}));
+    EXPECT_DOUBLE_EQ(t->width(), 40);
+    t->set_text("ee");  // and from now on estimated
+    EXPECT_DOUBLE_EQ(t->width(), 0.55 * 10 * 2);
+    EXPECT_EQ(m.asked.size(), 2u);
+}
+
 TEST_F(DisplayTest, ResetStageRemovesEverything) {
     auto a = named("a");
     auto g = eng::new_group();

@@ -471,10 +471,20 @@ struct Placed {
     Damage damage;
 };
 
+// The list holds each weapon once, in the order the weapons were first seen, which is the
+// order they are asked for in: the search starts after the last one found.
 const Cover& cover_of(const Weapon& w) {
-    for (const KnownCover& c : g_mind.covers)
-        if (c.w == &w) return c.cover;
+    static std::size_t next = 0;
+    const std::size_t n = g_mind.covers.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (next + k) % n;
+        if (g_mind.covers[i].w == &w) {
+            next = i + 1;
+            return g_mind.covers[i].cover;
+        }
+    }
     g_mind.covers.push_back({&w, cover_at(g_mind.v, w.selfx, w.selfy)});
+    next = 0;
     return g_mind.covers.back().cover;
 }
 

@@ -54,7 +54,9 @@ void leave_pool(const Enemy& e, bool bullet_or_rocket) {
     g.kanlar[g.kan_sayisi] = p;
     eng::TweenTo to;
     to.xScale = to.yScale = dtun::pool_end_scale;
-    eng::tweens().to(p, to, dtun::pool_grow_ms * g.global_speed);
+    eng::TweenOptions opt;
+    opt.shown_only = true;
+    eng::tweens().to(p, to, dtun::pool_grow_ms * g.global_speed, std::move(opt));
 }
 
 // Removes every image of a remains list, leaving the entries empty; the background's
@@ -149,6 +151,7 @@ void elmas_yarat(double x, double y) {
     to.x = tun::diamond_target_x;
     to.y = tun::diamond_target_y;
     eng::TweenOptions opt;
+    opt.shown_only = true;
     opt.on_complete = [d] { diamond_arrived(d); };
     eng::tweens().to(d, to, tun::diamond_flight_ms, std::move(opt));
 }

@@ -110,7 +110,7 @@ void weapon_sound(const Weapon& w, eng::SoundId s, double volume) {
 }
 
 // Flight to the target point; on arrival `land` gets the shot and whatever enemy then
-// holds slot `slot`.
+// holds slot `slot`. Nothing reads a shot's place in flight, only on arrival.
 void fly(const ProjectileRef& p, double ms, double end_scale,
          void (*land)(const ProjectileRef&, const EnemyRef&), int slot) {
     eng::TweenTo to;
@@ -118,6 +118,7 @@ void fly(const ProjectileRef& p, double ms, double end_scale,
     to.y = p->targety;
     if (!std::isnan(end_scale)) to.xScale = to.yScale = end_scale;
     eng::TweenOptions opt;
+    opt.shown_only = true;
     opt.on_complete = [p, land, slot] { land(p, game_state.enemys.get(slot)); };
     eng::tweens().to(p, to, ms * game_state.global_speed, std::move(opt));
 }
@@ -233,6 +234,7 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
     to.xScale = to.yScale = end_scale;
     to.alpha = end_alpha;
     eng::TweenOptions opt;
+    opt.shown_only = true;
     opt.on_complete = [img] { img->remove_self(); };
     eng::tweens().to(img, to, dtun::explosion_ms * game_state.global_speed, std::move(opt));
 }

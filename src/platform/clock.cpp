@@ -114,7 +114,7 @@ double Scheduler::due(TimerId id) const {
 void Scheduler::set_now(double t) {
     if (t == now_) return;
     now_ = t;
-    if (hook_) hook_(now_);
+    if (hook_) hook_(now_, false);
 }
 
 // ---- advancing ---------------------------------------------------------------------------
@@ -145,7 +145,7 @@ void Scheduler::advance_to(double t) {
         if (epoch != epoch_) return;  // a callback started a fresh game
     }
     now_ = target;
-    if (hook_) hook_(now_);
+    if (hook_) hook_(now_, true);
 }
 
 bool Scheduler::current(const Entry& e) const {

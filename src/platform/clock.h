@@ -68,9 +68,10 @@ public:
     // two moments at the same clock value.
     uint64_t runs() const { return runs_; }
 
-    // Called with the new clock value before the events due at that time run, and
-    // once more at the end of an advance. The tween system applies its values here.
-    void set_time_hook(std::function<void(double)> hook) { hook_ = std::move(hook); }
+    // Called with the new clock value before the events due at that time run (settled
+    // false), and once more at the end of an advance (settled true: the clock stops there).
+    // The tween system applies its values here.
+    void set_time_hook(std::function<void(double now, bool settled)> hook) { hook_ = std::move(hook); }
 
     // Drops every timer and sets the clock back to 0 (a fresh game). Handles armed
     // before stay harmless: they never match a timer armed after the reset.
@@ -121,7 +122,7 @@ private:
     std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches
     std::vector<uint32_t> free_;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
-    std::function<void(double)> hook_;
+    std::function<void(double, bool)> hook_;
 };
 
 }  // namespace eng

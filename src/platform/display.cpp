@@ -357,9 +357,22 @@ void estimate(const std::string& utf8, double size, double& w, double& h) {
     w = 0.55 * size * widest;
     h = 1.2 * size * lines;
 }
+
+
+// The texts set since their box was last measured, each knowing its index here. Never
+// destroyed: texts held by other static objects still leave it at the program's exit.
+std::vector<const Text*>& waiting() {
+    static auto* list = new std::vector<const Text*>;
+    return *list;
+}
+
 }  // namespace
 
-void set_text_metrics(TextMetrics* m) { g_metrics = m; }
+void set_text_metrics(TextMetrics* m) {
+    // Every waiting text is measured by the metrics that were installed when it was set.
+    while (!waiting().empty()) waiting().back()->measure();
+    g_metrics = m;
+}
 
 Text::Text(std::string utf8, std::string font_file, double size, bool embossed)
     : DisplayObject(Kind::Text),
@@ -367,20 +380,41 @@ Text::Text(std::string utf8, std::string font_file, double size, bool embossed)
       font_(std::move(font_file)),
       size_(size),
       embossed_(embossed) {
-    measure();
+    wait_for_measure();
+}
+
+Text::~Text() {
+    if (waiting_ >= 0) stop_waiting();
 }
 
 void Text::set_text(const std::string& utf8) {
     if (utf8 == text_) return;
     text_ = utf8;
-    measure();
+    wait_for_measure();
 }
 
-void Text::measure() {
+void Text::wait_for_measure() {
+    if (waiting_ >= 0) return;
+    waiting_ = static_cast<int>(waiting().size());
+    waiting().push_back(this);
+}
+
+void Text::stop_waiting() const {
+    std::vector<const Text*>& list = waiting();
+    const std::size_t i = static_cast<std::size_t>(waiting_);
+    list[i] = list.back();
+    list[i]->waiting_ = waiting_;
+    list.pop_back();
+    waiting_ = -1;
+}
+
+void Text::measure() const {
+    assert(waiting_ >= 0 && "Text::measure: only a waiting text is measured");
     if (g_metrics)
         g_metrics->measure(font_, size_, text_, w_, h_);
     else
         estimate(text_, size_, w_, h_);
+    stop_waiting();
 }
 
 // ---- the stage and creation ---------------------------------------------------------------

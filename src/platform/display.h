@@ -220,11 +220,16 @@ public:
 
 enum class Align { Left, Center, Right };
 
+class TextMetrics;
+
 // Plain or embossed text, UTF-8, lines split at "\n". The text colour is `tint`.
-// Its box is measured by the installed TextMetrics whenever text, font or size change.
+// Its box is measured by the TextMetrics installed when its text is set, once the box is
+// first asked for (a counter changed at every kill is not measured until it is drawn or
+// touched); installing other metrics first measures every text still waiting.
 class Text : public DisplayObject {
 public:
     Text(std::string utf8, std::string font_file, double size, bool embossed);
+    ~Text() override;
     const std::string& text() const { return text_; }
     void set_text(const std::string& utf8);
     const std::string& font() const { return font_; }
@@ -232,15 +237,25 @@ public:
     bool embossed() const { return embossed_; }
     Align align = Align::Left;  // alignment of lines within the box
 
-    double width() const override { return w_; }
-    double height() const override { return h_; }
+    double width() const override {
+        if (waiting_ >= 0) measure();
+        return w_;
+    }
+    double height() const override {
+        if (waiting_ >= 0) measure();
+        return h_;
+    }
 
 private:
-    void measure();
+    friend void set_text_metrics(TextMetrics* m);
+    void wait_for_measure();
+    void stop_waiting() const;
+    void measure() const;
     std::string text_, font_;
     double size_;
     bool embossed_;
-    double w_ = 0, h_ = 0;
+    mutable double w_ = 0, h_ = 0;
+    mutable int waiting_ = -1;  // index among the texts waiting to be measured; -1: measured
 };
 
 // Measures text for layout and hit tests; supplied by the backend (SDL_ttf), so the

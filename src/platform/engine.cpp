@@ -31,7 +31,7 @@ void engine_init() {
     Engine& e = *g_engine;
     reset_services(e);
     Tweens* tweens = &e.tweens;
-    e.scheduler.set_time_hook([tweens](double now) { tweens->apply(now); });
+    e.scheduler.set_time_hook([tweens](double now, bool settled) { tweens->apply(now, settled); });
 }
 
 void engine_shutdown() {

@@ -85,6 +85,7 @@ TweenId Tweens::to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptio
     Run r{};
     r.obj = obj.get();
     r.ease = opt.ease;
+    r.shown_only = opt.shown_only;
     r.duration = time_ms;
     for (int i = 0; i < kProps; ++i) {
         const double target = target_of(to, i);
@@ -201,17 +202,18 @@ void Tweens::resume_tag(const std::string& tag) {
 
 // ---- the time hook --------------------------------------------------------------------------
 
-void Tweens::apply(double now) {
+void Tweens::apply(double now, bool settled) {
     std::size_t w = 0;
     const std::size_t n = runs_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Run& r = runs_[i];
         if (!r.obj) continue;  // finished or cancelled since the last pass
-        if (r.obj->removed()) {
+        const bool due = settled || !r.shown_only;
+        if (due && r.obj->removed()) {
             release(r.slot);
             continue;
         }
-        if (!r.paused) {
+        if (due && !r.paused) {
             const double p = r.duration > 0 ? 1 - (r.end - now) / r.duration : 1;
             set_values(r, clamp01(p));
         }

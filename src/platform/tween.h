@@ -29,6 +29,11 @@ struct TweenOptions {
     int iterations = 1;  // 0 or -1 = endless
     std::string tag;     // for cancel_tag
     std::function<void()> on_complete;
+    // The tweened values are only shown, never read by the game while the clock runs (an
+    // explosion growing, a bullet in flight): they are brought up to date when an advance
+    // ends, at every end of a repeat and on pause, not at each instant in between at which
+    // timers run. The game reads the same values at those moments either way.
+    bool shown_only = false;
 };
 
 struct TweenId {
@@ -57,8 +62,10 @@ public:
     bool running(TweenId id) const;  // started and not finished or cancelled (paused counts)
 
     // Sets every running tween's properties for clock value `now` (the scheduler's
-    // time hook calls this). Tweens of removed objects are dropped here silently.
-    void apply(double now);
+    // time hook calls this); `settled`: the clock has stopped there (an advance's end),
+    // so the shown-only tweens are set too. Tweens of removed objects are dropped here
+    // silently.
+    void apply(double now, bool settled = true);
 
     void reset();  // drop every tween (a fresh game)
     std::size_t count() const { return live_; }
@@ -76,6 +83,7 @@ private:
         uint8_t mask;  // bit i: property i is tweened
         Ease ease;
         bool paused;
+        bool shown_only;
         double end;  // clock value at which the current repeat ends
         double duration;
         double from[kProps], to[kProps];
