@@ -1,5 +1,5 @@
 // What must hold in every `@state` the driver prints, whatever the player did: shared by
-// the driver fuzz target and the storm test.
+// the driver fuzz target, the storm test, the fault tests and the seeded-game record.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,6 +7,31 @@
 #include <vector>
 
 namespace state_checks {
+
+// The fields of `@state` the rules below hold to a range. The seeded-game record
+// (tests/seeded_game_test.cpp) keeps the counters and the flags of play too: a field added
+// to those two lists joins the record, which is then recorded again.
+//
+// Counters: whole numbers from 0.
+inline constexpr const char* kCounterFields[] = {
+    "total_life",   "total_money", "toplam_elmas", "toplam_enemy", "total_enemy_for_count",
+    "toplam_silah", "saldirino",   "attack_no"};
+// Flags of play (the level, its attacks and weather, the tutorial's steps): 0 or 1.
+inline constexpr const char* kPlayFlagFields[] = {"areyousurepan_acik",
+                                                  "pause",
+                                                  "saldiri_basladi",
+                                                  "bolum_tamamlandi",
+                                                  "oyun_bitti",
+                                                  "fog_acik",
+                                                  "rain_acik",
+                                                  "tuto_silah_yerlestirildi",
+                                                  "tuto_elmasa_dokundu",
+                                                  "tuto_menzil_artirildi",
+                                                  "tuto_power_artirildi",
+                                                  "tutorial_tamamlandi",
+                                                  "temp_gun_exist"};
+// The player's switches: 0 or 1.
+inline constexpr const char* kSettingFlagFields[] = {"sesler_acik", "muzikler_acik", "face_publish_edildi"};
 
 // The visible top-level layers, bottom to top, that navigation state `nerdeyim` shows.
 inline std::vector<std::string> layers_of(int nerdeyim, int exit_panel_open) {
@@ -64,28 +89,11 @@ inline std::string fault(const nlohmann::json& s) {
         return "";
     };
     constexpr long long kBig = 1LL << 40;
-    const char* counters[] = {
-        "total_life",   "total_money", "toplam_elmas", "toplam_enemy", "total_enemy_for_count",
-        "toplam_silah", "saldirino",   "attack_no"};
-    for (const char* key : counters)
+    for (const char* key : kCounterFields)
         if (std::string f = whole(key, 0, kBig); !f.empty()) return f;
-    const char* flag_fields[] = {"areyousurepan_acik",
-                                 "pause",
-                                 "saldiri_basladi",
-                                 "bolum_tamamlandi",
-                                 "oyun_bitti",
-                                 "sesler_acik",
-                                 "muzikler_acik",
-                                 "face_publish_edildi",
-                                 "fog_acik",
-                                 "rain_acik",
-                                 "tuto_silah_yerlestirildi",
-                                 "tuto_elmasa_dokundu",
-                                 "tuto_menzil_artirildi",
-                                 "tuto_power_artirildi",
-                                 "tutorial_tamamlandi",
-                                 "temp_gun_exist"};
-    for (const char* key : flag_fields)
+    for (const char* key : kPlayFlagFields)
+        if (std::string f = whole(key, 0, 1); !f.empty()) return f;
+    for (const char* key : kSettingFlagFields)
         if (std::string f = whole(key, 0, 1); !f.empty()) return f;
     // 0 after the clean-up of a level, 13 once the last village is won.
     if (std::string f = whole("mapno", 0, 13); !f.empty()) return f;

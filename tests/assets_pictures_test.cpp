@@ -18,6 +18,7 @@
 
 #include "editor/editor.h"
 #include "platform/particles.h"
+#include "test_io.h"
 
 namespace {
 
@@ -260,13 +261,6 @@ TEST(AssetsPictures, SheetFramesAreFilledAndAnimate) {
 }
 
 // ---- village files ---------------------------------------------------------------------------
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // One number per line, each followed by a line feed (the last one too); whole values are
 // written without a fraction.

@@ -18,38 +18,6 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-autoplay-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
-// Runs the program headless with `args` in a fresh documents directory (or `docs`).
-Outcome run_game(const std::string& args, const std::string& env = "", std::string docs = "") {
-    const std::string dir = temp_dir();
-    if (docs.empty()) docs = dir + "/docs";
-    const std::string cmd = env + " " + BRIMHOLT_BIN + " --headless --docs " + docs + " " + args + " >" +
-                            dir + "/out 2>" + dir + "/err";
-    Outcome o;
-    const int raw = std::system(cmd.c_str());
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = slurp(dir + "/out");
-    o.err = slurp(dir + "/err");
-    return o;
-}
-
 // The lines of `text` that start with `prefix`.
 std::vector<std::string> lines_with(const std::string& text, const std::string& prefix) {
     std::vector<std::string> found;
@@ -60,7 +28,7 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
     return found;
 }
 
-nlohmann::json result_of(const Outcome& o) {
+nlohmann::json result_of(const HeadlessRun& o) {
     const std::vector<std::string> lines = lines_with(o.out, "@autoplay ");
     if (lines.size() != 1) {
         ADD_FAILURE() << "expected one @autoplay line, got " << lines.size() << ":\n" << o.out;
@@ -71,7 +39,7 @@ nlohmann::json result_of(const Outcome& o) {
 
 // Enemies the wave table sends in village v, read from the program's own dump.
 long long enemies_of_village(int v) {
-    const Outcome o = run_game("--dump-waves");
+    const HeadlessRun o = run_headless("--dump-waves");
     const nlohmann::json waves = nlohmann::json::parse(o.out);
     long long n = 0;
     for (const nlohmann::json& rec : waves) {
@@ -86,7 +54,7 @@ long long enemies_of_village(int v) {
 }  // namespace
 
 TEST(AutoplayRun, WinsTheFirstVillageAndAccountsForEveryEnemy) {
-    const Outcome o = run_game("--autoplay --seed 4 --from 1 --until 1");
+    const HeadlessRun o = run_headless("--autoplay --seed 4 --from 1 --until 1");
     ASSERT_EQ(o.status, 0) << o.err;
     const nlohmann::json r = result_of(o);
     EXPECT_EQ(r.at("villages_won"), 1) << r;
@@ -100,8 +68,8 @@ TEST(AutoplayRun, WinsTheFirstVillageAndAccountsForEveryEnemy) {
 }
 
 TEST(AutoplayRun, TheSameSeedPlaysTheSameGame) {
-    const Outcome a = run_game("--autoplay --seed 11 --from 1 --until 1");
-    const Outcome b = run_game("--autoplay --seed 11 --from 1 --until 1");
+    const HeadlessRun a = run_headless("--autoplay --seed 11 --from 1 --until 1");
+    const HeadlessRun b = run_headless("--autoplay --seed 11 --from 1 --until 1");
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     const std::vector<std::string> la = lines_with(a.out, "@autoplay "), lb = lines_with(b.out, "@autoplay ");
@@ -113,7 +81,7 @@ TEST(AutoplayRun, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST(AutoplayRun, ALockedStartingVillageEndsTheRunAtOnce) {
-    const Outcome o = run_game("--autoplay --seed 1 --from 5 --until 5");
+    const HeadlessRun o = run_headless("--autoplay --seed 1 --from 5 --until 5");
     ASSERT_EQ(o.status, 0) << o.err;
     const nlohmann::json r = result_of(o);
     EXPECT_EQ(r.at("villages_won"), 0) << r;
@@ -123,7 +91,7 @@ TEST(AutoplayRun, ALockedStartingVillageEndsTheRunAtOnce) {
 }
 
 TEST(AutoplayRun, TheSoakRunReportsMemoryAfterEveryVillage) {
-    const Outcome o = run_game("--autoplay --seed 2 --from 1 --until 1", "BRIMHOLT_AUTOPLAY_SOAK=1");
+    const HeadlessRun o = run_headless("--autoplay --seed 2 --from 1 --until 1", "BRIMHOLT_AUTOPLAY_SOAK=1");
     ASSERT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> reports = lines_with(o.err, "autoplay: village 1 won, rss_kb ");
     ASSERT_EQ(reports.size(), 1u) << o.err;

@@ -10,20 +10,9 @@
 #include <string>
 
 #include "child_game.h"
+#include "test_io.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-}
 
 class DesktopWindow : public ::testing::Test {
 protected:
@@ -36,23 +25,18 @@ protected:
 
     // Plays `script` in a window on `display`; its output.
     std::string play(const VirtualDisplay& display, const std::string& script) {
-        spit(dir + "/script.txt", script);
+        write_text(dir + "/script.txt", script);
         ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"},
                        display.env());
         EXPECT_EQ(game.wait_exit(60), 0) << game.output();
         return game.output();
     }
-    std::string settings() { return slurp(dir + "/docs/pencere.txt"); }
+    std::string settings() { return read_text(dir + "/docs/pencere.txt"); }
 
     // xwininfo's report on the game's window.
     std::string window_info(const VirtualDisplay& display) {
-        const std::string cmd = "xwininfo -display " + display.name() + " -name Brimholt 2>&1";
         std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[512];
-            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-            pclose(p);
-        }
+        run_command("xwininfo -display " + display.name() + " -name Brimholt", out);
         return out;
     }
 
@@ -67,7 +51,7 @@ TEST_F(DesktopWindow, TheWindowOpensAsLargeAsItWasLeftAndADamagedFileIsReplaced)
     EXPECT_NE(settings().find("\nw 900\nh 500\nfullscreen 0\n"), std::string::npos) << settings();
 
     // The next start opens at that size: the X server says so while it runs.
-    spit(dir + "/script.txt", "wait 1000\nstate\nwait 3000\nquit\n");
+    write_text(dir + "/script.txt", "wait 1000\nstate\nwait 3000\nquit\n");
     ChildGame game({"--seed", "1", "--docs", dir + "/docs", "--script", dir + "/script.txt"}, display.env());
     ASSERT_TRUE(game.read_until("@state", 30)) << game.output();
     EXPECT_NE(window_info(display).find("Width: 900\n  Height: 500\n"), std::string::npos)
@@ -75,7 +59,7 @@ TEST_F(DesktopWindow, TheWindowOpensAsLargeAsItWasLeftAndADamagedFileIsReplaced)
     EXPECT_EQ(game.wait_exit(60), 0) << game.output();
     EXPECT_NE(settings().find("\nw 900\nh 500\nfullscreen 0\n"), std::string::npos) << settings();
 
-    spit(dir + "/docs/pencere.txt", "brimholt window 1\nw 12\n");
+    write_text(dir + "/docs/pencere.txt", "brimholt window 1\nw 12\n");
     const std::string out = play(display, "wait 500\nresize 1000 560\nwait 1800\nquit\n");
     std::size_t said = 0;
     for (std::size_t at = 0; (at = out.find("pencere.txt", at)) != std::string::npos; ++at) ++said;

@@ -27,6 +27,7 @@
 #include "game_fixture.h"
 #include "main/main.h"
 #include "saldirilar/saldirilar.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -36,46 +37,6 @@ namespace {
 // ============================================================================================
 // Helpers
 // ============================================================================================
-
-// A saved game: villages 1 to 3 open, village 2 won with 6200, `diamonds` diamonds.
-ProfileValues saved_game(int diamonds) {
-    ProfileValues v{};
-    v[0] = diamonds;
-    v[1] = v[2] = v[3] = 1;
-    v[14] = 6200;
-    v[25] = v[26] = v[27] = 1;
-    return v;
-}
-
-std::string read_text(const std::string& path) {
-    std::string text;
-    eng::Device::read_file(path, text);
-    return text;
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The names in a directory.
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
-    return names;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
-
-std::string temp_dir(const char* what) {
-    std::string tmpl = std::string("/tmp/brimholt-") + what + "-XXXXXX";
-    const char* d = mkdtemp(tmpl.data());
-    return d ? d : "/tmp";
-}
 
 // A resource directory of links to every built asset, so a test can take one away.
 std::string asset_overlay() {

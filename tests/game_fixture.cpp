@@ -1,30 +1,24 @@
 #include "game_fixture.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
-#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "driver/driver.h"
 #include "platform/backend.h"
+#include "test_io.h"
 
 namespace {
 
 std::string g_console;
 
-std::string make_temp_dir() {
-    char tmpl[] = "/tmp/brimholt-test-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
 }  // namespace
 
 void GameTest::SetUp() {
     ASSERT_TRUE(headless_backend_up()) << "the SDL backend does not start headless";
-    docs = make_temp_dir() + "/docs";
+    docs = temp_dir("test") + "/docs";
     options = StartOptions{};
     options.headless = true;
     options.docs = docs;
@@ -102,14 +96,29 @@ bool headless_backend_up() {
 }
 
 int run_brimholt(const std::string& args, std::string& output) {
-    const std::string cmd = std::string(BRIMHOLT_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_command(std::string(BRIMHOLT_BIN) + " " + args, output);
+}
+
+HeadlessRun run_headless(const std::string& args, const std::string& env, std::string docs) {
+    const std::string dir = temp_dir("headless");
+    if (docs.empty()) docs = dir + "/docs";
+    const std::string cmd = env + " " + BRIMHOLT_BIN + " --headless --docs " + docs + " " + args + " >" +
+                            dir + "/out 2>" + dir + "/err";
+    HeadlessRun r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_text(dir + "/out");
+    r.err = read_text(dir + "/err");
+    return r;
+}
+
+ProfileValues saved_game(int diamonds) {
+    ProfileValues v{};
+    v[0] = diamonds;
+    v[1] = v[2] = v[3] = 1;
+    v[14] = 6200;
+    v[25] = v[26] = v[27] = 1;
+    return v;
 }
 
 std::string GameTest::console_output() {

@@ -8,8 +8,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,34 +25,12 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-hostile-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
 
 // The first @state line of `out`, parsed as strict JSON; null when there is none.
 json first_state(const std::string& out) {
@@ -77,7 +55,7 @@ const char* signal_name(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SI
 TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     const std::string script = dir + "/long.txt";
     // The music switch (one profile write), the state, then days of game time.
     write_text(script, "tap 50 50\nstate\nwait 1000000000\n");
@@ -132,7 +110,7 @@ TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
 TEST(ScriptLines, AreReadAndRefusedTheSameWayInTheWindowAndHeadless) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     struct Case {
         const char* what;
         std::string text;  // after a first line "state"
@@ -178,7 +156,7 @@ TEST(ScriptLines, AreReadAndRefusedTheSameWayInTheWindowAndHeadless) {
 }
 
 TEST(ScriptLines, AScriptThatCannotBeReadIsAnErrorNotAnEnd) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     struct Case {
         const char* what;
         std::string script;
@@ -206,7 +184,7 @@ TEST(ScriptLines, AScriptThatCannotBeReadIsAnErrorNotAnEnd) {
 // ============================================================================================
 
 TEST(OutsideText, BytesThatAreNotUtf8NeverAbortTheStateLine) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     write_text(dir + "/state.txt", "state\n");
     struct Case {
         const char* what;
@@ -238,7 +216,7 @@ TEST(OutsideText, BytesThatAreNotUtf8NeverAbortTheStateLine) {
 // ============================================================================================
 
 TEST(SoundLog, IsKeptOnlyForAScriptThatMayAskForIt) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     struct Case {
         std::string text;
         bool asks;
@@ -302,7 +280,7 @@ TEST(SoundLog, KeepsOnlyTheLatestPlaysItsCommandCanPrint) {
 // RATE IT! pressed again and again while the browser comes up starts one browser, not one
 // per press; the same address opens again once the last opening is a second behind.
 TEST(OpenAddress, PressesWhileTheSameAddressIsOpeningStartNothingMore) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     const std::string log = dir + "/opened";
     // A stand-in xdg-open that writes down its address and takes a while, as a browser does.
     write_text(dir + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\nsleep 0.3\n");
@@ -399,7 +377,7 @@ TEST(OggHeaders, OutOfBoundsStopStartUpNamingTheFile) {
         {"a rate of 10 MHz", with_header(real, 1, 10000000)},
         {"nine channels", with_header(real, 9, 44100)},
     };
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("hostile");
     write_text(dir + "/state.txt", "state\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

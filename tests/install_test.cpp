@@ -17,20 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "test_io.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs a shell command; returns its exit status, with both streams in `out`.
-int sh(const std::string& cmd, std::string& out) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -80,7 +71,8 @@ void plays(const std::string& game, const std::string& scratch, const std::strin
         display.empty()
             ? quoted(game) + " --headless"
             : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 " + quoted(game);
-    ASSERT_EQ(sh(how + " --seed 1 --docs " + quoted(scratch + "/docs") + " --script " + quoted(script), out),
+    ASSERT_EQ(run_command(
+                  how + " --seed 1 --docs " + quoted(scratch + "/docs") + " --script " + quoted(script), out),
               0)
         << out;
     const std::size_t menu = out.find("\"nerdeyim\":1"), select = out.find("\"nerdeyim\":2"),
@@ -169,9 +161,9 @@ private:
 TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
     Scratch scratch;
     std::string out;
-    ASSERT_EQ(sh("DESTDIR=" + quoted(scratch.dir + "/stage") + " " + quoted(BRIMHOLT_CMAKE) + " --install " +
-                     quoted(BRIMHOLT_BUILD_DIR) + " --prefix /opt/brimholt",
-                 out),
+    ASSERT_EQ(run_command("DESTDIR=" + quoted(scratch.dir + "/stage") + " " + quoted(BRIMHOLT_CMAKE) +
+                              " --install " + quoted(BRIMHOLT_BUILD_DIR) + " --prefix /opt/brimholt",
+                          out),
               0)
         << out;
     const std::string moved = scratch.dir + "/elsewhere/game";
@@ -191,7 +183,8 @@ TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
     fs::remove(moved + "/share/brimholt/lock.png");
     out.clear();
     EXPECT_EQ(
-        sh(quoted(moved + "/games/brimholt") + " --headless --docs " + quoted(scratch.dir + "/docs"), out),
+        run_command(quoted(moved + "/games/brimholt") + " --headless --docs " + quoted(scratch.dir + "/docs"),
+                    out),
         1);
     EXPECT_NE(out.find(moved + "/share/brimholt/lock.png"), std::string::npos) << out;
 }
@@ -199,17 +192,18 @@ TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
 TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
     Scratch scratch;
     std::string out;
-    ASSERT_EQ(sh(quoted(BRIMHOLT_CPACK) + " -G DEB --config " +
-                     quoted(std::string(BRIMHOLT_BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
-                     quoted(scratch.dir + "/out"),
-                 out),
+    ASSERT_EQ(run_command(quoted(BRIMHOLT_CPACK) + " -G DEB --config " +
+                              quoted(std::string(BRIMHOLT_BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
+                              quoted(scratch.dir + "/out"),
+                          out),
               0)
         << out;
     const std::string deb = scratch.dir + "/out/brimholt_1.0_amd64.deb";
     ASSERT_TRUE(fs::exists(deb)) << out;
 
     std::string control;
-    ASSERT_EQ(sh("dpkg-deb -f " + quoted(deb) + " Package Version Section Depends Maintainer", control), 0)
+    ASSERT_EQ(
+        run_command("dpkg-deb -f " + quoted(deb) + " Package Version Section Depends Maintainer", control), 0)
         << control;
     for (const char* want :
          {"Package: brimholt", "Version: 1.0", "Section: games", "libsdl2-2.0-0", "libsdl2-mixer-2.0-0",
@@ -218,12 +212,12 @@ TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
         EXPECT_NE(control.find(want), std::string::npos) << want << "\n" << control;
 
     std::string lint;
-    sh("lintian --tag-display-limit 0 " + quoted(deb), lint);
+    run_command("lintian --tag-display-limit 0 " + quoted(deb), lint);
     EXPECT_EQ(lint.find("E: "), std::string::npos) << lint;
 
     const std::string root = scratch.dir + "/root";
     out.clear();
-    ASSERT_EQ(sh("dpkg -x " + quoted(deb) + " " + quoted(root), out), 0) << out;
+    ASSERT_EQ(run_command("dpkg -x " + quoted(deb) + " " + quoted(root), out), 0) << out;
     holds_the_layout(root + "/usr");
     // The faces are links into the font packages the package depends on, relative as
     // Debian wants; in the extracted tree they resolve once those packages' files are there.
@@ -243,18 +237,18 @@ TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
 
 TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
     std::string out;
-    EXPECT_EQ(sh("desktop-file-validate " +
-                     quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.desktop"),
-                 out),
+    EXPECT_EQ(run_command("desktop-file-validate " +
+                              quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.desktop"),
+                          out),
               0)
         << out;
     EXPECT_EQ(out, "");
     out.clear();
-    EXPECT_EQ(
-        sh("appstreamcli validate --no-net " +
-               quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/example.brimholt.Brimholt.metainfo.xml"),
-           out),
-        0)
+    EXPECT_EQ(run_command("appstreamcli validate --no-net " +
+                              quoted(std::string(BRIMHOLT_SOURCE_DIR) +
+                                     "/packaging/example.brimholt.Brimholt.metainfo.xml"),
+                          out),
+              0)
         << out;
     EXPECT_EQ(out.find("W: "), std::string::npos) << out;
     EXPECT_EQ(out.find("E: "), std::string::npos) << out;
@@ -264,9 +258,9 @@ TEST(Install, NoResourceDirectoryStopsStartUpNamingWhereItLooked) {
     Scratch scratch;
     std::string out;
     const std::string missing = scratch.dir + "/no-such-assets";
-    EXPECT_EQ(sh(quoted(BRIMHOLT_BIN) + " --headless --docs " + quoted(scratch.dir + "/docs") + " --assets " +
-                     quoted(missing),
-                 out),
+    EXPECT_EQ(run_command(quoted(BRIMHOLT_BIN) + " --headless --docs " + quoted(scratch.dir + "/docs") +
+                              " --assets " + quoted(missing),
+                          out),
               1);
     EXPECT_NE(out.find("no resource directory; looked in " + missing), std::string::npos) << out;
     EXPECT_EQ(out.find("social"), std::string::npos) << "start-up went on: " << out;
@@ -274,7 +268,7 @@ TEST(Install, NoResourceDirectoryStopsStartUpNamingWhereItLooked) {
 
 TEST(Install, ManualPageNamesEveryOptionTheProgramTakes) {
     std::string help;
-    ASSERT_EQ(sh(quoted(BRIMHOLT_BIN) + " --help", help), 0) << help;
+    ASSERT_EQ(run_command(quoted(BRIMHOLT_BIN) + " --help", help), 0) << help;
     std::ifstream in(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.6");
     std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // roff writes a hyphen as \-.

@@ -26,6 +26,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 
@@ -36,17 +37,6 @@ Canvas* window_canvas();  // window.cpp
 namespace {
 
 // ---- helpers ---------------------------------------------------------------------------------
-
-// A shell command's exit status, with both its streams in `output`.
-int run_shell(const std::string& cmd, std::string& output) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // An X server of the test's own, with no window manager. Xvfb picks a free display number
 // itself (-displayfd), so parallel runs never share one.
@@ -114,7 +104,7 @@ std::string window_child_env() {
 
 bool have_xvfb() {
     std::string out;
-    return run_shell("command -v Xvfb", out) == 0;
+    return run_command("command -v Xvfb", out) == 0;
 }
 
 // ---- frame pacing ----------------------------------------------------------------------------
@@ -305,9 +295,9 @@ TEST_F(BinaryTest, WithoutADisplayTheGameSaysSoAndStops) {
         std::string out;
         const auto start = std::chrono::steady_clock::now();
         const int status =
-            run_shell(std::string("timeout 20 ") + c.env + " SDL_AUDIODRIVER=dummy " + window_child_env() +
-                          BRIMHOLT_BIN + " --docs " + (dir / "docs").string(),
-                      out);
+            run_command(std::string("timeout 20 ") + c.env + " SDL_AUDIODRIVER=dummy " + window_child_env() +
+                            BRIMHOLT_BIN + " --docs " + (dir / "docs").string(),
+                        out);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(status, 1) << out;
@@ -320,9 +310,9 @@ TEST_F(BinaryTest, WithoutADisplayTheGameSaysSoAndStops) {
     }
     // Headless needs no display.
     std::string out;
-    EXPECT_EQ(run_shell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + BRIMHOLT_BIN +
-                            " --headless --docs " + (dir / "docs").string(),
-                        out),
+    EXPECT_EQ(run_command(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                              BRIMHOLT_BIN + " --headless --docs " + (dir / "docs").string(),
+                          out),
               0)
         << out;
 }
@@ -331,12 +321,12 @@ TEST_F(BinaryTest, AnOptionMissingItsValueSaysSo) {
     for (const char* option : {"--seed", "--lang", "--script", "--docs", "--assets", "--from", "--until"}) {
         SCOPED_TRACE(option);
         std::string out;
-        EXPECT_EQ(run_shell(std::string(BRIMHOLT_BIN) + " --headless " + option, out), 2);
+        EXPECT_EQ(run_command(std::string(BRIMHOLT_BIN) + " --headless " + option, out), 2);
         EXPECT_NE(out.find(std::string("brimholt: ") + option + " needs a value"), std::string::npos) << out;
         EXPECT_EQ(out.find("unknown option"), std::string::npos) << out;
     }
     std::string out;
-    EXPECT_EQ(run_shell(std::string(BRIMHOLT_BIN) + " --headless --bogus", out), 2);
+    EXPECT_EQ(run_command(std::string(BRIMHOLT_BIN) + " --headless --bogus", out), 2);
     EXPECT_NE(out.find("brimholt: unknown option --bogus"), std::string::npos) << out;
 }
 
@@ -360,11 +350,11 @@ TEST_F(BinaryTest, TheWindowDrawsAtMostSixtyFramesASecond) {
         for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
             out.clear();
             const auto start = std::chrono::steady_clock::now();
-            status =
-                run_shell("env -u SDL_VIDEODRIVER " + window_child_env() + "DISPLAY=" + x.display() +
-                              " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN +
-                              " --seed 1 --docs " + (dir / "docs").string() + " --script " + script.string(),
-                          out);
+            status = run_command("env -u SDL_VIDEODRIVER " + window_child_env() + "DISPLAY=" + x.display() +
+                                     " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN +
+                                     " --seed 1 --docs " + (dir / "docs").string() + " --script " +
+                                     script.string(),
+                                 out);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         EXPECT_EQ(status, 0) << lines << " lines: " << out;

@@ -20,49 +20,11 @@
 #include "game_fixture.h"
 #include "main/main.h"
 #include "saldirilar/saldirilar.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A saved game: villages 1 to 3 open, village 2 won with 6200, `diamonds` diamonds.
-ProfileValues saved_game(int diamonds) {
-    ProfileValues v{};
-    v[0] = diamonds;
-    v[1] = v[2] = v[3] = 1;
-    v[14] = 6200;
-    v[25] = v[26] = v[27] = 1;
-    return v;
-}
-
-std::string read_text(const std::string& path) {
-    std::string text;
-    eng::Device::read_file(path, text);
-    return text;
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
-    return names;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-progress-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
 
 // A documents directory holding a saved game.
 std::string saved_docs(const std::string& dir, int diamonds) {
@@ -94,7 +56,7 @@ std::vector<std::string> headless(const std::string& docs, const std::string& sc
 // ============================================================================================
 
 TEST(Progress, ASecondCopyOnTheSameDocumentsDirectorySaysSoAndExits1) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("progress");
     const std::string docs = saved_docs(dir, 9);
     const std::string script = dir + "/switch.txt";
     write_text(script, std::string(kSoundSwitchTwice) + "state\n");
@@ -151,7 +113,7 @@ TEST(Progress, AProfileThatCannotBeReadIsNeverOverwritten) {
     for (const Case& c : cases) {
         for (const bool marker : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (marker ? ", marker present" : ", first start of the build"));
-            const std::string dir = temp_dir();
+            const std::string dir = temp_dir("progress");
             const std::string docs = dir + "/docs";
             fs::create_directories(docs);
             chmod(dir.c_str(), 0777);
@@ -301,7 +263,7 @@ TEST_F(ProgressTest, CountersAtTheTopOfTheirRangeNeitherOverflowNorLoseADiamond)
 // ============================================================================================
 
 TEST(ProgressSafeWrite, ALinkPlantedWhereTheTemporaryFileCouldBeIsNeverWrittenThrough) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("progress");
     const std::string docs = dir + "/docs", outside = dir + "/thesis.odt";
     fs::create_directories(docs);
     write_text(outside, "my thesis");

@@ -23,6 +23,7 @@
 
 #include "child_game.h"
 #include "recorder/recorder.h"
+#include "test_io.h"
 
 using nlohmann::json;
 
@@ -31,23 +32,6 @@ namespace {
 // ============================================================================================
 // Helpers
 // ============================================================================================
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-recorder-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -114,8 +98,8 @@ struct Game {
         waitpid(pid, nullptr, 0);
         return -2;
     }
-    std::string out() const { return slurp(out_path); }
-    std::string err() const { return slurp(err_path); }
+    std::string out() const { return read_text(out_path); }
+    std::string err() const { return read_text(err_path); }
 };
 
 int run_headless(const std::string& dir, const std::string& name, const std::string& args, std::string& out,
@@ -160,7 +144,7 @@ TEST(RecorderWait, TheDriversSumLandsOnEveryRecordedTime) {
 // ============================================================================================
 
 TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
-    const std::string dir = temp_dir(), rec = dir + "/village1.rec";
+    const std::string dir = temp_dir("recorder"), rec = dir + "/village1.rec";
     std::string out, err, rout, rerr;
     ASSERT_EQ(run_headless(
                   dir, "play",
@@ -168,7 +152,7 @@ TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
                   out, err),
               0)
         << err;
-    const std::vector<std::string> lines = lines_of(slurp(rec));
+    const std::vector<std::string> lines = lines_of(read_text(rec));
     ASSERT_GT(lines.size(), 50u) << "the built-in player's touches are missing from the recording";
     EXPECT_EQ(lines[0], "# brimholt recording --seed 4 --lang en --version 1.0");
     EXPECT_EQ(lines.back(), "state");
@@ -189,7 +173,7 @@ TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
 }
 
 TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile) {
-    const std::string dir = temp_dir(), rec = dir + "/s.rec", docs = dir + "/docs";
+    const std::string dir = temp_dir("recorder"), rec = dir + "/s.rec", docs = dir + "/docs";
     // A saved game: villages 1 and 2 open, 7 diamonds, so the replay must not start fresh.
     mkdir(docs.c_str(), 0755);
     std::vector<int> v(28, 0);  // diamonds, villages 1-12 open, scores 1-12, sound, music, install
@@ -199,17 +183,18 @@ TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile)
     v[25] = v[26] = v[27] = 1;
     std::string profile;
     for (std::size_t i = 0; i < v.size(); ++i) profile += (i ? "\n" : "") + std::to_string(v[i]);
-    spill(docs + "/profil.txt", profile);
-    spill(docs + "/build34txt", "0");
-    spill(dir + "/play.txt",
-          "wait 400\ntap 640 260\nwait 900\ntap 485 160\nwait 1500\ndrag 435 65 295 506 4\nwait 700\nkey "
-          "back\nwait 300\n");
+    write_text(docs + "/profil.txt", profile);
+    write_text(docs + "/build34txt", "0");
+    write_text(
+        dir + "/play.txt",
+        "wait 400\ntap 640 260\nwait 900\ntap 485 160\nwait 1500\ndrag 435 65 295 506 4\nwait 700\nkey "
+        "back\nwait 300\n");
     std::string out, err, rout, rerr;
     ASSERT_EQ(run_headless(dir, "play", "--docs " + docs + " --script " + dir + "/play.txt --record " + rec,
                            out, err),
               0)
         << err;
-    const std::vector<std::string> lines = lines_of(slurp(rec));
+    const std::vector<std::string> lines = lines_of(read_text(rec));
     ASSERT_GE(lines.size(), 3u);
     unsigned long long seed = 0;
     char lang[16] = {0};
@@ -226,17 +211,17 @@ TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile)
     EXPECT_EQ(played.value("toplam_elmas", 0), 7);
     expect_same_state(played, final_state(rout));
     // The replay kept its progress to itself: the player's profile is as it was.
-    EXPECT_EQ(slurp(docs + "/profil.txt").substr(0, 2), "7\n");
+    EXPECT_EQ(read_text(docs + "/profil.txt").substr(0, 2), "7\n");
 }
 
 TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStartsTheReplay) {
-    const std::string dir = temp_dir(), rec = dir + "/big.rec", docs = dir + "/docs";
+    const std::string dir = temp_dir("recorder"), rec = dir + "/big.rec", docs = dir + "/docs";
     mkdir(docs.c_str(), 0755);
     // Not the game's own writing: 9000 bytes the game may judge as it likes, the same both times.
     std::string profile = "3\n1\n1\n1";
     while (profile.size() < 9000) profile += "\n0";
-    spill(docs + "/profil.txt", profile);
-    spill(dir + "/play.txt", "wait 400\ntap 640 260\nwait 900\n");
+    write_text(docs + "/profil.txt", profile);
+    write_text(dir + "/play.txt", "wait 400\ntap 640 260\nwait 900\n");
     std::string out, err, rout, rerr;
     ASSERT_EQ(
         run_headless(dir, "play",
@@ -245,7 +230,7 @@ TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStarts
         0)
         << err;
     int parts = 0;
-    for (const std::string& l : lines_of(slurp(rec))) {
+    for (const std::string& l : lines_of(read_text(rec))) {
         EXPECT_LT(l.size(), 8000u);
         parts += l.rfind("# docs profil.txt hex ", 0) == 0;
     }
@@ -256,7 +241,7 @@ TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStarts
 }
 
 TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
-    const std::string dir = temp_dir(), rec = dir + "/r.rec";
+    const std::string dir = temp_dir("recorder"), rec = dir + "/r.rec";
     std::string out, err;
     ASSERT_EQ(
         run_headless(dir, "play",
@@ -264,17 +249,17 @@ TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
                      out, err),
         0)
         << err;
-    const std::string text = slurp(rec);
+    const std::string text = read_text(rec);
     const std::vector<std::string> lines = lines_of(text);
     ASSERT_GT(lines.size(), 40u);
     // Cut in the middle of line 31: lines 1 to 30 replay, then a clear word and status 2.
     std::size_t at = 0;
     for (int i = 0; i < 30; ++i) at = text.find('\n', at) + 1;
     const std::string cut_path = dir + "/cut.rec";
-    spill(cut_path, text.substr(0, at) + lines[30].substr(0, lines[30].size() / 2));
+    write_text(cut_path, text.substr(0, at) + lines[30].substr(0, lines[30].size() / 2));
     std::string head;
     for (int i = 0; i < 30; ++i) head += lines[static_cast<std::size_t>(i)] + "\n";
-    spill(dir + "/head.rec", head);
+    write_text(dir + "/head.rec", head);
     std::string cout_, cerr_, hout, herr;
     EXPECT_EQ(run_headless(dir, "cut", "--replay " + cut_path, cout_, cerr_), 2);
     EXPECT_NE(cerr_.find("cut short in the middle of line 31; replayed up to line 30"), std::string::npos)
@@ -288,7 +273,7 @@ TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
 }
 
 TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
-    const std::string dir = temp_dir(), rec = dir + "/k.rec";
+    const std::string dir = temp_dir("recorder"), rec = dir + "/k.rec";
     const std::string fifo = dir + "/feed";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Game g(dir, "killed",
@@ -299,17 +284,17 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
         "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nwait 500\n";
     ASSERT_EQ(::write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     // The game waits for more; once its recording holds the drag's end, kill it.
-    for (int i = 0; i < 200 && slurp(rec).find("touch ended 295 506") == std::string::npos; ++i)
+    for (int i = 0; i < 200 && read_text(rec).find("touch ended 295 506") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ::kill(g.pid, SIGKILL);
     EXPECT_EQ(g.wait(), -1);
     ::close(feed);
-    const std::string text = slurp(rec);
+    const std::string text = read_text(rec);
     ASSERT_NE(text.find("touch ended 295 506\n"), std::string::npos) << text;
     std::string rout, rerr, sout, serr;
     EXPECT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
-    spill(dir + "/same.txt",
-          "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nstate\n");
+    write_text(dir + "/same.txt",
+               "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nstate\n");
     ASSERT_EQ(
         run_headless(dir, "same", "--seed 3 --lang en --docs " + dir + "/d2 --script " + dir + "/same.txt",
                      sout, serr),
@@ -319,19 +304,19 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
 }
 
 TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedIn) {
-    const std::string dir = temp_dir(), rec = dir + "/t.rec";
+    const std::string dir = temp_dir("recorder"), rec = dir + "/t.rec";
     // The built-in player through all villages takes seconds: the signal comes mid-game,
     // likely in the middle of a clock advance.
     Game g(dir, "stopped",
            "--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec);
-    for (int i = 0; i < 200 && slurp(rec).find("wait 150\ntouch") == std::string::npos; ++i)
+    for (int i = 0; i < 200 && read_text(rec).find("wait 150\ntouch") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(g.pid, SIGTERM);
     g.wait(30);
     const json stopped = final_state(g.out());
     ASSERT_FALSE(stopped.empty()) << "no final @state: " << g.err();
-    EXPECT_EQ(lines_of(slurp(rec)).back(), "state");
+    EXPECT_EQ(lines_of(read_text(rec)).back(), "state");
     EXPECT_GT(stopped.value("clock", 0.0), 0.0);
     EXPECT_LT(stopped.value("mapno", 12), 12) << "the signal did not stop the game";
     std::string rout, rerr;
@@ -340,13 +325,14 @@ TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedI
 }
 
 TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
-    const std::string dir = temp_dir();
-    spill(dir + "/old.rec",
-          "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait 1000\ntap 640 "
-          "260\nwait 500\nstate\n");
-    spill(dir + "/bad.rec", "wait 1000\ntap 640 260\n");
-    spill(dir + "/evil.rec",
-          "# brimholt recording --seed 5 --lang tr --version 1.0\n# docs ../../x hex 41\nstate\n");
+    const std::string dir = temp_dir("recorder");
+    write_text(
+        dir + "/old.rec",
+        "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait 1000\ntap 640 "
+        "260\nwait 500\nstate\n");
+    write_text(dir + "/bad.rec", "wait 1000\ntap 640 260\n");
+    write_text(dir + "/evil.rec",
+               "# brimholt recording --seed 5 --lang tr --version 1.0\n# docs ../../x hex 41\nstate\n");
     std::string out, err;
     EXPECT_EQ(run_headless(dir, "old", "--replay " + dir + "/old.rec", out, err), 2);
     EXPECT_EQ(lines_of(err).size(), 1u) << err;
@@ -377,11 +363,9 @@ protected:
         xvfb_.emplace();
         ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
         display_ = xvfb_->name();
-        dir_ = temp_dir();
+        dir_ = temp_dir("recorder");
     }
-    void TearDown() override {
-        xvfb_.reset();
-    }
+    void TearDown() override { xvfb_.reset(); }
     std::vector<std::string> env() const {
         return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
     }
@@ -421,7 +405,7 @@ TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSame
         "sleep 0.5 mousemove --window %1 640 130 sleep 1 key Escape";
     const json played = final_state(
         window_run("person", "--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
-    const std::string text = slurp(rec);
+    const std::string text = read_text(rec);
     EXPECT_NE(text.find("touch moved"), std::string::npos) << text;
     EXPECT_NE(text.find("keydown back"), std::string::npos) << text;
     EXPECT_NE(text.find("hover "), std::string::npos) << text;

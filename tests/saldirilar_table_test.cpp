@@ -15,19 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "depot/attack_record.h"
+#include "test_io.h"
 
 namespace {
-
-// Runs `cmd` through the shell; returns its exit status (-1 when it did not exit) and its output.
-int run(const std::string& cmd, std::string& output) {
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string last_line(const std::string& text) {
     std::istringstream in(text);
@@ -58,7 +48,7 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
         ASSERT_TRUE(out.good()) << "cannot write " << dump;
     }
     std::string output;
-    const int status = run("python3 '" + checker + "' '" + dump + "' 2>&1", output);
+    const int status = run_command("python3 '" + checker + "' '" + dump + "'", output);
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(last_line(output), "waves: all checks hold") << output;
     std::filesystem::remove(dump);

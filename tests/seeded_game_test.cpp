@@ -1,7 +1,8 @@
 // A seeded game played by the built-in player is the same game, second by second, as the
 // one recorded in tests/golden/. It guards changes to the shape of the code (a file may move,
 // a step may not): two runs can agree with each other and still differ from the game as it
-// was, and only the record shows that.
+// was, and only the record shows that. Every state on the way keeps the rules of
+// fuzz/state_checks.h as well.
 //
 // After a change that is meant to alter play (a balance change, a new random draw), record
 // the game again and say why in the commit:
@@ -21,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/state_checks.h"
+#include "game_fixture.h"
+#include "test_io.h"
+
 namespace {
 
 using nlohmann::json;
@@ -33,27 +38,11 @@ bool updating() {
     return v && *v && std::string(v) != "0";
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-seeded-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
 // Runs the program headless in a fresh documents directory; its standard output.
 std::string run_game(const std::string& args) {
-    const std::string dir = temp_dir();
-    const std::string cmd = std::string(BRIMHOLT_BIN) + " --headless --docs " + dir + "/docs " + args + " >" +
-                            dir + "/out 2>" + dir + "/err";
-    const int raw = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd << "\n" << slurp(dir + "/err");
-    return slurp(dir + "/out");
+    const HeadlessRun r = run_headless(args);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+    return r.out;
 }
 
 std::uint64_t fnv1a(const std::string& s) {
@@ -80,44 +69,18 @@ json pick(const json& o, const std::vector<const char*>& keys) {
     return out;
 }
 
-// The game's state as the driver reports it. The playing channels are left out: which free
-// channel a one-shot sound takes is the mixer's business, not the game's.
+// The game's state as the driver reports it: the counters and flags of play the state rules
+// range-check, and the rest of what play shows. The playing channels are left out: which free
+// channel a one-shot sound takes is the mixer's business, not the game's. The player's
+// switches (sound, music, sharing) are not in the record.
 std::string state_summary(const json& s) {
-    json out = pick(s, {"nerdeyim",
-                        "areyousurepan_acik",
-                        "pause",
-                        "global_speed",
-                        "mapno",
-                        "saldirino",
-                        "attack_no",
-                        "saldiri_basladi",
-                        "bolum_tamamlandi",
-                        "oyun_bitti",
-                        "total_money",
-                        "total_life",
-                        "toplam_elmas",
-                        "acilanbolumler",
-                        "map_score",
-                        "air_call",
-                        "toplam_enemy",
-                        "total_enemy_for_count",
-                        "toplam_silah",
-                        "ses_kanali",
-                        "fog_acik",
-                        "rain_acik",
-                        "tuto_silah_yerlestirildi",
-                        "tuto_elmasa_dokundu",
-                        "tuto_menzil_artirildi",
-                        "tuto_power_artirildi",
-                        "tutorial_tamamlandi",
-                        "temp_gun_exist",
-                        "clock",
-                        "visible",
-                        "texts",
-                        "alpha",
-                        "hand",
-                        "tiredness",
-                        "airtext1"});
+    std::vector<const char*> keys = {"nerdeyim", "global_speed", "mapno",     "acilanbolumler", "map_score",
+                                     "air_call", "ses_kanali",   "clock",     "visible",        "texts",
+                                     "alpha",    "hand",         "tiredness", "airtext1"};
+    keys.insert(keys.end(), std::begin(state_checks::kCounterFields), std::end(state_checks::kCounterFields));
+    keys.insert(keys.end(), std::begin(state_checks::kPlayFlagFields),
+                std::end(state_checks::kPlayFlagFields));
+    json out = pick(s, keys);
     if (s.contains("music")) out["music"] = pick(s.at("music"), {"ana_muzik", "bolum_muzik"});
     return out.dump();
 }
@@ -134,7 +97,9 @@ std::string village_record(const std::string& out) {
     std::string line, record;
     while (std::getline(in, line)) {
         if (line.rfind("@state ", 0) == 0) {
-            record += state_summary(json::parse(line.substr(7)));
+            const json state = json::parse(line.substr(7));
+            EXPECT_EQ(state_checks::fault(state), "") << line;
+            record += state_summary(state);
         } else if (line.rfind("@enemies ", 0) == 0) {
             record += " enemies " +
                       list_digest(json::parse(line.substr(9)), {"slot", "tur", "x", "y", "rotation", "health",
@@ -170,7 +135,7 @@ void compare_with_golden(const std::string& name, const std::string& got) {
         std::ofstream(path) << got;
         GTEST_SKIP() << "recorded " << path;
     }
-    const std::string want = slurp(path);
+    const std::string want = read_text(path);
     ASSERT_FALSE(want.empty()) << path << " is missing; record it with BRIMHOLT_UPDATE_GOLDEN=1";
     std::istringstream a(want), b(got);
     std::string la, lb;
@@ -185,7 +150,7 @@ void compare_with_golden(const std::string& name, const std::string& got) {
 }  // namespace
 
 TEST(SeededGame, AVillageGivesTheRecordedStateEverySecond) {
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("seeded");
     const std::string script = dir + "/every_second.txt";
     {
         std::ofstream s(script);

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "child_game.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-window-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "";
-}
 
 // What is wrong with one start's output; empty when it reached the main menu.
 std::string menu_fault(int status, const std::string& out) {
@@ -39,7 +34,7 @@ std::string menu_fault(int status, const std::string& out) {
 TEST(WindowStart, EveryStartReachesTheMainMenu) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("window");
     const std::string script = dir + "/menu.txt";
     std::ofstream(script) << "wait 100\nstate\nquit\n";
     constexpr int kStarts = 32, kAtOnce = 8;
@@ -67,7 +62,7 @@ TEST(WindowStart, EveryStartReachesTheMainMenu) {
 TEST(WindowStart, ADamagedSoundEffectStopsStartUpNamingIt) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::string dir = temp_dir();
+    const std::string dir = temp_dir("window");
     const std::string script = dir + "/menu.txt";
     std::ofstream(script) << "wait 100\nstate\nquit\n";
     const std::string real = std::string(BRIMHOLT_ASSET_DIR) + "/patlama2.ogg";
