@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "child_game.h"
+#include "game_fixture.h"
+#include "platform/engine.h"
 #include "recorder/recorder.h"
 #include "test_io.h"
 
@@ -346,6 +348,44 @@ TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
     EXPECT_EQ(run_headless(dir, "evil", "--replay " + dir + "/evil.rec", out, err), 2);
     EXPECT_NE(err.find("damaged documents line"), std::string::npos) << err;
     EXPECT_EQ(run_headless(dir, "seeded", "--seed 3 --replay " + dir + "/old.rec", out, err), 2);
+}
+
+// The window's replay reads every line as the driver does: a wait takes the game clock to
+// exactly where the driver's wait puts it, however the frames fall, and a line the driver
+// refuses (a malformed wait, a wait with a NUL byte in it) stops the replay with the
+// driver's message and status 2, as the headless replay of the same file stops.
+using ReplayInWindow = GameTest;
+
+TEST_F(ReplayInWindow, ItsWaitsAndItsRefusalsAreTheDrivers) {
+    start();
+    const std::string header = "# brimholt recording --seed 1 --lang en --version 1.0";
+    {
+        Recording r;
+        r.lines = {header, "wait 250.5 # a note", "wait 0", "tap 5 5"};
+        const double from = eng::clock().now();
+        ReplayWindow replay(r);
+        int status = 0, frames = 0;
+        while (replay.frame(100, status) && frames < 10) ++frames;
+        EXPECT_EQ(frames, 2);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(eng::clock().now(), from + 250.5);
+    }
+    struct Bad {
+        std::string line, message;
+    };
+    for (const Bad& c : {Bad{"wait -5", "wait MS"}, Bad{"wait 5 6", "wait MS"}, Bad{"wait 1e999", "wait MS"},
+                         Bad{std::string("wait 5\0x", 8), "a NUL byte in the line"}}) {
+        Recording r;
+        r.lines = {header, c.line, "wait 100"};
+        const double from = eng::clock().now();
+        ReplayWindow replay(r);
+        int status = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(replay.frame(100, status));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "driver: line 2: " + c.message + "\n") << c.message;
+        EXPECT_EQ(status, 2) << c.message;
+        EXPECT_EQ(eng::clock().now(), from) << c.message;
+    }
 }
 
 // ============================================================================================

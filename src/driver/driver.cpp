@@ -216,14 +216,6 @@ json sounds_json() {
 // Commands
 // ============================================================================================
 
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    std::string s;
-    while (in >> s) w.push_back(s);
-    return w;
-}
-
 // A finite number taking the whole word (strtod stops at a NUL byte, which is not the end).
 bool to_number(const std::string& s, double& out) {
     char* end = nullptr;
@@ -265,8 +257,16 @@ std::string driver_enemies_json() { return dump(enemies_json()); }
 std::string driver_weapons_json() { return dump(weapons_json()); }
 std::string driver_sounds_json() { return dump(sounds_json()); }
 
+std::vector<std::string> driver_words(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    std::string s;
+    while (in >> s) w.push_back(s);
+    return w;
+}
+
 int driver_wait(const std::string& raw, double& ms, std::string& error) {
-    const std::vector<std::string> w = words(raw.substr(0, raw.find('#')));
+    const std::vector<std::string> w = driver_words(raw.substr(0, raw.find('#')));
     if (w.empty() || w[0] != "wait") return 0;
     if (w.size() != 2 || !to_number(w[1], ms) || ms < 0) {
         error = "wait MS";
@@ -278,7 +278,7 @@ int driver_wait(const std::string& raw, double& ms, std::string& error) {
 bool driver_line(const std::string& raw, std::ostream& out, std::string& error, bool& quit) {
     if (raw.find('\0') != std::string::npos) return fail(error, "a NUL byte in the line");
     const std::string line = raw.substr(0, raw.find('#'));
-    const std::vector<std::string> w = words(line);
+    const std::vector<std::string> w = driver_words(line);
     if (w.empty()) return true;
     const std::string& cmd = w[0];
     double v[4];

@@ -4,15 +4,20 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 // Runs one script line (comments and blank lines do nothing). Output lines (@state, ...)
 // go to `out`. Returns false when the line cannot be understood (`error` says why).
 // Sets `quit` on the quit command.
 bool driver_line(const std::string& line, std::ostream& out, std::string& error, bool& quit);
 
+// The words of a script line, split at white space as every command is read. A comment is
+// not cut off: callers that want the command alone cut the line at its first '#'.
+std::vector<std::string> driver_words(const std::string& line);
+
 // When `line` is a `wait` command: 1 with `ms` set, -1 when it is malformed (`error`
-// says why), 0 when it is another command. The window runs its waits in real time, so it
-// asks this first; driver_line runs the same parse.
+// says why), 0 when it is another command. The window (a script or a replay) runs its waits
+// in real time, so it asks this first; driver_line runs the same parse.
 int driver_wait(const std::string& line, double& ms, std::string& error);
 
 // The longest script line, in bytes.

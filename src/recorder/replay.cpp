@@ -2,11 +2,9 @@
 #include <stdlib.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "driver/driver.h"
 #include "platform/backend.h"
@@ -19,14 +17,6 @@ namespace {
 // ============================================================================================
 // Reading
 // ============================================================================================
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    std::string s;
-    while (in >> s) w.push_back(s);
-    return w;
-}
 
 // Splits the file into whole lines; a last line without its line feed is cut.
 void split_lines(const std::string& text, Recording& r) {
@@ -46,7 +36,7 @@ void split_lines(const std::string& text, Recording& r) {
 
 // "# brimholt recording --seed N --lang L --version V"
 bool parse_header(const std::string& line, RecordingSetup& s) {
-    const std::vector<std::string> w = words(line);
+    const std::vector<std::string> w = driver_words(line);
     if (w.size() != 9 || w[0] != "#" || w[1] != "brimholt" || w[2] != "recording") return false;
     if (w[3] != "--seed" || w[5] != "--lang" || w[7] != "--version") return false;
     char* end = nullptr;
@@ -115,7 +105,7 @@ bool parse_comment(const std::vector<std::string>& w, Recording& r, std::string&
 // The leading comment lines: documents and options.
 bool parse_prologue(Recording& r, std::string& error) {
     for (std::size_t i = 1; i < r.lines.size(); ++i) {
-        const std::vector<std::string> w = words(r.lines[i]);
+        const std::vector<std::string> w = driver_words(r.lines[i]);
         if (w.empty()) continue;
         if (w[0] != "#") break;
         if (!parse_comment(w, r, error)) {
@@ -128,7 +118,7 @@ bool parse_prologue(Recording& r, std::string& error) {
 
 bool ends_with_state(const Recording& r) {
     for (std::size_t i = r.lines.size(); i-- > 1;) {
-        const std::vector<std::string> w = words(r.lines[i].substr(0, r.lines[i].find('#')));
+        const std::vector<std::string> w = driver_words(r.lines[i].substr(0, r.lines[i].find('#')));
         if (!w.empty()) return w.size() == 1 && w[0] == "state";
     }
     return false;
@@ -138,19 +128,10 @@ bool ends_with_state(const Recording& r) {
 // Playing in the window
 // ============================================================================================
 
-// "wait MS" as the driver reads it; false for any other line.
-bool wait_line(const std::string& line, double& ms) {
-    const std::vector<std::string> w = words(line.substr(0, line.find('#')));
-    if (w.size() != 2 || w[0] != "wait") return false;
-    char* end = nullptr;
-    ms = std::strtod(w[1].c_str(), &end);
-    return *end == '\0' && std::isfinite(ms) && ms >= 0;
-}
-
 // The player's pointer follows the recorded touches and hovers: pressed from began to
 // ended, hidden while it is out of the window.
 void show_pointer(const std::string& line) {
-    const std::vector<std::string> w = words(line.substr(0, line.find('#')));
+    const std::vector<std::string> w = driver_words(line.substr(0, line.find('#')));
     if (w.size() == 1 && w[0] == "leave") eng::backend_show_pointer(false, 0, 0, false);
     const bool touch = w.size() == 4 && w[0] == "touch", hover = w.size() == 3 && w[0] == "hover";
     if (!touch && !hover) return;
@@ -243,8 +224,10 @@ bool ReplayWindow::frame(double dt, int& status) {
         }
         if (next_ >= rec_.lines.size()) return false;
         const std::string& line = rec_.lines[next_++];
+        // A malformed wait goes on to the driver, which refuses it as it does headless.
         double ms = 0;
-        if (wait_line(line, ms)) {
+        std::string error;
+        if (driver_wait(line, ms, error) == 1) {
             wait_until_ = c.now() + ms;
             waiting_ = true;
             continue;
