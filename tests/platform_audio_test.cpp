@@ -2,13 +2,13 @@
 // replacement, the choice for channel 0, the weapon bank, the log and the backend calls.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ogg_file.h"
 #include "platform/audio.h"
 
 namespace {
@@ -66,54 +66,6 @@ protected:
     SoundId shot, song, jet;
     std::vector<std::string> log;
 };
-
-// Writes `samples` of silence at 22050 Hz, mono, as an Ogg Vorbis file.
-bool write_ogg(const std::string& path, long samples) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, 22050, 0.1f) != 0) return false;
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_stream_packetin(&os, &h3);
-    ogg_page og;
-    auto put = [&] {
-        std::fwrite(og.header, 1, static_cast<size_t>(og.header_len), f);
-        std::fwrite(og.body, 1, static_cast<size_t>(og.body_len), f);
-    };
-    while (ogg_stream_flush(&os, &og)) put();
-    float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(samples));
-    for (long i = 0; i < samples; ++i) buf[0][i] = 0;
-    vorbis_analysis_wrote(&vd, static_cast<int>(samples));
-    vorbis_analysis_wrote(&vd, 0);
-    ogg_packet op;
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &op)) {
-            ogg_stream_packetin(&os, &op);
-            while (ogg_stream_pageout(&os, &og)) put();
-        }
-    }
-    while (ogg_stream_flush(&os, &og)) put();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return std::fclose(f) == 0;
-}
 
 TEST_F(MixerTest, APlayEndsOnTheGameClockAfterItsLengthTimesItsPlays) {
     struct Case {
@@ -340,7 +292,8 @@ TEST(MixerHeadless, LengthsComeFromTheOggFilesThemselves) {
     // Names of this process's own, so parallel runs never share a file.
     const std::string dir = ::testing::TempDir() + "brimholt_" + std::to_string(::getpid()) + "_";
     const std::string good = dir + "brimholt_half_second.ogg", bad = dir + "brimholt_not.ogg";
-    ASSERT_TRUE(write_ogg(good, 11025));  // half a second at 22050 Hz
+    ASSERT_TRUE(
+        write_ogg_file(good, std::vector<float>(kTestOggRate / 2, 0.0f)));  // half a second of silence
     {
         FILE* f = std::fopen(bad.c_str(), "wb");
         ASSERT_NE(f, nullptr);

@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <atomic>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ogg_file.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -526,50 +526,10 @@ TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
 
 // A short Ogg Vorbis file: `seconds` of a 440 Hz tone.
 void write_ogg(const fs::path& path, double seconds) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    ASSERT_EQ(vorbis_encode_init_vbr(&vi, 1, 22050, 0.2f), 0);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    std::ofstream out(path, std::ios::binary);
-    auto write_page = [&](const ogg_page& pg) {
-        out.write(reinterpret_cast<const char*>(pg.header), pg.header_len);
-        out.write(reinterpret_cast<const char*>(pg.body), pg.body_len);
-    };
-    ogg_packet head, comm, code;
-    vorbis_analysis_headerout(&vd, &vc, &head, &comm, &code);
-    ogg_stream_packetin(&os, &head);
-    ogg_stream_packetin(&os, &comm);
-    ogg_stream_packetin(&os, &code);
-    ogg_page pg;
-    while (ogg_stream_flush(&os, &pg)) write_page(pg);
-
-    const int frames = static_cast<int>(22050 * seconds);
-    float** buf = vorbis_analysis_buffer(&vd, frames);
-    for (int i = 0; i < frames; ++i) buf[0][i] = 0.3f * std::sin(2 * 3.14159265f * 440 * i / 22050);
-    vorbis_analysis_wrote(&vd, frames);
-    vorbis_analysis_wrote(&vd, 0);
-    ogg_packet op;
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &op)) {
-            ogg_stream_packetin(&os, &op);
-            while (ogg_stream_pageout(&os, &pg)) write_page(pg);
-        }
-    }
-    while (ogg_stream_flush(&os, &pg)) write_page(pg);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
+    std::vector<float> tone(static_cast<std::size_t>(kTestOggRate * seconds));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * std::sin(2 * 3.14159265f * 440 * i / kTestOggRate);
+    ASSERT_TRUE(write_ogg_file(path.string(), tone)) << path;
 }
 
 TEST_F(BackendTest, MissingOrDamagedFilesFailWithFalse) {
