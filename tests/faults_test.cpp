@@ -89,12 +89,8 @@ struct FedGame {
 // The rules every printed state keeps (fuzz/state_checks.h).
 std::string state_fault() { return state_checks::fault(json::parse(driver_state_json())); }
 
-// Into village n from wherever the player stands, by touches.
+// Into the village select from the main menu, by a touch.
 const char* const kToSelect = "tap 640 260";
-std::string tap_village(int n) {
-    const double x = 60 + 300 * ((n - 1) % 4) + 125, y = (n <= 4 ? 90 : n <= 8 ? 310 : 510) + 70;
-    return "tap " + std::to_string(x) + " " + std::to_string(y);
-}
 const char* const kExchange = "tap 1190 60";
 const char* const kSoundSwitch = "tap 50 50";
 const char* const kBackYes = "key back\ntap 490 360";
@@ -117,7 +113,7 @@ protected:
         if (g.nerdeyim == 3) run(kBackYes);
         if (g.nerdeyim == 5) run("key back");
         if (g.nerdeyim == 1) run(kToSelect);
-        run(tap_village(n) + "\nwait 500");
+        run(tile_tap(n) + "wait 500");
     }
 
     // Plays a little of everything that writes the profile: the sound switch twice on the
@@ -398,8 +394,8 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
     const std::string dir = temp_dir("kill");
     const std::string docs = dir + "/docs";
     const std::string opening =
-        std::string(kToSelect) + "\n" + tap_village(2) +
-        "\nwait 500\ndrag 430 69 640 400\ndrag 590 69 300 420\ntap 640 125\nwait 6000\n";
+        std::string(kToSelect) + "\n" + GameTest::tile_tap(2) +
+        "wait 500\ndrag 430 69 640 400\ndrag 590 69 300 420\ntap 640 125\nwait 6000\n";
     std::string exchanges;
     for (int i = 0; i < 50; ++i) exchanges += std::string(kExchange) + "\nwait 40\n";
     const int start_diamonds = 3000;
@@ -502,8 +498,8 @@ TEST(Faults, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
     fs::remove(assets + "/map2.jpg");
     write_text(assets + "/map2.jpg", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     const std::string script = docs + "/../enter2.txt";
-    write_text(script, std::string(kToSelect) + "\nwait 500\n" + tap_village(2) + "\nwait 2000\nstate\n" +
-                           tap_village(3) + "\nwait 2000\nstate\n");
+    write_text(script, std::string(kToSelect) + "\nwait 500\n" + GameTest::tile_tap(2) +
+                           "wait 2000\nstate\n" + GameTest::tile_tap(3) + "wait 2000\nstate\n");
     std::string out;
     ASSERT_EQ(run_brimholt(
                   "--headless --seed 1 --docs " + docs + " --assets " + assets + " --script " + script, out),

@@ -11,6 +11,13 @@
 #include "main/main.h"
 
 class GameTest : public ::testing::Test {
+public:
+    // A driver line that taps the middle of village n's tile on the village select (also
+    // for scripts given to the game binary).
+    static std::string tile_tap(int n);
+    // A number as the driver reads it back unchanged.
+    static std::string num(double v);
+
 protected:
     // Starts the game; call again with other options to restart in the same docs dir.
     void start(const std::string& lang = "en", uint64_t seed = 1);
@@ -31,10 +38,6 @@ protected:
     // Opens village n in the game state and walks into it from the menus as a player
     // does (START, then the tile); fails the test unless the level is village n.
     void enter_village(int n);
-    // A driver line that taps the middle of village n's tile.
-    static std::string tile_tap(int n);
-    // A number as the driver reads it back unchanged.
-    static std::string num(double v);
 
     std::string docs;  // this test's documents directory
     StartOptions options;
