@@ -164,16 +164,28 @@ Shape taper(V2 a, V2 b, float ra, float rb) {
             }};
 }
 
+namespace {
+// The smallest box holding every point of a polygon or a polyline.
+struct Box {
+    float x0, y0, x1, y1;
+};
+}  // namespace
+
+static Box bounds_of(const std::vector<V2>& pts) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (V2 v : pts) {
+        b.x0 = std::min(b.x0, v.x);
+        b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x);
+        b.y1 = std::max(b.y1, v.y);
+    }
+    return b;
+}
+
 Shape poly(const std::vector<V2>& pts) {
     assert(pts.size() >= 3 && "raster: a polygon needs three points");
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (V2 v : pts) {
-        x0 = std::min(x0, v.x);
-        y0 = std::min(y0, v.y);
-        x1 = std::max(x1, v.x);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0 - 1, y0 - 1, x1 + 1, y1 + 1, [pts](V2 p) {
+    const Box box = bounds_of(pts);
+    return {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1, [pts](V2 p) {
                 size_t n = pts.size();
                 float d = dot(p - pts[0], p - pts[0]);
                 float s = 1;
@@ -190,14 +202,8 @@ Shape poly(const std::vector<V2>& pts) {
 
 Shape stroke(const std::vector<V2>& pts, float r) {
     assert(!pts.empty() && "raster: a stroke needs a point");
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (V2 v : pts) {
-        x0 = std::min(x0, v.x);
-        y0 = std::min(y0, v.y);
-        x1 = std::max(x1, v.x);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0 - r - 1, y0 - r - 1, x1 + r + 1, y1 + r + 1, [pts, r](V2 p) {
+    const Box box = bounds_of(pts);
+    return {box.x0 - r - 1, box.y0 - r - 1, box.x1 + r + 1, box.y1 + r + 1, [pts, r](V2 p) {
                 float d = len(p - pts[0]);
                 for (size_t i = 1; i < pts.size(); ++i)
                     d = std::min(d, seg_dist(p, pts[i - 1], pts[i], nullptr));
