@@ -27,13 +27,7 @@ double game_ms(const std::string& path) {
     return 0;
 }
 
-struct Ratio {
-    double value = 0;
-    ~Ratio() {
-        if (value > 0) std::printf("bench autoplay_speed ratio %.3f\n", value);
-    }
-};
-Ratio g_ratio;
+bench::FinalRatio g_ratio("autoplay_speed");
 
 void autoplay_speed(benchmark::State& state) {
     double wall = 0, played = 0;
@@ -63,7 +57,7 @@ void autoplay_speed(benchmark::State& state) {
     state.counters["game_s"] = played / 1000 / static_cast<double>(state.iterations());
     state.counters["wall_s"] = wall / 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = 1000 / speedup;
-    g_ratio.value = 1000 / speedup;
+    if (1000 / speedup > 0) g_ratio.offer(state.iterations(), 1000 / speedup);
 }
 BENCHMARK(autoplay_speed)->Unit(benchmark::kSecond)->Iterations(3);
 

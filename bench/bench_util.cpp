@@ -173,4 +173,14 @@ std::string xvfb_display() {
     return g_xvfb.display;
 }
 
+FinalRatio::~FinalRatio() {
+    if (iterations_ > 0) std::printf("bench %s ratio %.3f\n", name_, value_);
+}
+
+void FinalRatio::offer(int64_t iterations, double value) {
+    if (iterations < iterations_) return;
+    iterations_ = iterations;
+    value_ = value;
+}
+
 }  // namespace bench

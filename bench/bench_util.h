@@ -2,6 +2,7 @@
 // build, a virtual X display of the benchmark's own, a fresh documents directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,24 @@ std::string docs_with_all_open(const std::string& tag);
 // An empty directory under /tmp, made fresh; removed with everything in it when this
 // process exits.
 std::string temp_dir(const std::string& tag);
+
+// A benchmark's ratio to its bare baseline, printed as "bench NAME ratio X" once every
+// benchmark has finished (`make bench` shows those lines): the value from the run with the
+// most iterations, the later of equal ones; nothing when no run offered one. One per
+// benchmark, at namespace scope.
+class FinalRatio {
+public:
+    explicit FinalRatio(const char* name) : name_(name) {}
+    ~FinalRatio();
+    FinalRatio(const FinalRatio&) = delete;
+    FinalRatio& operator=(const FinalRatio&) = delete;
+    void offer(int64_t iterations, double value);
+
+private:
+    const char* name_;
+    double value_ = 0;
+    int64_t iterations_ = 0;
+};
 
 // Xvfb on a display of the benchmarks' own (:260 to :269, the first one free), started on
 // first use, 1280 x 720 x 24, stopped when the program ends. Empty when it cannot start.

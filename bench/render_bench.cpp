@@ -153,15 +153,7 @@ private:
     std::vector<SDL_Rect> boxes_;
 };
 
-// The ratio of the longest run, printed once every benchmark has finished.
-struct Ratio {
-    double value = 0;
-    int64_t iterations = 0;
-    ~Ratio() {
-        if (iterations > 0) std::printf("bench render_peak ratio %.3f\n", value);
-    }
-};
-Ratio g_ratio;
+bench::FinalRatio g_ratio("render_peak");
 
 void render_peak(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -192,10 +184,7 @@ void render_peak(benchmark::State& state) {
     state.counters["bare_ms"] = b / n;
     state.counters["objects"] = static_cast<double>(peak.objects());
     state.counters["ratio"] = b > 0 ? e / b : 0;
-    if (state.iterations() >= g_ratio.iterations && b > 0) {
-        g_ratio.iterations = state.iterations();
-        g_ratio.value = e / b;
-    }
+    if (b > 0) g_ratio.offer(state.iterations(), e / b);
 }
 BENCHMARK(render_peak)->Unit(benchmark::kMillisecond);
 

@@ -100,15 +100,7 @@ struct Bare {
     }
 };
 
-// The ratio of the longest run, printed once every benchmark has finished.
-struct Ratio {
-    double value = 0;
-    int64_t iterations = 0;
-    ~Ratio() {
-        if (iterations > 0) std::printf("bench sim_village ratio %.3f\n", value);
-    }
-};
-Ratio g_ratio;
+bench::FinalRatio g_ratio("sim_village");
 
 void sim_village(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -161,10 +153,7 @@ void sim_village(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] = game_s > 0 ? sim_s / game_s : 0;
     state.counters["won"] = won / n;
     state.counters["ratio"] = bare_s > 0 ? game_s / bare_s : 0;
-    if (state.iterations() >= g_ratio.iterations && bare_s > 0) {
-        g_ratio.iterations = state.iterations();
-        g_ratio.value = game_s / bare_s;
-    }
+    if (bare_s > 0) g_ratio.offer(state.iterations(), game_s / bare_s);
 }
 BENCHMARK(sim_village)->Unit(benchmark::kSecond)->Iterations(3);
 

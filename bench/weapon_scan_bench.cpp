@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bare_rng.h"
+#include "bench_util.h"
 #include "depot/depot.h"
 #include "editor/editor.h"
 #include "enemy/enemy.h"
@@ -202,15 +203,7 @@ private:
 
 // ---- the benchmark ----------------------------------------------------------------------------
 
-// The ratio of the longest run, printed once every benchmark has finished.
-struct Ratio {
-    double value = 0;
-    int64_t iterations = 0;
-    ~Ratio() {
-        if (iterations > 0) std::printf("bench weapon_scan ratio %.3f\n", value);
-    }
-};
-Ratio g_ratio;
+bench::FinalRatio g_ratio("weapon_scan");
 
 void weapon_scan(benchmark::State& state) {
     Scene scene;
@@ -245,10 +238,7 @@ void weapon_scan(benchmark::State& state) {
     state.counters["bare_us"] = b / n;
     state.counters["shots"] = shots / n;
     state.counters["ratio"] = b > 0 ? e / b : 0;
-    if (state.iterations() >= g_ratio.iterations && b > 0) {
-        g_ratio.iterations = state.iterations();
-        g_ratio.value = e / b;
-    }
+    if (b > 0) g_ratio.offer(state.iterations(), e / b);
 }
 BENCHMARK(weapon_scan)->Unit(benchmark::kMicrosecond);
 
