@@ -1,6 +1,8 @@
 // aragui: the main menu, the village select screen, the switches, credits, sharing.
 #pragma once
 
+#include <string>
+
 #include "depot/game_state.h"
 
 // Brought up at start-up (step 16), after the profile has been read.
@@ -63,3 +65,9 @@ void credits_screen_create();  // credits_text and node_back4, into creditsgrup
 void switches_apply();
 // store_url and developer_url get the project's own addresses when they are empty.
 void link_defaults();
+// The main menu's word buttons (START, CREDITS, RATE IT!, SHARE IT!): bloom3.png at this size.
+constexpr double kMenuButtonW = 200, kMenuButtonH = 90;
+// A word button of the main menu centred at (x, y), its caption centred on it in the menu's
+// font and colour; touching it calls `handler`.
+ButtonRef menu_word_button(double x, double y, const std::string& caption, double caption_size,
+                           bool (*handler)(const eng::TouchEvent&));

@@ -10,7 +10,6 @@ namespace {
 
 // ---- tunables -----------------------------------------------------------------------------
 constexpr double kStartX = 640, kStartY = 260;  // 100 above the canvas centre
-constexpr double kButtonW = 200, kButtonH = 90;
 constexpr double kStartCaptionSize = 45;
 constexpr int kWalkBaseMs = 6000;  // a walk lasts base + 1..1000 + 1..1000
 constexpr int kWalkRandomMs = 1000;
@@ -83,14 +82,8 @@ void aragui_load() {
 // ============================================================================================
 
 void start_button_make() {
-    GameState& g = game_state;
-    g.basla_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
-    place_c(*g.basla_buton, kStartX, kStartY);
-    g.basla_buton->on_touch = basla_fnc;
-    g.basla_buton->text = text_create(strler[row::menu_start], g.myfont, kStartCaptionSize, true, g.textred,
-                                      g.textgreen, g.textblue);
-    g.basla_buton->text->align = eng::Align::Center;
-    place_c(*g.basla_buton->text, kStartX, kStartY);
+    game_state.basla_buton =
+        menu_word_button(kStartX, kStartY, strler[row::menu_start], kStartCaptionSize, basla_fnc);
 }
 
 bool basla_fnc(const eng::TouchEvent& e) {
@@ -98,6 +91,22 @@ bool basla_fnc(const eng::TouchEvent& e) {
     show_screen(screen::village_select);
     ana_enemyler_stop();
     return true;
+}
+
+// ============================================================================================
+// Word buttons
+// ============================================================================================
+
+ButtonRef menu_word_button(double x, double y, const std::string& caption, double caption_size,
+                           bool (*handler)(const eng::TouchEvent&)) {
+    GameState& g = game_state;
+    ButtonRef b = make_object<Button>("bloom3.png", kMenuButtonW, kMenuButtonH);
+    place_c(*b, x, y);
+    b->on_touch = handler;
+    b->text = text_create(caption, g.myfont, caption_size, true, g.textred, g.textgreen, g.textblue);
+    b->text->align = eng::Align::Center;
+    place_c(*b->text, x, y);
+    return b;
 }
 
 // ============================================================================================

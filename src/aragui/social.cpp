@@ -14,7 +14,7 @@ constexpr const char* kDeveloperUrl = "https://brimholt.example/games";
 constexpr const char* kShareTitle = "Brimholt";
 
 // ---- tunables -----------------------------------------------------------------------------
-constexpr double kButtonW = 200, kButtonH = 90, kBottomY = 675;
+constexpr double kBottomY = 675;
 constexpr double kRateLeft = 1, kShareLeft = 1080;  // bottom-left and bottom-right corners
 constexpr double kRateCaptionDx = 10, kShareCaptionDx = 5;
 constexpr double kCaptionSize = 40;
@@ -26,8 +26,8 @@ constexpr double kBannerCaptionDx = 70, kBannerCaptionSize = 30;
 ButtonRef corner_button(double left, double caption_dx, row::Id caption,
                         bool (*handler)(const eng::TouchEvent&)) {
     GameState& g = game_state;
-    ButtonRef b = make_object<Button>("bloom3.png", kButtonW, kButtonH);
-    place_c(*b, left + kButtonW / 2, kBottomY);
+    ButtonRef b = make_object<Button>("bloom3.png", kMenuButtonW, kMenuButtonH);
+    place_c(*b, left + kMenuButtonW / 2, kBottomY);
     b->on_touch = handler;
     b->text = text_create(strler[caption], g.myfont, kCaptionSize, true, g.textred, g.textgreen, g.textblue);
     b->text->anchorX = 0;

@@ -13,7 +13,6 @@ constexpr double kIconSide = 50;
 constexpr double kSoundX = 1230, kSoundY = 50;      // top-right corner
 constexpr double kMusicX = 50, kMusicY = 50;        // top-left corner
 constexpr double kCreditsX = 640, kCreditsY = 500;  // 140 below the canvas centre
-constexpr double kButtonW = 200, kButtonH = 90;
 constexpr double kCreditsCaptionSize = 43;
 constexpr double kCreditsTextX = 640, kCreditsTextY = 400, kCreditsTextSize = 45;
 constexpr float kOrange[3] = {1, 0.5f, 0};
@@ -108,14 +107,8 @@ bool muzik_acfnc(const eng::TouchEvent& e) {
 // ============================================================================================
 
 void credits_button_make() {
-    GameState& g = game_state;
-    g.credits_buton = make_object<Button>("bloom3.png", kButtonW, kButtonH);
-    place_c(*g.credits_buton, kCreditsX, kCreditsY);
-    g.credits_buton->on_touch = cre_buton_fnc;
-    g.credits_buton->text = text_create(strler[row::credits], g.myfont, kCreditsCaptionSize, true, g.textred,
-                                        g.textgreen, g.textblue);
-    g.credits_buton->text->align = eng::Align::Center;
-    place_c(*g.credits_buton->text, kCreditsX, kCreditsY);
+    game_state.credits_buton =
+        menu_word_button(kCreditsX, kCreditsY, strler[row::credits], kCreditsCaptionSize, cre_buton_fnc);
 }
 
 void credits_screen_create() {
