@@ -411,12 +411,11 @@ INSTANTIATE_TEST_SUITE_P(Villages, VillageFilesTest, ::testing::Range(1, 13));
 // ---- the exchange's spark burst ----------------------------------------------------------------
 
 TEST(AssetsPictures, MoneyBurstIsAShortBurstOfGreenSparks) {
-    std::ifstream in(std::string(BRIMHOLT_ASSET_DIR) + "/money_elmas.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
     eng::EmitterDef def;
     std::string error;
-    ASSERT_TRUE(eng::parse_emitter_def(ss.str(), def, error)) << error;
+    ASSERT_TRUE(
+        eng::parse_emitter_def(read_text(std::string(BRIMHOLT_ASSET_DIR) + "/money_elmas.json"), def, error))
+        << error;
     EXPECT_EQ(def.texture, "particle_spark.png");
     EXPECT_GT(def.max_particles, 0);
     // Over well inside the two seconds the game keeps the burst on screen.

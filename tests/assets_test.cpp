@@ -11,6 +11,7 @@
 #include "main/assets.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 
@@ -45,8 +46,7 @@ TEST(Assets, AMissingOrDamagedFileStopsStartUpNamingIt) {
     const char* victims[] = {"hand.png", "jet.ogg", "font_bold.otf", "money_elmas.json", "map7kuc.jpg"};
     for (const char* victim : victims) {
         SCOPED_TRACE(victim);
-        char tmpl[] = "/tmp/brimholt-assets-XXXXXX";
-        const std::string dir = mkdtemp(tmpl);
+        const std::string dir = temp_dir("assets");
         for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
             if (e.path().filename() != victim)
                 fs::create_symlink(e.path(), dir + "/" + e.path().filename().string());
@@ -68,8 +68,7 @@ TEST(Assets, AMissingOrDamagedFileStopsStartUpNamingIt) {
 // The sounds are checked side by side; of two damaged ones the first in the game's list
 // (ah.ogg comes before jet.ogg) is the one named, every time.
 TEST(Assets, OfTwoDamagedSoundsTheFirstInTheListIsNamed) {
-    char tmpl[] = "/tmp/brimholt-assets-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const std::string dir = temp_dir("assets");
     for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR)) {
         const std::string name = e.path().filename().string();
         if (name != "ah.ogg" && name != "jet.ogg") fs::create_symlink(e.path(), dir + "/" + name);
@@ -90,8 +89,7 @@ TEST(Assets, OfTwoDamagedSoundsTheFirstInTheListIsNamed) {
 }
 
 TEST(Driver, ScriptAnswersWithState) {
-    char tmpl[] = "/tmp/brimholt-driver-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const std::string dir = temp_dir("driver");
     const std::string script = dir + "/s.txt";
     FILE* f = std::fopen(script.c_str(), "w");
     std::fputs("# a comment\nstate\nwait 10\nquit\nstate\n", f);
@@ -115,8 +113,7 @@ TEST(Driver, ScriptAnswersWithState) {
 // A picture whose header claims an absurd size is refused by its header, before anything
 // is decoded or allocated for it, and stops start-up naming it like any damaged file.
 TEST(Assets, APictureClaimingAnAbsurdSizeStopsStartUpNamingIt) {
-    char tmpl[] = "/tmp/brimholt-assets-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const std::string dir = temp_dir("assets");
     for (const auto& e : fs::directory_iterator(BRIMHOLT_ASSET_DIR))
         if (e.path().filename() != "hand.png")
             fs::create_symlink(e.path(), dir + "/" + e.path().filename().string());
