@@ -18,6 +18,10 @@
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace eng::sdl {
 
 namespace {
@@ -121,12 +125,20 @@ bool draws_on_cpu(SDL_Renderer* r) {
 // draws on the CPU: that costs several times more and runs a thread per core. A renderer
 // named in SDL_RENDER_DRIVER is taken as it comes.
 SDL_Renderer* make_renderer(SDL_Window* w) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The OpenGL driver tried and given up keeps a little memory of its own after SDL has
+    // unloaded it; under the leak checker that is not the game's.
+    __lsan_disable();
+#endif
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (r && !(asked && *asked) && draws_on_cpu(r)) {
         SDL_DestroyRenderer(r);
         r = nullptr;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     if (r) return r;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
