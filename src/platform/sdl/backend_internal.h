@@ -315,9 +315,9 @@ public:
     std::size_t drawn_from_cache() const { return from_cache_; }
     // How many settled children the last frame copied from looks of their own (impostors).
     std::size_t drawn_from_impostors() const { return from_impostors_; }
-    // Whether the software renderer's wobbling pictures are drawn by the canvas itself (the
-    // default) or by SDL's triangles; tests compare the two.
-    void set_cpu_wobble(bool on) { cpu_wobble_ = on; }
+    // Whether the software renderer's wobbling pictures and large turned ones are drawn by
+    // the canvas itself (the default) or by SDL; tests compare the two.
+    void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
 
 private:
     struct Snap;
@@ -391,6 +391,11 @@ private:
     void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
                   const std::vector<uint32_t>& texels, int tw, int th);
     void show_wobble_layer(const SDL_Rect& box);
+    void size_layer(int factor);
+    void clear_layer(const SDL_Rect& box);
+    bool turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
+                       const Picture& p) const;
+    void draw_turned_on_cpu(const Affine& m, const Picture& p, double w, double h, SDL_Color mod);
 
     // Cached groups (layer_cache.cpp).
     void draw_cached_group(const Group& g, double alpha, const Affine& m);
@@ -428,8 +433,9 @@ private:
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* premod_ = nullptr;  // scratch for premodulated(); owned
-    bool cpu_wobble_ = true;
-    std::vector<uint32_t> wobble_layer_;  // premultiplied, half the target's size
+    bool cpu_drawing_ = true;
+    int layer_factor_ = 2;                // target pixels a layer pixel spans, each way
+    std::vector<uint32_t> wobble_layer_;  // premultiplied, 1 / layer_factor_ of the target's size
     int wobble_layer_w_ = 0, wobble_layer_h_ = 0;
     std::vector<uint32_t> wobble_staging_;
     SDL_Texture* wobble_tex_ = nullptr;  // the layer scaled up, straight alpha; owned

@@ -1,4 +1,4 @@
-// Wobbling pictures on the software renderer. SDL draws a textured triangle through a
+// Wobbling pictures, and large turned ones, on the software renderer. SDL draws a textured triangle through a
 // general per-pixel loop (about 13 ns a pixel with blending): the fog's hundred 256 x 256
 // smoke images, each a mesh, cost it 85 ms a frame. Here a run of wobbling pictures that
 // follow each other in a group is drawn by the canvas itself instead: each picture's mesh
@@ -46,7 +46,31 @@ int64_t floor_div(int64_t a, int64_t b) {  // b > 0
 }  // namespace
 
 bool Canvas::wobbles_on_cpu(const DisplayObject& o) const {
-    return cpu_wobble_ && whole_pixels_ && o.kind() == Kind::Image && o.wobble > 0;
+    return cpu_drawing_ && whole_pixels_ && o.kind() == Kind::Image && o.wobble > 0;
+}
+
+// A large picture turned or mirrored (a range circle blown up to a gun's range): SDL
+// scales and turns it whole into new surfaces, or draws it as triangles at 13 ns a
+// pixel; drawn into the layer at full resolution it costs a few nanoseconds a pixel.
+bool Canvas::turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
+                           const Picture& p) const {
+    if (!cpu_drawing_ || !whole_pixels_ || additive_ || replace_ || o.kind() != Kind::Image) return false;
+    if (!p.surface || src.x != 0 || src.y != 0 || src.w != p.surface->w || src.h != p.surface->h)
+        return false;
+    const bool upright = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 && m.a > 0 && m.d > 0;
+    return !upright && std::hypot(m.a, m.b) * w * std::hypot(m.c, m.d) * h > kRotozoomMaxPixels;
+}
+
+void Canvas::draw_turned_on_cpu(const Affine& m, const Picture& p, double w, double h, SDL_Color mod) {
+    size_layer(1);
+    WobbleMesh mesh;
+    mesh.picture = &p;
+    mesh.mod = mod;
+    mesh_points(m, w, h, 0, p, mesh);
+    if (mesh.box.w <= 0 || mesh.box.h <= 0) return;
+    clear_layer(mesh.box);
+    rasterise(mesh, premultiplied_texels(p, mod));
+    show_wobble_layer(mesh.box);
 }
 
 void Canvas::draw_children(const Group& g, double alpha, const Affine& m) {
@@ -65,14 +89,25 @@ void Canvas::draw_children(const Group& g, double alpha, const Affine& m) {
 
 // ---- the run -----------------------------------------------------------------------------
 
+// The layer at 1 / factor of the target's resolution. Only what a drawing clears (its
+// box) is read back, so the pixels left from another size need no clearing.
+void Canvas::size_layer(int factor) {
+    layer_factor_ = factor;
+    wobble_layer_w_ = (target_w_ + factor - 1) / factor;
+    wobble_layer_h_ = (target_h_ + factor - 1) / factor;
+    wobble_layer_.resize(static_cast<std::size_t>(wobble_layer_w_) *
+                         static_cast<std::size_t>(wobble_layer_h_));
+}
+
+void Canvas::clear_layer(const SDL_Rect& box) {
+    for (int y = box.y; y < box.y + box.h; ++y)
+        std::fill_n(wobble_layer_.begin() + static_cast<std::ptrdiff_t>(y) * wobble_layer_w_ + box.x, box.w,
+                    0u);
+}
+
 void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t end, double parent_alpha,
                              const Affine& parent_m) {
-    const int lw = (target_w_ + 1) / 2, lh = (target_h_ + 1) / 2;
-    if (wobble_layer_w_ != lw || wobble_layer_h_ != lh) {
-        wobble_layer_.assign(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh), 0);
-        wobble_layer_w_ = lw;
-        wobble_layer_h_ = lh;
-    }
+    size_layer(2);
     // 1. Every picture's mesh in layer pixels, and the box they all touch.
     wobble_meshes_.clear();
     SDL_Rect box{0, 0, 0, 0};
@@ -94,14 +129,13 @@ void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t
     }
     if (box.w <= 0 || box.h <= 0) return;
     // 2. Cleared, drawn into, shown.
-    for (int y = box.y; y < box.y + box.h; ++y)
-        std::fill_n(wobble_layer_.begin() + static_cast<std::ptrdiff_t>(y) * lw + box.x, box.w, 0u);
+    clear_layer(box);
     for (const WobbleMesh& mesh : wobble_meshes_)
         rasterise(mesh, premultiplied_texels(*mesh.picture, mesh.mod));
     show_wobble_layer(box);
 }
 
-// The mesh of draw_wobble, its points in layer pixels (half the target's), with the box
+// The mesh of draw_wobble, its points in layer pixels, with the box
 // of layer pixels it touches widened by one.
 void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                          WobbleMesh& mesh) const {
@@ -109,7 +143,7 @@ void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const 
     double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
     mesh.points.clear();
     for_each_wobble_point(m, w, h, amp, now_, scale_, [&](double u, double v, double x, double y) {
-        const double lx = x / 2, ly = y / 2;
+        const double lx = x / layer_factor_, ly = y / layer_factor_;
         mesh.points.push_back({lx, ly, u * tw, v * th});
         x0 = std::min(x0, lx);
         y0 = std::min(y0, ly);
@@ -263,12 +297,13 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
 
 // ---- showing the layer --------------------------------------------------------------------
 
-// The layer's box in straight alpha, each layer pixel two by two target pixels, blended
-// onto the target with one copy. (Scaled up bilinearly instead it looks the same: a fog's
-// smoke changes by about one level of 255 across two pixels.)
+// The layer's box in straight alpha, at half resolution each layer pixel two by two target
+// pixels, blended onto the target with one copy. (Scaled up bilinearly instead it looks
+// the same: a fog's smoke changes by about one level of 255 across two pixels.)
 void Canvas::show_wobble_layer(const SDL_Rect& box) {
-    const int x0 = box.x * 2, y0 = box.y * 2;
-    const int x1 = std::min(target_w_, (box.x + box.w) * 2), y1 = std::min(target_h_, (box.y + box.h) * 2);
+    const int f = layer_factor_;
+    const int x0 = box.x * f, y0 = box.y * f;
+    const int x1 = std::min(target_w_, (box.x + box.w) * f), y1 = std::min(target_h_, (box.y + box.h) * f);
     if (x1 <= x0 || y1 <= y0) return;
     if (!wobble_tex_ || wobble_tex_w_ != target_w_ || wobble_tex_h_ != target_h_) {
         if (wobble_tex_) SDL_DestroyTexture(wobble_tex_);
@@ -290,11 +325,11 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
     }();
     const int w = x1 - x0, h = y1 - y0;
     wobble_staging_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = y0; y < y1; y += 2) {
-        const uint32_t* in = wobble_layer_.data() + static_cast<std::size_t>(y / 2) * wobble_layer_w_;
+    for (int y = y0; y < y1; y += f) {
+        const uint32_t* in = wobble_layer_.data() + static_cast<std::size_t>(y / f) * wobble_layer_w_;
         uint32_t* out = wobble_staging_.data() + static_cast<std::size_t>(y - y0) * w;
-        for (int x = x0; x < x1; x += 2) {
-            const uint32_t p = in[x / 2];
+        for (int x = x0; x < x1; x += f) {
+            const uint32_t p = in[x / f];
             const uint32_t a = p >> 24;
             uint32_t c = 0;
             if (a == 255) {
@@ -307,9 +342,9 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
                 c = (a << 24) | (r << 16) | (g << 8) | b;
             }
             out[x - x0] = c;
-            if (x + 1 < x1) out[x + 1 - x0] = c;
+            if (f == 2 && x + 1 < x1) out[x + 1 - x0] = c;
         }
-        if (y + 1 < y1) std::copy_n(out, w, out + w);
+        if (f == 2 && y + 1 < y1) std::copy_n(out, w, out + w);
     }
     const SDL_Rect dst{x0, y0, w, h};
     SDL_UpdateTexture(wobble_tex_, &dst, wobble_staging_.data(), w * 4);
