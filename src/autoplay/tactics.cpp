@@ -143,15 +143,6 @@ struct Group {
     bool fast = false;
     int batch = 0;  // the batch size they come in
     double count = 0;
-    int pace = 0;  // index of its road, speed and batch among the paces (paces_of)
-};
-
-// A road, speed and batch size that groups share: the damage an enemy of the pace takes
-// has one spread, whatever its health.
-struct Pace {
-    int road;
-    bool fast;
-    int batch;
 };
 
 struct Village {
@@ -178,7 +169,6 @@ struct Mind {
     int resume_weapons = 0;            // or for the weapons to change
     int rest_for = -1;                 // the attack `rest` was gathered from
     std::vector<Group> rest;           // enemies of that attack and the village's later ones
-    std::vector<Pace> paces;           // the paces of `rest`
     bool fresh = true;                 // a village was entered: learn it before acting
     std::vector<const Spot*> refused;  // spots where a drop was refused in this entry
 };
@@ -419,31 +409,14 @@ std::vector<Group> coming(int from, int to) {
     return out;
 }
 
-// Numbers the groups' paces: each group's `pace` indexes the list returned.
-std::vector<Pace> paces_of(std::vector<Group>& gs) {
-    std::vector<Pace> paces;
-    for (Group& g : gs) {
-        std::size_t i = 0;
-        while (i < paces.size() &&
-               !(paces[i].road == g.road && paces[i].fast == g.fast && paces[i].batch == g.batch))
-            ++i;
-        if (i == paces.size()) paces.push_back({g.road, g.fast, g.batch});
-        g.pace = static_cast<int>(i);
-    }
-    return paces;
-}
-
 // How much of the groups' health the damage surely covers, and a little for covering
 // it surer still, which is what money is for once everything is covered. The planner's
-// inner loop: the spread is worked out once per pace, the groups summed in their order.
-double utility(const std::vector<Group>& gs, const std::vector<Pace>& paces, const Damage& d) {
-    static std::vector<Spread> spreads;
-    spreads.clear();
-    for (const Pace& p : paces) spreads.push_back(spread(d, p.road, p.fast, crowd_of_batch(p.batch)));
+// inner loop: one spread per group serves both levels of care.
+double utility(const std::vector<Group>& gs, const Damage& d) {
     const double z = g_mind.z, z_insured = g_mind.z + kZInsurance;
     double u = 0;
     for (const Group& g : gs) {
-        const Spread& s = spreads[static_cast<std::size_t>(g.pace)];
+        const Spread s = spread(d, g.road, g.fast, crowd_of_batch(g.batch));
         u += g.count * std::clamp(s.mean - z * s.sd, 0.0, g.health);
         u += kInsuranceWeight * g.count * std::clamp(s.mean - z_insured * s.sd, 0.0, g.health);
     }
@@ -534,7 +507,6 @@ struct Situation {
     std::vector<Placed> placed;
     Damage d;
     std::vector<Group> rest;  // enemies of this attack and of the village's later ones (look_ahead)
-    std::vector<Pace> paces;  // their paces
     double base = 0;          // utility of the weapons as they are (look_ahead)
 };
 
@@ -553,7 +525,7 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
     Plan best;
     if (upfront > 0)
         best.value =
-            (utility(s.rest, s.paces, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
+            (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
             spent;
     Act first = Act::Range;
     bool started = false;
@@ -578,7 +550,7 @@ Plan plan_for(const KindInfo& kind, const Cover& cover, int k, int p, int max_po
         if (!started) first = step;
         started = true;
         const double value =
-            (utility(s.rest, s.paces, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
+            (utility(s.rest, without + damage_of(kind, p, cover.t[static_cast<std::size_t>(k)])) - s.base) /
             spent;
         if (value > best.value) {
             best.value = value;
@@ -859,12 +831,10 @@ void look_ahead(Situation& s) {
     const int cur = current_attack();
     if (g_mind.rest_for != cur) {
         g_mind.rest = coming(cur, last_attack());
-        g_mind.paces = paces_of(g_mind.rest);
         g_mind.rest_for = cur;
     }
     s.rest = g_mind.rest;
-    s.paces = g_mind.paces;
-    s.base = utility(s.rest, s.paces, s.d);
+    s.base = utility(s.rest, s.d);
 }
 
 // The current and the next attack are not covered: money now is worth a diamond.

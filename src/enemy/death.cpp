@@ -179,13 +179,17 @@ void dusmanlari_sil() {
     empty_list(g.kan_sicrama);
     g.kan_sicrama.clear();
     g.kan_sicrama_sayisi = 0;
+    // The enemies leave their layer in one pass over it (held by the list meanwhile).
+    std::vector<eng::DisplayObject*> leaving;
     for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        EnemyRef e = g.enemys.get(i);
+        const EnemyRef e = g.enemys.get(i);
         if (!e) continue;
         trans_stop(e->trans);
-        e->remove_self();
-        g.enemys[i] = nullptr;
+        leaving.push_back(e.get());
     }
+    eng::DisplayObject::remove_all(leaving);
+    for (int i = 1; i <= g.total_enemy_for_count; ++i)
+        if (g.enemys.get(i)) g.enemys[i] = nullptr;
     g.enemys.clear();
     empty_list(g.kanlar);
     empty_list(g.cesetler);

@@ -228,14 +228,32 @@ void Group::detach(DisplayObject* obj) {
 
 // ---- child lists ----------------------------------------------------------------------------
 
+namespace {
+// Whether obj is among the eight children from p on: one test for all eight.
+bool among_eight(const Ref* p, const DisplayObject* obj) {
+    return (p[0].get() == obj) | (p[1].get() == obj) | (p[2].get() == obj) | (p[3].get() == obj) |
+           (p[4].get() == obj) | (p[5].get() == obj) | (p[6].get() == obj) | (p[7].get() == obj);
+}
+}  // namespace
+
 std::size_t ChildList::find(const DisplayObject* obj) const {
-    // Objects usually leave near an end (the top, or the bottom of a layer of remains).
+    // Objects usually leave near an end (the top, or the bottom of a layer of remains, where
+    // a shot lies a few hundred deep under what landed during its flight): eight at a time
+    // from each end in turn. An object is in a list once, so the order does not matter.
+    const Ref* p = store_.data() + front_;
     const std::size_t n = size();
-    for (std::size_t lo = 0, hi = n; lo < hi; ++lo) {
-        if ((*this)[lo].get() == obj) return lo;
-        --hi;
-        if (hi > lo && (*this)[hi].get() == obj) return hi;
+    std::size_t lo = 0, hi = n;
+    while (hi - lo >= 16) {
+        if (among_eight(p + lo, obj)) break;
+        lo += 8;
+        if (among_eight(p + hi - 8, obj)) {
+            lo = hi - 8;
+            break;
+        }
+        hi -= 8;
     }
+    for (; lo < hi; ++lo)
+        if (p[lo].get() == obj) return lo;
     return n;
 }
 

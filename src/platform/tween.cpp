@@ -59,6 +59,7 @@ void Tweens::release(uint32_t slot) {
     Slot& s = slots_[slot];
     sched_.cancel(s.timer);
     runs_[s.run].obj = nullptr;
+    ++dead_;
     // Let the object and the callback go only once the bookkeeping is consistent:
     // their destructors may be anything.
     Ref obj = std::move(s.obj);
@@ -203,6 +204,8 @@ void Tweens::resume_tag(const std::string& tag) {
 // ---- the time hook --------------------------------------------------------------------------
 
 void Tweens::apply(double now, bool settled) {
+    // Compacting moves every entry after the first dead one: only once many have died.
+    const bool compact = dead_ * 4 >= runs_.size();
     std::size_t w = 0;
     const std::size_t n = runs_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -217,19 +220,23 @@ void Tweens::apply(double now, bool settled) {
             const double p = r.duration > 0 ? 1 - (r.end - now) / r.duration : 1;
             set_values(r, clamp01(p));
         }
+        if (!compact) continue;
         if (w != i) {
             runs_[w] = r;
             slots_[runs_[w].slot].run = static_cast<uint32_t>(w);
         }
         ++w;
     }
+    if (!compact) return;
     runs_.resize(w);
+    dead_ = 0;
 }
 
 void Tweens::reset() {
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].live) release(i);
     runs_.clear();
+    dead_ = 0;
 }
 
 }  // namespace eng

@@ -75,8 +75,8 @@ public:
 private:
     static constexpr int kProps = 6;  // x, y, xScale, yScale, rotation, alpha
 
-    // What apply() touches, packed densely in start order. A dead entry (obj null)
-    // stays until the next apply() compacts the array.
+    // What apply() touches, in start order. A dead entry (obj null) stays until an
+    // apply() finds a quarter of the array dead and compacts it.
     struct Run {
         DisplayObject* obj;  // kept alive by the slot's handle
         uint32_t slot;
@@ -113,6 +113,7 @@ private:
     std::vector<uint32_t> free_;
     std::vector<Run> runs_;
     std::size_t live_ = 0;
+    std::size_t dead_ = 0;  // dead entries in runs_
 };
 
 }  // namespace eng
