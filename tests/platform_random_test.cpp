@@ -106,32 +106,44 @@ TEST(Random, RealIsInTheHalfOpenUnitInterval) {
     EXPECT_NEAR(sum / 20000, 0.5, 0.01);
 }
 
-// A loop that skips the draws ahead() leaves unmarked and rolls the marked ones must make
-// the very rolls and draws of rolling every one, for chances of the fire ticks and for a
-// bound where range() often draws again (3 * 2^29 rejects a quarter of its draws).
-TEST(Random, LookingAheadSkipsExactlyTheRollsThatMiss) {
-    for (int n : {1, 2, 5, 10, 16, 25, 50, 3 << 29}) {
+// ahead() tells each of the next draws as range(n) would take it: a roll of n exactly
+// where range(n) gives n, a possible redraw wherever range(n) draws more than once; and
+// skip() moves as those rolls would. For the fire ticks' chances and for a bound where
+// range() often draws again (3 * 2^29 rejects a quarter of its draws).
+TEST(Random, LookingAheadTellsTheRollsAndSkippingMakesThem) {
+    for (int n : {2, 5, 10, 16, 25, 50, 3 << 29}) {
         eng::Random rolled, skipping;
         rolled.seed(11);
         skipping.seed(11);
-        int hits = 0;
+        int hits = 0, redraws = 0;
         for (int slot = 0; slot < 20000;) {
-            const uint32_t marked = skipping.ahead(n);
-            ASSERT_EQ(marked, skipping.ahead_portable(n)) << "n " << n << " slot " << slot;
-            const int plain = marked == 0 ? eng::Random::kAhead : __builtin_ctz(marked);
-            for (int k = 0; k < plain; ++k) ASSERT_NE(rolled.range(n), n) << "n " << n << " slot " << slot + k;
-            skipping.skip(plain);
-            slot += plain;
-            if (plain == eng::Random::kAhead) continue;
-            const int roll = rolled.range(n);
-            ASSERT_EQ(skipping.range(n), roll) << "n " << n << " slot " << slot;
-            hits += roll == n;
-            ++slot;
+            const uint32_t ahead = skipping.ahead(n);
+            ASSERT_EQ(ahead, skipping.ahead_portable(n)) << "n " << n << " slot " << slot;
+            int j = 0;
+            for (; j < eng::Random::kAhead; ++j, ++slot) {
+                const uint64_t before = rolled.draws();
+                const int roll = rolled.range(n);
+                const bool may_redraw = (ahead >> (eng::Random::kAhead + j)) & 1;
+                if (rolled.draws() - before > 1) {  // the bits after a redraw no longer hold
+                    ASSERT_TRUE(may_redraw) << "n " << n << " slot " << slot;
+                    ++redraws;
+                    break;
+                }
+                ASSERT_EQ(roll == n, ((ahead >> j) & 1) == 1) << "n " << n << " slot " << slot;
+                hits += roll == n;
+            }
+            skipping.skip(j);
+            if (j < eng::Random::kAhead) {
+                skipping.range(n);  // the redrawn roll, made by range() itself
+                ++slot;
+            }
             ASSERT_EQ(skipping.draws(), rolled.draws()) << "n " << n;
         }
         EXPECT_EQ(skipping.range(1000), rolled.range(1000)) << "n " << n;
-        if (n > 1 && n <= 50) {
+        if (n <= 50) {
             EXPECT_NEAR(hits / 20000.0, 1.0 / n, 4 * std::sqrt(1.0 / n / 20000)) << "n " << n;
+        } else {
+            EXPECT_GT(redraws, 1000);
         }
     }
 }

@@ -27,10 +27,11 @@ int last_slot() {
     return std::min(g.total_enemy_for_count + 1, g.enemys.last());
 }
 
-// Whether weapon w shoots at enemy e once its roll has come up.
+// Whether weapon w shoots at enemy e once its roll has come up. Every test is made (they
+// only read), so a run of rolls can ask it of several enemies without a branch each.
 bool in_sight(const Weapon& w, const Enemy& e, double range) {
-    return std::fabs(e.x - w.x) < range && std::fabs(e.y - w.y) < range && e.visible && e.health > 0 &&
-           game_state.pause == 0;
+    return (std::fabs(e.x - w.x) < range) & (std::fabs(e.y - w.y) < range) & e.visible & (e.health > 0) &
+           (game_state.pause == 0);
 }
 
 // Whether slots i .. i + kAhead - 1 all hold an enemy (and lie within the tick's reach).
@@ -45,8 +46,11 @@ bool run_present(const EnemyRef* slots, int i, int last) {
 // The roll comes first and the enemy is read only when it succeeds (one slot in N): the
 // roll does not depend on the enemy, and the tests after it read nothing the roll moves,
 // so the draws and the shots are the same as testing in the order the rules list them.
-// Where the generator can look ahead cheaply and a roll succeeds rarely, a run of present
-// slots skips at once past the draws that cannot succeed, as rolling them would.
+// Where the generator can look ahead cheaply, a run of present slots is taken sixteen at a
+// time: the enemies of the rolls that will give N are read together, and the draws up to
+// the first shot (or the first draw that may be taken again) are skipped at once, as
+// rolling them one by one would. Nothing fires before that shot, so the weapon has not
+// moved for the tests made ahead of it.
 // After all slots a weapon whose channel has fallen silent turns back to white.
 template <class Fire>
 void fire_tick(Weapon& w, int base_chance, Fire fire) {
@@ -54,18 +58,23 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
     eng::Random& rng = eng::rng();
     const int n = chance(base_chance);
     const double range = w.menzil;
-    const bool look_ahead = n >= eng::Random::kAhead && eng::Random::ahead_is_cheap();
+    const bool look_ahead = n > 1 && eng::Random::ahead_is_cheap();
     const EnemyRef* slots = g.enemys.data();
     int last = last_slot();
     for (int i = 1; i <= last; ++i) {
         if (look_ahead && run_present(slots, i, last)) {
-            const uint32_t marked = rng.ahead(n);
-            if (marked == 0) {
+            const uint32_t ahead = rng.ahead(n);
+            uint32_t stop = ahead >> eng::Random::kAhead;  // draws that may be taken again
+            for (uint32_t rolls = ahead & eng::Random::kRolls; rolls != 0; rolls &= rolls - 1) {
+                const int k = __builtin_ctz(rolls);
+                stop |= uint32_t(in_sight(w, *slots[i + k], range)) << k;
+            }
+            if (stop == 0) {
                 rng.skip(eng::Random::kAhead);
                 i += eng::Random::kAhead - 1;
                 continue;
             }
-            const int plain = __builtin_ctz(marked);
+            const int plain = __builtin_ctz(stop);
             rng.skip(plain);
             i += plain;
         }

@@ -46,13 +46,15 @@ public:
     uint64_t draws() const { return draws_; }
 
     // ---- looking ahead, for loops of many rolls that act on few ----
-    // The next kAhead draws, each read as range(n), without moving the generator: bit j is
-    // set when draw j + 1 would give n or might need a redraw (the rare case range() draws
-    // again). skip(k) moves past k draws whose bits are clear exactly as k calls of
-    // range(n) would; a draw whose bit is set is then taken with range(n) itself.
+    // The next kAhead draws, each read as range(n) (n >= 2), without moving the generator: bit j
+    // (of kRolls) is set when draw j + 1 would give n, bit kAhead + j when it might need a
+    // redraw (the rare case range() draws again, after which the later bits no longer
+    // hold). skip(k) moves past k draws without a redraw bit exactly as k calls of
+    // range(n) would; a draw with its redraw bit set is taken with range(n) itself.
     static constexpr int kAhead = 16;
+    static constexpr uint32_t kRolls = (1u << kAhead) - 1;
     uint32_t ahead(int n) const {
-        assert(n >= 1 && "Random::ahead needs n >= 1");
+        assert(n >= 2 && "Random::ahead needs n >= 2 (range(1) draws nothing)");
 #ifdef ENG_RANDOM_VECTOR_AHEAD
         if (kVectorAhead) return ahead_vector(n);
 #endif
