@@ -117,7 +117,7 @@ TEST(Random, LookingAheadTellsTheRollsAndSkippingMakesThem) {
         skipping.seed(11);
         int hits = 0, redraws = 0;
         for (int slot = 0; slot < 20000;) {
-            const uint32_t ahead = skipping.ahead(n);
+            const uint64_t ahead = skipping.ahead(n);
             ASSERT_EQ(ahead, skipping.ahead_portable(n)) << "n " << n << " slot " << slot;
             int j = 0;
             for (; j < eng::Random::kAhead; ++j, ++slot) {

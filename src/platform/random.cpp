@@ -38,14 +38,14 @@ void Random::set_jumps() {
 
 // ---- looking ahead ---------------------------------------------------------------------------
 
-uint32_t Random::ahead_portable(int n) const {
+uint64_t Random::ahead_portable(int n) const {
     if (n <= 1) return kRolls << kAhead;  // range(1) draws nothing: let it make every roll
     const uint32_t bound = static_cast<uint32_t>(n);
-    uint32_t bits = 0;
+    uint64_t bits = 0;
     for (int j = 0; j < kAhead; ++j) {
         const uint64_t m = uint64_t(output(kJumpMul[j] * state_ + jump_add_[j])) * bound;
-        bits |= uint32_t(static_cast<uint32_t>(m >> 32) == bound - 1) << j;
-        bits |= uint32_t(static_cast<uint32_t>(m) < bound) << (kAhead + j);
+        bits |= uint64_t(static_cast<uint32_t>(m >> 32) == bound - 1) << j;
+        bits |= uint64_t(static_cast<uint32_t>(m) < bound) << (kAhead + j);
     }
     return bits;
 }
@@ -59,14 +59,14 @@ const bool Random::kVectorAhead = [] {
 
 // The same bits as ahead_portable, eight draws to a register: the states by the jump
 // table, PCG's output by shifts and a 32-bit rotate, the roll by a 32 x 32 product.
-__attribute__((target("avx512f,avx512dq"))) uint32_t Random::ahead_vector(int n) const {
+__attribute__((target("avx512f,avx512dq"))) uint64_t Random::ahead_vector(int n) const {
     if (n <= 1) return kRolls << kAhead;
     const uint32_t bound = static_cast<uint32_t>(n);
     const __m512i state = _mm512_set1_epi64(static_cast<long long>(state_));
     const __m512i nv = _mm512_set1_epi64(bound);
     const __m512i top = _mm512_set1_epi64(bound - 1);
     const __m512i low32 = _mm512_set1_epi64(0xffffffffLL);
-    uint32_t bits = 0;
+    uint64_t bits = 0;
     for (int h = 0; h < kAhead / 8; ++h) {
         const __m512i mul = _mm512_loadu_si512(kJumpMul + 8 * h);
         const __m512i add = _mm512_loadu_si512(jump_add_ + 8 * h);
@@ -76,8 +76,8 @@ __attribute__((target("avx512f,avx512dq"))) uint32_t Random::ahead_vector(int n)
         const __m512i m = _mm512_mul_epu32(x, nv);
         const __mmask8 gives_n = _mm512_cmpeq_epi64_mask(_mm512_srli_epi64(m, 32), top);
         const __mmask8 may_redraw = _mm512_cmplt_epu64_mask(_mm512_and_si512(m, low32), nv);
-        bits |= uint32_t(gives_n) << (8 * h);
-        bits |= uint32_t(may_redraw) << (kAhead + 8 * h);
+        bits |= uint64_t(gives_n) << (8 * h);
+        bits |= uint64_t(may_redraw) << (kAhead + 8 * h);
     }
     return bits;
 }

@@ -51,9 +51,9 @@ public:
     // redraw (the rare case range() draws again, after which the later bits no longer
     // hold). skip(k) moves past k draws without a redraw bit exactly as k calls of
     // range(n) would; a draw with its redraw bit set is taken with range(n) itself.
-    static constexpr int kAhead = 16;
-    static constexpr uint32_t kRolls = (1u << kAhead) - 1;
-    uint32_t ahead(int n) const {
+    static constexpr int kAhead = 32;
+    static constexpr uint64_t kRolls = (uint64_t(1) << kAhead) - 1;
+    uint64_t ahead(int n) const {
         assert(n >= 2 && "Random::ahead needs n >= 2 (range(1) draws nothing)");
 #ifdef ENG_RANDOM_VECTOR_AHEAD
         if (kVectorAhead) return ahead_vector(n);
@@ -75,7 +75,7 @@ public:
 #endif
     }
     // ahead() one draw at a time, on any machine (the vector version gives the same bits).
-    uint32_t ahead_portable(int n) const;
+    uint64_t ahead_portable(int n) const;
 
 private:
     // PCG32 (XSH RR): a 64-bit linear congruential state, output by xorshift and rotation.
@@ -101,10 +101,15 @@ private:
         random_detail::jump_mul(6),  random_detail::jump_mul(7),  random_detail::jump_mul(8),
         random_detail::jump_mul(9),  random_detail::jump_mul(10), random_detail::jump_mul(11),
         random_detail::jump_mul(12), random_detail::jump_mul(13), random_detail::jump_mul(14),
-        random_detail::jump_mul(15), random_detail::jump_mul(16)};
+        random_detail::jump_mul(15), random_detail::jump_mul(16), random_detail::jump_mul(17),
+        random_detail::jump_mul(18), random_detail::jump_mul(19), random_detail::jump_mul(20),
+        random_detail::jump_mul(21), random_detail::jump_mul(22), random_detail::jump_mul(23),
+        random_detail::jump_mul(24), random_detail::jump_mul(25), random_detail::jump_mul(26),
+        random_detail::jump_mul(27), random_detail::jump_mul(28), random_detail::jump_mul(29),
+        random_detail::jump_mul(30), random_detail::jump_mul(31), random_detail::jump_mul(32)};
 #ifdef ENG_RANDOM_VECTOR_AHEAD
     static const bool kVectorAhead;  // the processor runs AVX-512 (asked once, at start)
-    uint32_t ahead_vector(int n) const;
+    uint64_t ahead_vector(int n) const;
 #endif
     uint64_t state_ = 0x853c49e6748fea9bULL;
     uint64_t inc_ = 0xda3e39cb94b95bdbULL;
