@@ -504,6 +504,7 @@ struct Option {
 using Options = std::vector<Option>;
 
 struct Situation {
+    bool listed = false;  // `placed` has been filled (list_weapons)
     std::vector<Placed> placed;
     Damage d;
     std::vector<Group> rest;  // enemies of this attack and of the village's later ones (look_ahead)
@@ -819,11 +820,28 @@ bool tutorial_step(const Situation& s) {
 // One step
 // ============================================================================================
 
-Situation situation() {
-    Situation s;
+// The placed weapons' damage, summed in the order placed_guns() lists them, without
+// listing them: all a tick needs that only watches (for the strike, or a decision that
+// can wait).
+Damage placed_damage() {
+    const GameState& g = game_state;
+    Damage d;
+    const int last = std::min(g.toplam_silah, g.silahlar.last());
+    for (int i = 1; i <= last; ++i) {
+        const Weapon* w = g.silahlar.data()[i].get();
+        if (!w || w->removed()) continue;
+        const KindInfo* k = kind_info(w->tur);
+        if (!k) continue;
+        d = d + damage_of(*k, w->power, cover_of(*w).t[static_cast<std::size_t>(range_step(w->menzil))]);
+    }
+    return d;
+}
+
+// The weapons listed for deciding; the damage is placed_damage()'s.
+void list_weapons(Situation& s) {
+    if (s.listed) return;
     s.placed = placed_guns();
-    for (const Placed& p : s.placed) s.d = s.d + p.damage;
-    return s;
+    s.listed = true;
 }
 
 // What is still to come and how well it is covered: for deciding what to buy.
@@ -910,17 +928,20 @@ void tactics_step() {
     care_update();
     const double now = eng::clock().now();
 
-    Situation s = situation();
+    Situation s;
+    s.d = placed_damage();
     if (strike_wanted(s.d)) {
         trace("air strike", nullptr, s.d);
         tap(g.icayar_anapan5.get());
         return;
     }
     if (g.mapno == 1 && g.saldiri_basladi == 0) {
+        list_weapons(s);
         look_ahead(s);
         if (tutorial_step(s)) return;
     }
     if (decision_can_wait(now)) return;
+    list_weapons(s);
     look_ahead(s);
     if (g.saldiri_basladi == 1) crowd_update();
     if (spend(s)) {
