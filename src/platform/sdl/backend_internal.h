@@ -389,7 +389,7 @@ private:
     const std::vector<uint32_t>& premultiplied_texels(const Picture& p, SDL_Color mod);
     void rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels);
     void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
-                  const std::vector<uint32_t>& texels, int tw, int th);
+                  const std::vector<uint32_t>& texels, int tw, int th, uint32_t alpha);
     void show_wobble_layer(const SDL_Rect& box);
     void size_layer(int factor);
     void clear_layer(const SDL_Rect& box);
@@ -437,7 +437,6 @@ private:
     int layer_factor_ = 2;                // target pixels a layer pixel spans, each way
     std::vector<uint32_t> wobble_layer_;  // premultiplied, 1 / layer_factor_ of the target's size
     int wobble_layer_w_ = 0, wobble_layer_h_ = 0;
-    std::vector<uint32_t> wobble_staging_;
     SDL_Texture* wobble_tex_ = nullptr;  // the layer scaled up, straight alpha; owned
     int wobble_tex_w_ = 0, wobble_tex_h_ = 0;
     std::vector<WobbleMesh> wobble_meshes_;

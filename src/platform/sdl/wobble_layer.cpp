@@ -157,11 +157,11 @@ void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const 
     mesh.box = bx1 > bx0 && by1 > by0 ? SDL_Rect{bx0, by0, bx1 - bx0, by1 - by0} : SDL_Rect{0, 0, 0, 0};
 }
 
-// The picture's pixels with a tint and opacity applied and premultiplied, kept for the
-// frames that ask for the same (a fog's pictures share theirs but while they fade).
+// The picture's pixels with a tint applied and premultiplied, kept for the frames that ask
+// for the same (the opacity, which fades, is applied as each pixel is drawn).
 const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_Color mod) {
-    const uint64_t key = (static_cast<uint64_t>(p.id) << 32) | (uint64_t(mod.r) << 24) |
-                         (uint64_t(mod.g) << 16) | (uint64_t(mod.b) << 8) | mod.a;
+    const uint64_t key = (static_cast<uint64_t>(p.id) << 32) | (uint64_t(mod.r) << 16) |
+                         (uint64_t(mod.g) << 8) | uint64_t(mod.b);
     auto it = premultiplied_.find(key);
     if (it != premultiplied_.end()) {
         it->second.used = frame_;
@@ -183,8 +183,8 @@ const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_
         uint32_t* out = e.texels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w);
         for (int x = 0; x < s->w; ++x) {
             const uint32_t c = in[x];
-            // As SDL does it: tint, then opacity, then premultiplied, each rounded down.
-            const uint32_t a = (c >> 24) * mod.a / 255;
+            // As SDL does it: tint, then premultiplied, each rounded down.
+            const uint32_t a = c >> 24;
             const uint32_t r = ((c >> 16) & 0xff) * mod.r / 255 * a / 255;
             const uint32_t g = ((c >> 8) & 0xff) * mod.g / 255 * a / 255;
             const uint32_t b = (c & 0xff) * mod.b / 255 * a / 255;
@@ -206,8 +206,8 @@ void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texe
             const WobblePoint* c = a + row;
             const WobblePoint* d = c + 1;
             // The same split as the accelerated path's index list: (a, b, c) and (b, d, c).
-            triangle(*a, *b, *c, texels, tw, th);
-            triangle(*b, *d, *c, texels, tw, th);
+            triangle(*a, *b, *c, texels, tw, th, mesh.mod.a);
+            triangle(*b, *d, *c, texels, tw, th, mesh.mod.a);
         }
     }
 }
@@ -216,7 +216,7 @@ void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texe
 // triangles drawn by exactly one of them (the top-left rule), each pixel sampled from the
 // nearest texel of the affine map and laid over what is there.
 void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
-                      const std::vector<uint32_t>& texels, int tw, int th) {
+                      const std::vector<uint32_t>& texels, int tw, int th, uint32_t alpha) {
     WobblePoint p1 = q1, p2 = q2;
     int64_t X0 = std::llround(p0.x * kSub), Y0 = std::llround(p0.y * kSub);
     int64_t X1 = std::llround(p1.x * kSub), Y1 = std::llround(p1.y * kSub);
@@ -288,7 +288,10 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
         for (int64_t px = lo; px <= hi; ++px, s += dsdx, t += dtdx) {
             const int si = std::clamp(static_cast<int>(s), 0, tw - 1);
             const int ti = std::clamp(static_cast<int>(t), 0, th - 1);
-            const uint32_t texel = texels[static_cast<std::size_t>(ti) * static_cast<std::size_t>(tw) + si];
+            uint32_t texel = texels[static_cast<std::size_t>(ti) * static_cast<std::size_t>(tw) + si];
+            if (alpha != 255)
+                texel = lanes_times_over_255(texel & 0x00ff00ffu, alpha) |
+                        (lanes_times_over_255((texel >> 8) & 0x00ff00ffu, alpha) << 8);
             if ((texel >> 24) == 0) continue;
             out[px] = over_premultiplied(texel, out[px]);
         }
@@ -324,10 +327,14 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
         return r;
     }();
     const int w = x1 - x0, h = y1 - y0;
-    wobble_staging_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const SDL_Rect dst{x0, y0, w, h};
+    void* locked = nullptr;
+    int pitch = 0;
+    // Written straight into the texture's own pixels (SDL draws what is queued with it first).
+    if (SDL_LockTexture(wobble_tex_, &dst, &locked, &pitch) != 0) return;
     for (int y = y0; y < y1; y += f) {
         const uint32_t* in = wobble_layer_.data() + static_cast<std::size_t>(y / f) * wobble_layer_w_;
-        uint32_t* out = wobble_staging_.data() + static_cast<std::size_t>(y - y0) * w;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y - y0) * pitch);
         for (int x = x0; x < x1; x += f) {
             const uint32_t p = in[x / f];
             const uint32_t a = p >> 24;
@@ -344,10 +351,11 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
             out[x - x0] = c;
             if (f == 2 && x + 1 < x1) out[x + 1 - x0] = c;
         }
-        if (f == 2 && y + 1 < y1) std::copy_n(out, w, out + w);
+        if (f == 2 && y + 1 < y1)
+            std::copy_n(out, w,
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y + 1 - y0) * pitch));
     }
-    const SDL_Rect dst{x0, y0, w, h};
-    SDL_UpdateTexture(wobble_tex_, &dst, wobble_staging_.data(), w * 4);
+    SDL_UnlockTexture(wobble_tex_);
     SDL_RenderCopy(r_, wobble_tex_, &dst, &dst);
 }
 
