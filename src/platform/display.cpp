@@ -231,8 +231,11 @@ void Group::detach(DisplayObject* obj) {
 namespace {
 // Whether obj is among the eight children from p on: one test for all eight.
 bool among_eight(const Ref* p, const DisplayObject* obj) {
-    return (p[0].get() == obj) | (p[1].get() == obj) | (p[2].get() == obj) | (p[3].get() == obj) |
-           (p[4].get() == obj) | (p[5].get() == obj) | (p[6].get() == obj) | (p[7].get() == obj);
+    // Summed as whole numbers, not short-circuited: no branch a test.
+    const int hits = int(p[0].get() == obj) + int(p[1].get() == obj) + int(p[2].get() == obj) +
+                     int(p[3].get() == obj) + int(p[4].get() == obj) + int(p[5].get() == obj) +
+                     int(p[6].get() == obj) + int(p[7].get() == obj);
+    return hits != 0;
 }
 }  // namespace
 
@@ -296,7 +299,8 @@ void ChildList::erase(std::size_t i) {
 
 void ChildList::erase_removed() {
     const auto first = store_.begin() + static_cast<std::ptrdiff_t>(front_);
-    store_.erase(std::remove_if(first, store_.end(), [](const Ref& c) { return c->removed(); }), store_.end());
+    store_.erase(std::remove_if(first, store_.end(), [](const Ref& c) { return c->removed(); }),
+                 store_.end());
     if (store_.size() == front_) {  // empty: give the slack back to the end
         store_.clear();
         front_ = 0;
@@ -375,7 +379,6 @@ void estimate(const std::string& utf8, double size, double& w, double& h) {
     w = 0.55 * size * widest;
     h = 1.2 * size * lines;
 }
-
 
 // The texts set since their box was last measured, each knowing its index here. Never
 // destroyed: texts held by other static objects still leave it at the program's exit.
