@@ -117,19 +117,19 @@ TEST(Random, LookingAheadTellsTheRollsAndSkippingMakesThem) {
         skipping.seed(11);
         int hits = 0, redraws = 0;
         for (int slot = 0; slot < 20000;) {
-            const uint64_t ahead = skipping.ahead(n);
-            ASSERT_EQ(ahead, skipping.ahead_portable(n)) << "n " << n << " slot " << slot;
+            const eng::Random::Ahead ahead = skipping.ahead(n);
+            ASSERT_TRUE(ahead == skipping.ahead_portable(n)) << "n " << n << " slot " << slot;
             int j = 0;
             for (; j < eng::Random::kAhead; ++j, ++slot) {
                 const uint64_t before = rolled.draws();
                 const int roll = rolled.range(n);
-                const bool may_redraw = (ahead >> (eng::Random::kAhead + j)) & 1;
+                const bool may_redraw = (ahead.may_redraw >> j) & 1;
                 if (rolled.draws() - before > 1) {  // the bits after a redraw no longer hold
                     ASSERT_TRUE(may_redraw) << "n " << n << " slot " << slot;
                     ++redraws;
                     break;
                 }
-                ASSERT_EQ(roll == n, ((ahead >> j) & 1) == 1) << "n " << n << " slot " << slot;
+                ASSERT_EQ(roll == n, ((ahead.gives_n >> j) & 1) == 1) << "n " << n << " slot " << slot;
                 hits += roll == n;
             }
             skipping.skip(j);

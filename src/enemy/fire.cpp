@@ -46,7 +46,7 @@ bool run_present(const EnemyRef* slots, int i, int last) {
 // The roll comes first and the enemy is read only when it succeeds (one slot in N): the
 // roll does not depend on the enemy, and the tests after it read nothing the roll moves,
 // so the draws and the shots are the same as testing in the order the rules list them.
-// Where the generator can look ahead cheaply, a run of present slots is taken 32 at a
+// Where the generator can look ahead cheaply, a run of present slots is taken 64 at a
 // time: the enemies of the rolls that will give N are read together, and the draws up to
 // the first shot (or the first draw that may be taken again) are skipped at once, as
 // rolling them one by one would. Nothing fires before that shot, so the weapon has not
@@ -63,9 +63,9 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
     int last = last_slot();
     for (int i = 1; i <= last; ++i) {
         if (look_ahead && run_present(slots, i, last)) {
-            const uint64_t ahead = rng.ahead(n);
-            uint64_t stop = ahead >> eng::Random::kAhead;  // draws that may be taken again
-            for (uint64_t rolls = ahead & eng::Random::kRolls; rolls != 0; rolls &= rolls - 1) {
+            const eng::Random::Ahead ahead = rng.ahead(n);
+            uint64_t stop = ahead.may_redraw;
+            for (uint64_t rolls = ahead.gives_n; rolls != 0; rolls &= rolls - 1) {
                 const int k = __builtin_ctzll(rolls);
                 stop |= uint64_t(in_sight(w, *slots[i + k], range)) << k;
             }

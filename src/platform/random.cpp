@@ -38,14 +38,14 @@ void Random::set_jumps() {
 
 // ---- looking ahead ---------------------------------------------------------------------------
 
-uint64_t Random::ahead_portable(int n) const {
-    if (n <= 1) return kRolls << kAhead;  // range(1) draws nothing: let it make every roll
+Random::Ahead Random::ahead_portable(int n) const {
+    if (n <= 1) return {0, ~uint64_t(0)};  // range(1) draws nothing: let it make every roll
     const uint32_t bound = static_cast<uint32_t>(n);
-    uint64_t bits = 0;
+    Ahead bits;
     for (int j = 0; j < kAhead; ++j) {
-        const uint64_t m = uint64_t(output(kJumpMul[j] * state_ + jump_add_[j])) * bound;
-        bits |= uint64_t(static_cast<uint32_t>(m >> 32) == bound - 1) << j;
-        bits |= uint64_t(static_cast<uint32_t>(m) < bound) << (kAhead + j);
+        const uint64_t m = uint64_t(output(kJumpMul[static_cast<std::size_t>(j)] * state_ + jump_add_[j])) * bound;
+        bits.gives_n |= uint64_t(static_cast<uint32_t>(m >> 32) == bound - 1) << j;
+        bits.may_redraw |= uint64_t(static_cast<uint32_t>(m) < bound) << j;
     }
     return bits;
 }
@@ -59,16 +59,16 @@ const bool Random::kVectorAhead = [] {
 
 // The same bits as ahead_portable, eight draws to a register: the states by the jump
 // table, PCG's output by shifts and a 32-bit rotate, the roll by a 32 x 32 product.
-__attribute__((target("avx512f,avx512dq"))) uint64_t Random::ahead_vector(int n) const {
-    if (n <= 1) return kRolls << kAhead;
+__attribute__((target("avx512f,avx512dq"))) Random::Ahead Random::ahead_vector(int n) const {
+    if (n <= 1) return {0, ~uint64_t(0)};
     const uint32_t bound = static_cast<uint32_t>(n);
     const __m512i state = _mm512_set1_epi64(static_cast<long long>(state_));
     const __m512i nv = _mm512_set1_epi64(bound);
     const __m512i top = _mm512_set1_epi64(bound - 1);
     const __m512i low32 = _mm512_set1_epi64(0xffffffffLL);
-    uint64_t bits = 0;
+    Ahead bits;
     for (int h = 0; h < kAhead / 8; ++h) {
-        const __m512i mul = _mm512_loadu_si512(kJumpMul + 8 * h);
+        const __m512i mul = _mm512_loadu_si512(kJumpMul.data() + 8 * h);
         const __m512i add = _mm512_loadu_si512(jump_add_ + 8 * h);
         const __m512i old = _mm512_add_epi64(_mm512_mullo_epi64(state, mul), add);
         const __m512i xs = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old, 18), old), 27);
@@ -76,8 +76,8 @@ __attribute__((target("avx512f,avx512dq"))) uint64_t Random::ahead_vector(int n)
         const __m512i m = _mm512_mul_epu32(x, nv);
         const __mmask8 gives_n = _mm512_cmpeq_epi64_mask(_mm512_srli_epi64(m, 32), top);
         const __mmask8 may_redraw = _mm512_cmplt_epu64_mask(_mm512_and_si512(m, low32), nv);
-        bits |= uint64_t(gives_n) << (8 * h);
-        bits |= uint64_t(may_redraw) << (kAhead + 8 * h);
+        bits.gives_n |= uint64_t(gives_n) << (8 * h);
+        bits.may_redraw |= uint64_t(may_redraw) << (8 * h);
     }
     return bits;
 }

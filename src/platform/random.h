@@ -2,7 +2,9 @@
 // replays a run exactly.
 #pragma once
 
+#include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 // The vector look-ahead needs x86-64 and a compiler that builds single functions for AVX-512.
@@ -13,10 +15,15 @@
 namespace eng {
 
 namespace random_detail {
-// a^k for PCG32's multiplier a: k steps of the generator multiply its state by this.
-constexpr uint64_t jump_mul(int k) {
-    uint64_t m = 1;
-    for (int i = 0; i < k; ++i) m *= 6364136223846793005ULL;
+// a^0 .. a^(N-1) for PCG32's multiplier a: k steps of the generator multiply its state by a^k.
+template <std::size_t N>
+constexpr std::array<uint64_t, N> jump_muls() {
+    std::array<uint64_t, N> m{};
+    uint64_t power = 1;
+    for (std::size_t k = 0; k < N; ++k) {
+        m[k] = power;
+        power *= 6364136223846793005ULL;
+    }
     return m;
 }
 }  // namespace random_detail
@@ -46,14 +53,17 @@ public:
     uint64_t draws() const { return draws_; }
 
     // ---- looking ahead, for loops of many rolls that act on few ----
-    // The next kAhead draws, each read as range(n) (n >= 2), without moving the generator: bit j
-    // (of kRolls) is set when draw j + 1 would give n, bit kAhead + j when it might need a
-    // redraw (the rare case range() draws again, after which the later bits no longer
+    // The next kAhead draws, each read as range(n) (n >= 2), without moving the generator:
+    // bit j of gives_n is set when draw j + 1 would give n, bit j of may_redraw when it might
+    // need a redraw (the rare case range() draws again, after which the later bits no longer
     // hold). skip(k) moves past k draws without a redraw bit exactly as k calls of
     // range(n) would; a draw with its redraw bit set is taken with range(n) itself.
-    static constexpr int kAhead = 32;
-    static constexpr uint64_t kRolls = (uint64_t(1) << kAhead) - 1;
-    uint64_t ahead(int n) const {
+    static constexpr int kAhead = 64;
+    struct Ahead {
+        uint64_t gives_n = 0, may_redraw = 0;
+        bool operator==(const Ahead& o) const { return gives_n == o.gives_n && may_redraw == o.may_redraw; }
+    };
+    Ahead ahead(int n) const {
         assert(n >= 2 && "Random::ahead needs n >= 2 (range(1) draws nothing)");
 #ifdef ENG_RANDOM_VECTOR_AHEAD
         if (kVectorAhead) return ahead_vector(n);
@@ -62,7 +72,7 @@ public:
     }
     void skip(int k) {
         assert(k >= 0 && k <= kAhead && "Random::skip takes 0 to kAhead draws");
-        state_ = kJumpMul[k] * state_ + jump_add_[k];
+        state_ = kJumpMul[static_cast<std::size_t>(k)] * state_ + jump_add_[k];
         draws_ += static_cast<uint64_t>(k);
     }
     // Whether ahead() runs on vector instructions on this machine (AVX-512); when not, it
@@ -75,7 +85,7 @@ public:
 #endif
     }
     // ahead() one draw at a time, on any machine (the vector version gives the same bits).
-    uint64_t ahead_portable(int n) const;
+    Ahead ahead_portable(int n) const;
 
 private:
     // PCG32 (XSH RR): a 64-bit linear congruential state, output by xorshift and rotation.
@@ -95,21 +105,10 @@ private:
     static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
     // k steps of the generator at once: state -> kJumpMul[k] * state + jump_add_[k], where
     // kJumpMul[k] = a^k and jump_add_[k] = inc * (a^(k-1) + ... + a + 1), k = 0 .. kAhead.
-    static constexpr uint64_t kJumpMul[kAhead + 1] = {
-        random_detail::jump_mul(0),  random_detail::jump_mul(1),  random_detail::jump_mul(2),
-        random_detail::jump_mul(3),  random_detail::jump_mul(4),  random_detail::jump_mul(5),
-        random_detail::jump_mul(6),  random_detail::jump_mul(7),  random_detail::jump_mul(8),
-        random_detail::jump_mul(9),  random_detail::jump_mul(10), random_detail::jump_mul(11),
-        random_detail::jump_mul(12), random_detail::jump_mul(13), random_detail::jump_mul(14),
-        random_detail::jump_mul(15), random_detail::jump_mul(16), random_detail::jump_mul(17),
-        random_detail::jump_mul(18), random_detail::jump_mul(19), random_detail::jump_mul(20),
-        random_detail::jump_mul(21), random_detail::jump_mul(22), random_detail::jump_mul(23),
-        random_detail::jump_mul(24), random_detail::jump_mul(25), random_detail::jump_mul(26),
-        random_detail::jump_mul(27), random_detail::jump_mul(28), random_detail::jump_mul(29),
-        random_detail::jump_mul(30), random_detail::jump_mul(31), random_detail::jump_mul(32)};
+    static constexpr std::array<uint64_t, kAhead + 1> kJumpMul = random_detail::jump_muls<kAhead + 1>();
 #ifdef ENG_RANDOM_VECTOR_AHEAD
     static const bool kVectorAhead;  // the processor runs AVX-512 (asked once, at start)
-    uint64_t ahead_vector(int n) const;
+    Ahead ahead_vector(int n) const;
 #endif
     uint64_t state_ = 0x853c49e6748fea9bULL;
     uint64_t inc_ = 0xda3e39cb94b95bdbULL;
