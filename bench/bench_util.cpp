@@ -86,8 +86,11 @@ TempDirs g_temp_dirs;
 
 }  // namespace
 
-std::string temp_dir(const std::string& tag) {
-    std::string tmpl = "/tmp/brimholt-bench-" + tag + "-XXXXXX";
+std::string temp_dir(const std::string& tag, Storage where) {
+    struct stat st {};
+    const std::string base =
+        where == Storage::memory && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/brimholt-bench-" + tag + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const char* d = mkdtemp(buf.data());
@@ -96,8 +99,8 @@ std::string temp_dir(const std::string& tag) {
     return d;
 }
 
-std::string docs_with_all_open(const std::string& tag) {
-    const std::string docs = temp_dir(tag) + "/docs";
+std::string docs_with_all_open(const std::string& tag, Storage where) {
+    const std::string docs = temp_dir(tag, where) + "/docs";
     mkdir(docs.c_str(), 0700);
     std::string profile = "5";
     for (int v = 1; v <= 12; ++v) profile += "\n1";

@@ -26,11 +26,15 @@ struct Exit {
 // Launches it, waits for its exit and times it from launch to exit.
 Exit launch(const Launch& l);
 
+// Where a benchmark's files live: on the disk, or in memory (/dev/shm where there is one)
+// for a figure that measures the game's own work, not how busy the disk is.
+enum class Storage { disk, memory };
+
 // A documents directory whose profile has every village open.
-std::string docs_with_all_open(const std::string& tag);
-// An empty directory under /tmp, made fresh; removed with everything in it when this
-// process exits.
-std::string temp_dir(const std::string& tag);
+std::string docs_with_all_open(const std::string& tag, Storage where = Storage::disk);
+// An empty directory under /tmp (or /dev/shm), made fresh; removed with everything in it
+// when this process exits.
+std::string temp_dir(const std::string& tag, Storage where = Storage::disk);
 
 // A benchmark's ratio to its bare baseline, printed as "bench NAME ratio X" once every
 // benchmark has finished (`make bench` shows those lines): the value from the run with the

@@ -115,7 +115,7 @@ void sim_village(benchmark::State& state) {
     // Every game starts from the same fresh profile with the same seed, so every game is
     // the same game; a first one, untimed, tells the bare loop how many draws to make.
     Game first;
-    if (!play_village(bench::docs_with_all_open("sim"), first)) {
+    if (!play_village(bench::docs_with_all_open("sim", bench::Storage::memory), first)) {
         state.SkipWithError("the game of village 12 did not end");
         eng::backend_shutdown();
         return;
@@ -132,7 +132,7 @@ void sim_village(benchmark::State& state) {
                 continue;
             }
             Game g;
-            if (!play_village(bench::docs_with_all_open("sim"), g) || g.draws != first.draws) {
+            if (!play_village(bench::docs_with_all_open("sim", bench::Storage::memory), g) || g.draws != first.draws) {
                 state.SkipWithError("the game of village 12 did not replay");
                 eng::backend_shutdown();
                 return;
