@@ -1081,12 +1081,18 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
     shoot("first.png");  // makes the screenshot canvas
     eng::sdl::Canvas* canvas = eng::sdl::screenshot_canvas();
     ASSERT_NE(canvas, nullptr);
-    canvas->set_cpu_drawing(false);
-    Shot by_sdl(shoot("sdl.png"));
-    canvas->set_cpu_drawing(true);
-    Shot by_canvas(shoot("canvas.png"));
-    ASSERT_TRUE(by_sdl.ok() && by_canvas.ok());
-    EXPECT_LE(largest_difference(by_sdl, by_canvas), 12);
+    // The scene shot as SDL draws it and as the canvas does: their largest difference.
+    auto sdl_against_canvas = [&](const std::string& tag) {
+        canvas->set_cpu_drawing(false);
+        Shot by_sdl(shoot(tag + "_sdl.png"));
+        canvas->set_cpu_drawing(true);
+        Shot by_canvas(shoot(tag + "_canvas.png"));
+        EXPECT_TRUE(by_sdl.ok() && by_canvas.ok());
+        return by_sdl.ok() && by_canvas.ok() ? largest_difference(by_sdl, by_canvas) : 255;
+    };
+    EXPECT_LE(sdl_against_canvas("fog"), 12);
+    Shot by_canvas((dir / "fog_canvas.png").string());
+    ASSERT_TRUE(by_canvas.ok());
     EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above the fog";
 
     // A large turned picture (a range circle at a long range) is drawn by the canvas too,
@@ -1097,12 +1103,7 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
     big->set_scale(9);
     big->rotation = 33;
     big->alpha = 0.7;
-    canvas->set_cpu_drawing(false);
-    Shot big_by_sdl(shoot("big_sdl.png"));
-    canvas->set_cpu_drawing(true);
-    Shot big_by_canvas(shoot("big_canvas.png"));
-    ASSERT_TRUE(big_by_sdl.ok() && big_by_canvas.ok());
-    EXPECT_LE(largest_difference(big_by_sdl, big_by_canvas), 6);
+    EXPECT_LE(sdl_against_canvas("big"), 6);
 }
 
 // Start-up reads only the pictures' headers: the size each claims, and a refusal for what

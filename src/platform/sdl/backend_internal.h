@@ -439,9 +439,8 @@ private:
     int wobble_layer_w_ = 0, wobble_layer_h_ = 0;
     SDL_Texture* wobble_tex_ = nullptr;  // the layer scaled up, straight alpha; owned
     int wobble_tex_w_ = 0, wobble_tex_h_ = 0;
-    std::vector<WobbleMesh> wobble_meshes_;
+    std::vector<WobbleMesh> wobble_meshes_;  // reused frame to frame, points and all
     std::unordered_map<uint64_t, Premultiplied> premultiplied_;
-    std::vector<uint32_t> premod_pixels_;
     bool dot_tried_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;

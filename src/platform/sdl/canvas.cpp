@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/sdl/layer_cache.h"
+#include "platform/sdl/pixels.h"
 
 namespace eng::sdl {
 
@@ -21,12 +22,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHighlightGain = 0.3;  // the hovered object's colours added once more, this much
 constexpr double kAxisEps = 1e-9;       // |b|, |c| of an unrotated transform
-
-// x * m / 255 rounded down, for bytes x and m, without a division.
-inline uint32_t times_over_255(uint32_t x, uint32_t m) {
-    const uint32_t v = x * m;
-    return (v + 1 + (v >> 8)) >> 8;
-}
 
 Color times(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b}; }
 
@@ -291,22 +286,24 @@ SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Col
     }
     const SDL_Surface* s = p.surface;
     if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
-    premod_pixels_.resize(static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h));
+    const SDL_Rect region{0, 0, src.w, src.h};
+    void* locked = nullptr;
+    int pitch = 0;
+    // Written straight into the texture's pixels; SDL draws what is queued with it first.
+    if (SDL_LockTexture(premod_, &region, &locked, &pitch) != 0) return nullptr;
     const uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
     for (int y = 0; y < src.h; ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
                                                            (src.y + y) * s->pitch) +
                          src.x;
-        uint32_t* out = premod_pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src.w);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
         for (int x = 0; x < src.w; ++x) {
             const uint32_t c = in[x];
             out[x] = (times_over_255(c >> 24, ma) << 24) | (times_over_255((c >> 16) & 0xff, mr) << 16) |
                      (times_over_255((c >> 8) & 0xff, mg) << 8) | times_over_255(c & 0xff, mb);
         }
     }
-    const SDL_Rect region{0, 0, src.w, src.h};
-    // SDL draws what is queued with this texture before it takes the new pixels.
-    if (SDL_UpdateTexture(premod_, &region, premod_pixels_.data(), src.w * 4) != 0) return nullptr;
+    SDL_UnlockTexture(premod_);
     return premod_;
 }
 

@@ -23,6 +23,7 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/layer_cache.h"
+#include "platform/sdl/pixels.h"
 
 namespace eng::sdl {
 
@@ -58,30 +59,6 @@ SDL_Rect box_of(const DisplayObject& o, const Affine& parent_m, int w, int h) {
     const int y1 = std::min(h, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 2);
     if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-uint32_t over(uint32_t top, uint32_t below) {
-    const uint32_t a = top >> 24;
-    if (a == 255 || below == 0) return top;
-    const uint32_t k = 255 - a;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t t = (top >> shift) & 0xff, b = (below >> shift) & 0xff;
-        out |= std::min<uint32_t>(255, t + (b * k + 127) / 255) << shift;
-    }
-    return out;
-}
-
-uint32_t straight(uint32_t p) {
-    const uint32_t a = p >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return p;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (p >> shift) & 0xff;
-        out |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
-    }
-    return out;
 }
 
 }  // namespace
@@ -308,7 +285,8 @@ void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObje
         const auto* src = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(bake_surface_->pixels) + y * bake_surface_->pitch);
         uint32_t* dst = s.premul.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(L.w);
-        for (int x = r.x; x < r.x + r.w; ++x) dst[x] = under ? over(dst[x], src[x]) : over(src[x], dst[x]);
+        for (int x = r.x; x < r.x + r.w; ++x)
+            dst[x] = under ? over_premultiplied(dst[x], src[x]) : over_premultiplied(src[x], dst[x]);
     }
     s.box = unite(s.box, r);
     upload(s, r);
@@ -381,7 +359,7 @@ void Canvas::merge(LayerCache& L, Segment& lower, Segment& upper) {
     for (int y = r.y; y < r.y + r.h; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(L.w);
         for (int x = r.x; x < r.x + r.w; ++x)
-            lower.premul[row + x] = over(upper.premul[row + x], lower.premul[row + x]);
+            lower.premul[row + x] = over_premultiplied(upper.premul[row + x], lower.premul[row + x]);
     }
     if (r.w > 0 && r.h > 0) {
         lower.box = unite(lower.box, r);

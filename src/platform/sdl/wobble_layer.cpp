@@ -10,34 +10,17 @@
 // The layer, its staging pixels and its texture are the canvas's own; they live until the
 // canvas goes or the target changes size.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
+#include "platform/sdl/pixels.h"
 
 namespace eng::sdl {
 
 namespace {
 
 constexpr int kSub = 16;  // sub-pixel steps of the rasteriser's vertex positions
-
-// x * m / 255 rounded down on the two 8-bit channels of each 16-bit lane of v (bits 0-7
-// and 16-23), m a byte: both products fit their lanes.
-inline uint32_t lanes_times_over_255(uint32_t v, uint32_t m) {
-    uint32_t p = v * m;
-    return ((p + 0x00010001u + ((p >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-}
-
-// Premultiplied `top` laid over premultiplied `below`.
-inline uint32_t over_premultiplied(uint32_t top, uint32_t below) {
-    const uint32_t a = top >> 24;
-    if (a == 255 || below == 0) return top;
-    const uint32_t k = 255 - a;
-    const uint32_t rb = lanes_times_over_255(below & 0x00ff00ffu, k);
-    const uint32_t ag = lanes_times_over_255((below >> 8) & 0x00ff00ffu, k);
-    return top + (rb | (ag << 8));  // never carries: top + below * (1 - a) <= 255 a channel
-}
 
 int64_t floor_div(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -63,7 +46,8 @@ bool Canvas::turned_on_cpu(const DisplayObject& o, const Affine& m, double w, do
 
 void Canvas::draw_turned_on_cpu(const Affine& m, const Picture& p, double w, double h, SDL_Color mod) {
     size_layer(1);
-    WobbleMesh mesh;
+    if (wobble_meshes_.empty()) wobble_meshes_.emplace_back();
+    WobbleMesh& mesh = wobble_meshes_.front();
     mesh.picture = &p;
     mesh.mod = mod;
     mesh_points(m, w, h, 0, p, mesh);
@@ -108,8 +92,9 @@ void Canvas::clear_layer(const SDL_Rect& box) {
 void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t end, double parent_alpha,
                              const Affine& parent_m) {
     size_layer(2);
-    // 1. Every picture's mesh in layer pixels, and the box they all touch.
-    wobble_meshes_.clear();
+    // 1. Every picture's mesh in layer pixels, and the box they all touch. The meshes of
+    //    earlier frames are reused, their points' storage with them.
+    std::size_t used = 0;
     SDL_Rect box{0, 0, 0, 0};
     for (std::size_t i = first; i < end; ++i) {
         const auto& img = static_cast<const Image&>(*ch[i]);
@@ -120,18 +105,18 @@ void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t
         if (!p || !p->surface) continue;
         const Affine m = img.local_transform().then(parent_m);
         if (!on_target(m, 0, 0, img.w, img.h, img.wobble * scale_)) continue;
-        WobbleMesh mesh;
+        if (used == wobble_meshes_.size()) wobble_meshes_.emplace_back();
+        WobbleMesh& mesh = wobble_meshes_[used++];
         mesh.picture = p;
         mesh.mod = modulation(img.tint, alpha);
         mesh_points(m, img.w, img.h, img.wobble, *p, mesh);
         box = unite(box, mesh.box);
-        wobble_meshes_.push_back(std::move(mesh));
     }
     if (box.w <= 0 || box.h <= 0) return;
     // 2. Cleared, drawn into, shown.
     clear_layer(box);
-    for (const WobbleMesh& mesh : wobble_meshes_)
-        rasterise(mesh, premultiplied_texels(*mesh.picture, mesh.mod));
+    for (std::size_t i = 0; i < used; ++i)
+        rasterise(wobble_meshes_[i], premultiplied_texels(*wobble_meshes_[i].picture, wobble_meshes_[i].mod));
     show_wobble_layer(box);
 }
 
@@ -289,9 +274,7 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
             const int si = std::clamp(static_cast<int>(s), 0, tw - 1);
             const int ti = std::clamp(static_cast<int>(t), 0, th - 1);
             uint32_t texel = texels[static_cast<std::size_t>(ti) * static_cast<std::size_t>(tw) + si];
-            if (alpha != 255)
-                texel = lanes_times_over_255(texel & 0x00ff00ffu, alpha) |
-                        (lanes_times_over_255((texel >> 8) & 0x00ff00ffu, alpha) << 8);
+            if (alpha != 255) texel = scaled(texel, alpha);
             if ((texel >> 24) == 0) continue;
             out[px] = over_premultiplied(texel, out[px]);
         }
@@ -321,11 +304,6 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
         SDL_SetTextureBlendMode(wobble_tex_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(wobble_tex_, SDL_ScaleModeNearest);
     }
-    static const std::array<uint32_t, 256> unmultiply = [] {
-        std::array<uint32_t, 256> r{};
-        for (uint32_t a = 1; a < 256; ++a) r[a] = (255u * 65536u + a / 2) / a;
-        return r;
-    }();
     const int w = x1 - x0, h = y1 - y0;
     const SDL_Rect dst{x0, y0, w, h};
     void* locked = nullptr;
@@ -336,18 +314,7 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
         const uint32_t* in = wobble_layer_.data() + static_cast<std::size_t>(y / f) * wobble_layer_w_;
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y - y0) * pitch);
         for (int x = x0; x < x1; x += f) {
-            const uint32_t p = in[x / f];
-            const uint32_t a = p >> 24;
-            uint32_t c = 0;
-            if (a == 255) {
-                c = p;
-            } else if (a > 0) {
-                const uint32_t k = unmultiply[a];
-                const uint32_t r = std::min<uint32_t>(255, (((p >> 16) & 0xff) * k + 32768) >> 16);
-                const uint32_t g = std::min<uint32_t>(255, (((p >> 8) & 0xff) * k + 32768) >> 16);
-                const uint32_t b = std::min<uint32_t>(255, ((p & 0xff) * k + 32768) >> 16);
-                c = (a << 24) | (r << 16) | (g << 8) | b;
-            }
+            const uint32_t c = straight(in[x / f]);
             out[x - x0] = c;
             if (f == 2 && x + 1 < x1) out[x + 1 - x0] = c;
         }
