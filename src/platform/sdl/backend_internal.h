@@ -93,6 +93,11 @@ void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int
 // fullscreen request is never carried out, yet SDL takes the window for screen-sized.
 bool server_window_size(SDL_Window* w, int& width, int& height);
 
+// True when OpenGL could only draw on the CPU for this window, known without loading an
+// OpenGL driver (LIBGL_ALWAYS_SOFTWARE, or an X server that offers no direct rendering);
+// false when it may draw on a graphics card, or it cannot be told this way.
+bool opengl_only_on_cpu(SDL_Window* w);
+
 // The SDL_mixer channel a game channel plays on; -1 for a fixed channel out of range.
 int sdl_channel(Channel ch);
 

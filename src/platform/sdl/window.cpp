@@ -120,18 +120,28 @@ bool draws_on_cpu(SDL_Renderer* r) {
     return false;
 }
 
+// SDL's software renderer drawing straight into the window's own surface (not through an
+// OpenGL texture, which SDL would otherwise make for it).
+SDL_Renderer* make_software_renderer(SDL_Window* w) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
 // A renderer with vsync where the graphics driver offers one; SDL's own software
 // renderer, drawing straight into the window, where there is none or where OpenGL itself
 // draws on the CPU: that costs several times more and runs a thread per core. A renderer
-// named in SDL_RENDER_DRIVER is taken as it comes.
+// named in SDL_RENDER_DRIVER is taken as it comes. Where the display tells at once that
+// OpenGL could only draw on the CPU, no OpenGL driver is loaded at all: trying one costs
+// about 40 ms and 65 MB that its unloading never gives back.
 SDL_Renderer* make_renderer(SDL_Window* w) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!(asked && *asked) && opengl_only_on_cpu(w)) return make_software_renderer(w);
 #if defined(__SANITIZE_ADDRESS__)
     // The OpenGL driver tried and given up keeps a little memory of its own after SDL has
     // unloaded it; under the leak checker that is not the game's.
     __lsan_disable();
 #endif
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (r && !(asked && *asked) && draws_on_cpu(r)) {
         SDL_DestroyRenderer(r);
         r = nullptr;
@@ -139,9 +149,7 @@ SDL_Renderer* make_renderer(SDL_Window* w) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
-    if (r) return r;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    return r ? r : make_software_renderer(w);
 }
 
 // A remembered position is used only when the window's title bar would land on a display.
