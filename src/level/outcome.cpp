@@ -9,6 +9,7 @@
 #include "ic_gui/ic_gui.h"
 #include "level/level.h"
 #include "main/main.h"
+#include "platform/backend.h"
 #include "saldirilar/saldirilar.h"
 #include "sesler/sesler.h"
 
@@ -34,6 +35,8 @@ void attack_cleared(const AttackRecord& rec) {
     g.oyun_bitti = 1;
     g.bolum_tamamlandi = 1;
     if (rec.yukari == 1) {
+        // The next village's picture decodes meanwhile, so its first frame waits for nothing.
+        if (g.mapno < tun::villages) eng::backend_decode_soon({"map" + std::to_string(g.mapno + 1) + ".jpg"});
         g.digermap_timer =
             eng::clock().after(tun::village_change_ms * g.global_speed, [] { diger_mapa_gec(); });
         return;

@@ -21,6 +21,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace eng::sdl {
 
@@ -171,8 +174,20 @@ constexpr Uint32 kHiddenUntilReady = 0;  // the page's canvas is the window
 constexpr Uint32 kHiddenUntilReady = SDL_WINDOW_HIDDEN;
 #endif
 
+// The window's big buffers (pictures, textures, cached layers: megabytes each) come and
+// go with the villages. glibc raises its threshold for giving a buffer its own mapping
+// each time such a buffer is freed, after which they are carved from the heap, which
+// never shrinks past the last one in use: the process kept growing village by village.
+// A fixed threshold keeps every big buffer in a mapping of its own, given back when freed.
+void big_buffers_mapped() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kMappedBufferBytes);
+#endif
+}
+
 bool open_window(const BackendOptions& opt) {
     State& s = state();
+    big_buffers_mapped();
     const bool placed = opt.placed && position_on_a_display(opt.window_x, opt.window_y, opt.window_w);
     const int x = placed ? opt.window_x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? opt.window_y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -196,6 +211,7 @@ bool open_window(const BackendOptions& opt) {
         SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     s.pacer = FramePacer(vsync);
     s.canvas = std::make_unique<Canvas>(s.renderer);
+    s.canvas->set_drops_pixels(true);
     SDL_ShowWindow(s.window);
     SDL_DisableScreenSaver();
     eng::device().keep_awake_hook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
