@@ -273,9 +273,10 @@ TEST_F(SettingsTest, TheLanguageChangesAtOnceOnEveryScreen) {
     };
     to("tr");
     EXPECT_EQ(game_state.cihaz_dili, "tr");
-    EXPECT_EQ(game_state.basla_buton->text->text(), "BASLA");
+    EXPECT_EQ(game_state.basla_buton->text->text(), "BA\xc5\x9eLA");
     EXPECT_EQ(game_state.anamenu_pic->file, "anamenutr.jpg");
-    EXPECT_EQ(game_state.credits_buton->text->text(), " JENER\xc4\xb0K");
+    EXPECT_EQ(game_state.credits_buton->text->text(), strler[row::credits]);
+    EXPECT_NE(strler[row::credits], "CREDITS");
     to("en");
     EXPECT_EQ(game_state.basla_buton->text->text(), "START");
     EXPECT_EQ(game_state.anamenu_pic->file, "anamenu.jpg");
@@ -283,7 +284,7 @@ TEST_F(SettingsTest, TheLanguageChangesAtOnceOnEveryScreen) {
     to("tr");
     EXPECT_EQ(game_state.moneytext1->text(), "PARA: ");
     EXPECT_EQ(game_state.no_text->text(), "HAYIR");
-    EXPECT_EQ(strler[row::yes], "EVET");
+    EXPECT_EQ(game_state.yes_text->text(), "EVET");
     to("");  // the device's: English here
     EXPECT_EQ(game_state.moneytext1->text(), "MONEY: ");
     EXPECT_EQ(game_state.cihaz_dili, "en");

@@ -23,6 +23,8 @@ const std::vector<KeyAction>& table() {
         {"start", "return", {"return", "keypad enter"}, row::help_do_start},
         {"air", "a", {"a"}, row::help_do_air},
         {"exchange", "e", {"e"}, row::help_do_exchange},
+        {"yes", "y", {"y"}, row::act_yes},
+        {"no", "n", {"n"}, row::act_no},
         {"range", "r", {"r"}, row::act_range},
         {"power", "u", {"u"}, row::act_power},
         {"pick1", "1", {"1"}, row::act_pick1},

@@ -102,6 +102,8 @@ void player_settings_set(const PlayerSettings& s, bool save = true);
 // foreign (then `out` is left as the defaults).
 std::string settings_format(const PlayerSettings& s);
 bool settings_parse(const std::string& text, PlayerSettings& out);
+// Whether the player wants the desktop layer's tooltips and hints ("show hints").
+inline bool desktop_hints_shown() { return player_settings().hints; }
 // The language the settings ask for, "" for the device's.
 std::string settings_language();
 
