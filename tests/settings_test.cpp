@@ -182,8 +182,8 @@ TEST_F(SettingsTest, TheSlidersScaleTheChannelVolumesAndAreHeardAtOnce) {
     eng::mixer().set_backend(&device);
     eng::Mixer& m = eng::mixer();
     m.set_volume(eng::fixed_channel(kanal::bolum_muzik), 0.3);
-    m.play(game_state.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
-    m.play(game_state.kasa_snd, eng::fixed_channel(kanal::kasa), -1);
+    m.play(game_state.sesler.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
+    m.play(game_state.sesler.kasa_snd, eng::fixed_channel(kanal::kasa), -1);
     run("key f2");  // the settings screen: music is its first line
     for (int i = 0; i < 6; ++i) run("key left");
     run("key down");
@@ -205,7 +205,7 @@ TEST_F(SettingsTest, TheSlidersScaleTheChannelVolumesAndAreHeardAtOnce) {
     // The design's switch still rules: music off plays nothing whatever the slider says.
     run("key back");
     run("tap 50 50");
-    EXPECT_EQ(game_state.muzikler_acik, 0);
+    EXPECT_EQ(game_state.common.muzikler_acik, 0);
     EXPECT_FALSE(m.playing(eng::fixed_channel(kanal::ana_muzik)));
     eng::mixer().set_backend(nullptr);
 }
@@ -272,22 +272,22 @@ TEST_F(SettingsTest, TheLanguageChangesAtOnceOnEveryScreen) {
         player_settings_set(s);
     };
     to("tr");
-    EXPECT_EQ(game_state.cihaz_dili, "tr");
-    EXPECT_EQ(game_state.basla_buton->text->text(), "BA\xc5\x9eLA");
-    EXPECT_EQ(game_state.anamenu_pic->file, "anamenutr.jpg");
-    EXPECT_EQ(game_state.credits_buton->text->text(), strler[row::credits]);
+    EXPECT_EQ(game_state.common.cihaz_dili, "tr");
+    EXPECT_EQ(game_state.aragui.basla_buton->text->text(), "BA\xc5\x9eLA");
+    EXPECT_EQ(game_state.aragui.anamenu_pic->file, "anamenutr.jpg");
+    EXPECT_EQ(game_state.aragui.credits_buton->text->text(), strler[row::credits]);
     EXPECT_NE(strler[row::credits], "CREDITS");
     to("en");
-    EXPECT_EQ(game_state.basla_buton->text->text(), "START");
-    EXPECT_EQ(game_state.anamenu_pic->file, "anamenu.jpg");
+    EXPECT_EQ(game_state.aragui.basla_buton->text->text(), "START");
+    EXPECT_EQ(game_state.aragui.anamenu_pic->file, "anamenu.jpg");
     enter_village(1);
     to("tr");
-    EXPECT_EQ(game_state.moneytext1->text(), "PARA: ");
-    EXPECT_EQ(game_state.no_text->text(), "HAYIR");
-    EXPECT_EQ(game_state.yes_text->text(), "EVET");
+    EXPECT_EQ(game_state.ic_gui.moneytext1->text(), "PARA: ");
+    EXPECT_EQ(game_state.level.no_text->text(), "HAYIR");
+    EXPECT_EQ(game_state.level.yes_text->text(), "EVET");
     to("");  // the device's: English here
-    EXPECT_EQ(game_state.moneytext1->text(), "MONEY: ");
-    EXPECT_EQ(game_state.cihaz_dili, "en");
+    EXPECT_EQ(game_state.ic_gui.moneytext1->text(), "MONEY: ");
+    EXPECT_EQ(game_state.common.cihaz_dili, "en");
 }
 
 // ============================================================================================
@@ -320,9 +320,9 @@ TEST_F(SettingsTest, ThePreviewsTwoColoursStayApartForProtanopesAndDeuteranopes)
     start();
     enter_village(2);
     const std::string d = dir();
-    const ImageRef a = game_state.place_red.get(1);
+    const ImageRef a = game_state.editor.place_red.get(1);
     ASSERT_TRUE(a);
-    game_state.total_money = 5000;
+    game_state.common.total_money = 5000;
     // Held by the centre of the machine gun's button: the test point is the corner + (40, 24).
     const double ok_x = a->x - 40 + 45, ok_y = a->y - 24 + 20;
     run("key 1\nhover " + num(ok_x) + " " + num(ok_y) + "\nscreenshot " + d + "/ok.png");

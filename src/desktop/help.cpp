@@ -60,7 +60,8 @@ void build() {
     const int pads = pad ? static_cast<int>(sizeof kPadLines / sizeof kPadLines[0]) + 1 : 0;
     const double step = pad ? kPadLine : kLine;
     const double height = kTop * 2 + step * (n + pads + 4);
-    const double x = (game_state.screen_sizex - help_w) / 2, y = (game_state.screen_sizey - height) / 2;
+    const double x = (game_state.common.screen_sizex - help_w) / 2,
+                 y = (game_state.common.screen_sizey - height) / 2;
     rect(h, x, y, help_w, height, 0.04f, 0.04f, 0.08f, 0.92);
     text(h, strler[row::help_title], x + kKeysX, y + kTop, 1, 0.5f, 0, 22);
     for (int i = 0; i < n; ++i) {

@@ -132,15 +132,15 @@ void retext(const GroupRef& group, const std::vector<std::string>& before) {
 
 void language_apply(const std::string& lang) {
     GameState& g = game_state;
-    if (lang == g.cihaz_dili || strler.empty()) return;
+    if (lang == g.common.cihaz_dili || strler.empty()) return;
     const std::vector<std::string> before = strler;
-    g.cihaz_dili = lang;
+    g.common.cihaz_dili = lang;
     eng::device().language = lang;
     stringler_build(lang);
     eng::Group& stage = eng::stage();
     for (const eng::Ref& c : stage.children())
         if (c->kind() == eng::Kind::Group) retext(std::static_pointer_cast<eng::Group>(c), before);
-    if (g.anamenu_pic) g.anamenu_pic->file = lang == "tr" ? "anamenutr.jpg" : "anamenu.jpg";
+    if (g.aragui.anamenu_pic) g.aragui.anamenu_pic->file = lang == "tr" ? "anamenutr.jpg" : "anamenu.jpg";
     help_rebuild();
     layer().next_drawn = -1;
 }
@@ -157,7 +157,7 @@ void settings_apply(const PlayerSettings& before, const PlayerSettings& now) {
     m.set_music_channels({kanal::bolum_muzik, kanal::ana_muzik});
     m.set_gains(now.music / 100.0, now.effects / 100.0);
     for (const char* p : kFlashPictures) eng::set_picture_dimming(p, now.fewer_flashes ? kFlashDimming : 1);
-    if (before.language != now.language && !game_state.cihaz_dili.empty())
+    if (before.language != now.language && !game_state.common.cihaz_dili.empty())
         language_apply(!now.language.empty()       ? now.language
                        : device_language().empty() ? eng::Device::language_from_environment()
                                                    : device_language());

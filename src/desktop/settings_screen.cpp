@@ -309,7 +309,7 @@ void settings_build(GroupRef& top) {
     top->add(l.settings);
     // Over the whole canvas: the screen beneath takes no touch while it is open.
     l.settings_shade =
-        rect(l.settings, 0, 0, game_state.screen_sizex, game_state.screen_sizey, 0, 0, 0, 0.55);
+        rect(l.settings, 0, 0, game_state.common.screen_sizex, game_state.common.screen_sizey, 0, 0, 0, 0.55);
     l.settings_shade->on_touch = [](const eng::TouchEvent& e) {
         if (page_state().dragging)
             slider_drag(e);
@@ -369,7 +369,8 @@ void settings_button_refresh() {
     Layer& l = layer();
     const GameState& g = game_state;
     if (l.settings_button)
-        l.settings_button->visible = g.ilkgrup && g.ilkgrup->visible && g.nerdeyim == screen::main_menu;
+        l.settings_button->visible =
+            g.common.ilkgrup && g.common.ilkgrup->visible && g.common.nerdeyim == screen::main_menu;
 }
 
 }  // namespace desk
