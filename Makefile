@@ -3,7 +3,7 @@ BUILD ?= build
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build bootstrap soak sanitize fuzz clean install package web web-serve
+.PHONY: run test bench build bootstrap soak sanitize fuzz format clean install package web web-serve
 
 bootstrap:
 	@scripts/bootstrap
@@ -60,6 +60,10 @@ sanitize: bootstrap
 
 fuzz: bootstrap
 	scripts/fuzz
+
+# Reformats every tracked C++ file (clang-format 14); CI refuses a file this would change.
+format: bootstrap
+	scripts/format
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)
