@@ -8,6 +8,7 @@
 
 #include "child_game.h"
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "level/level.h"
 #include "main/main.h"
 
