@@ -145,16 +145,19 @@ TEST_F(SettingsTest, ADamagedFileIsSaidOnceTheDefaultsHoldAndItIsWrittenAfresh) 
 TEST_F(SettingsTest, AHeadlessRunKeepsSettingsOnlyInTheDirectoryItIsGiven) {
     const std::string d = dir();
     std::ofstream(d + "/settings.txt") << "brimholt settings 1\nlanguage tr\n";
-    HeadlessRun withconf = run_headless("--seed 1 --config " + d + " --script -", "printf 'state\\n' |");
+    std::ofstream(d + "/state.txt") << "state\n";
+    std::ofstream(d + "/change.txt") << "key f2\nkey down\nkey down\nkey right\nstate\n";
+    HeadlessRun withconf = run_headless("--seed 1 --config " + d + " --script " + d + "/state.txt");
     EXPECT_NE(withconf.out.find("\"cihaz_dili\":\"tr\""), std::string::npos) << withconf.out;
     // --lang chooses the language of the run over the settings.
-    HeadlessRun forced =
-        run_headless("--seed 1 --lang en --config " + d + " --script -", "printf 'state\\n' |");
+    HeadlessRun forced = run_headless("--seed 1 --lang en --config " + d + " --script " + d + "/state.txt");
     EXPECT_NE(forced.out.find("\"cihaz_dili\":\"en\""), std::string::npos) << forced.out;
+    // Without --config a headless run reads and writes none, wherever the variables point.
     const std::string home = dir();
-    HeadlessRun without = run_headless("--seed 1 --lang en --script -",
-                                       "printf 'key f2\\nkey right\\nstate\\n' | XDG_CONFIG_HOME=" + home);
+    HeadlessRun without = run_headless("--seed 1 --lang en --script " + d + "/change.txt",
+                                       "XDG_CONFIG_HOME=" + home + " HOME=" + home);
     EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_NE(without.out.find("\"cihaz_dili\":\"tr\""), std::string::npos) << without.out;
     EXPECT_FALSE(std::filesystem::exists(home + "/brimholt"));
 }
 
