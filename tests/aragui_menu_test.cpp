@@ -181,7 +181,7 @@ TEST_F(MainMenuTest, LayerStacksBottomToTopAsDesigned) {
 
 TEST_F(MainMenuTest, CaptionsFollowTheDeviceLanguage) {
     start("tr");
-    EXPECT_EQ(game_state.basla_buton->text->text(), "BASLA");
+    EXPECT_EQ(game_state.basla_buton->text->text(), "BA\xC5\x9ELA");
     EXPECT_EQ(game_state.credits_buton->text->text(), " JENER\xC4\xB0K");
     start("en");
     EXPECT_EQ(game_state.basla_buton->text->text(), "START");

@@ -141,6 +141,9 @@ TEST_F(DesktopTest, EveryKeyChangesTheGameExactlyAsTheTouchItStandsFor) {
         {"keys in the main menu do nothing", 0, "",
          "key space\nkey f\nkey return\nkey a\nkey e\nkey r\nkey u", "", false},
         {"esc puts a picked gun back", 2, "", "key 1\nhover 600 420\nkey back", "", false},
+        {"n is the exit panel's NO", 2, "key back", "key n", "tap 750 380", true},
+        {"y is the exit panel's YES", 2, "key back", "key y", "tap 540 380", true},
+        {"n and y without the panel do nothing", 2, "", "key n\nkey y", "tap 750 380\ntap 540 380", false},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "desktop/desktop.h"
 #include "driver/driver.h"
 #include "editor/editor.h"
 #include "game_fixture.h"
@@ -178,4 +179,28 @@ TEST_F(EditorTest, DamagedVillageFilesLeaveThePlayerOnTheVillageSelect) {
         EXPECT_NE(out.find("village 2"), std::string::npos) << out;
         EXPECT_NE(out.find(c.file), std::string::npos) << out;
     }
+}
+
+// With the editor present its number keys are its own: 1 adds an area that the next drag
+// moves (no machine gun is picked), and after 3 a tap on the save circle saves the paths
+// (no grenade launcher is dropped there).
+TEST_F(EditorTest, TheEditorsKeysAreItsAlone) {
+    options.editor = true;
+    start();
+    enter_village(2);
+    GameState& g = game_state;
+    const int areas = g.total_place_red;
+    run("key 1");
+    ASSERT_EQ(g.total_place_red, areas + 1);
+    EXPECT_EQ(desktop_picked(), 0) << "1 picked a machine gun too";
+    const ImageRef area = g.place_red.get(g.total_place_red);
+    const double x0 = area->x, y0 = area->y;
+    run("drag 10 10 310 210");
+    EXPECT_EQ(area->x, x0 + 300);
+    EXPECT_EQ(area->y, y0 + 200);
+    const int weapons = g.toplam_silah;
+    run("key 3\ntap 1000 100");
+    EXPECT_EQ(desktop_picked(), 0);
+    EXPECT_EQ(g.toplam_silah, weapons) << "the tap on the save circle dropped a weapon";
+    EXPECT_FALSE(read_doc("map2.txt").empty()) << "the tap on the save circle did not save";
 }

@@ -5,6 +5,7 @@
 
 #include "enemy_fixture.h"
 #include "ic_gui/ic_gui.h"
+#include "view/view.h"
 
 namespace {
 
@@ -210,8 +211,8 @@ TEST_F(EnemyOutcome, LevelLostBehindTheExitPanelClosesThePanel) {
     set_red({});
     g.total_life = 1;
     spawn(1);
-    game_pause();   // the pause button
-    back_action();  // the panel's own toggle resumes the level behind it
+    back_action();  // the panel holds the game ...
+    game_pause();   // ... and something lets it run on behind the panel all the same
     ASSERT_EQ(g.areyousurepan_acik, 1);
     ASSERT_EQ(g.pause, 0);
     wait(6000);

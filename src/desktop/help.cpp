@@ -16,8 +16,9 @@ constexpr HelpLine kLines[] = {
     {row::help_key_start, row::help_do_start},       {row::help_key_air, row::help_do_air},
     {row::help_key_exchange, row::help_do_exchange}, {row::help_key_boost, row::help_do_boost},
     {row::help_key_pick, row::help_do_pick},         {row::help_key_putback, row::help_do_putback},
-    {row::help_key_next, row::help_do_next},         {row::help_key_help, row::help_do_help},
-    {row::help_key_back, row::help_do_back},         {row::help_key_full, row::help_do_full},
+    {row::help_key_next, row::help_do_next},         {row::help_key_panel, row::help_do_panel},
+    {row::help_key_help, row::help_do_help},         {row::help_key_back, row::help_do_back},
+    {row::help_key_full, row::help_do_full},
 };
 
 }  // namespace

@@ -55,6 +55,9 @@ bool key_down(const std::string& k) {
     if (k == "space" || k == "p") return press_pair(g.node_pause, g.node_play);
     if (k == "f") return press_pair(g.node_speed1, g.node_speed2);
     if (k == "return" || k == "keypad enter") return press(g.basla_buton2.get());
+    // The exit panel's two buttons, in either language (only while the panel shows).
+    if (k == "y") return press(g.yes_button.get());
+    if (k == "n") return press(g.no_button.get());
     if (k == "a") return press(g.icayar_anapan5.get());
     if (k == "e") return press(g.add_money_but.get());
     if (k == "r" || k == "u") {
@@ -62,6 +65,8 @@ bool key_down(const std::string& k) {
         return press(k == "r" ? g.temp_gun.but1.get() : g.temp_gun.but2.get());
     }
     if (k.size() == 1 && k[0] >= '1' && k[0] <= '4') {
+        // With the path editor present, 1 to 3 are its keys alone (areas, saving).
+        if (g.editor_ac == 1 && k[0] != '4') return false;
         pick(k[0] - '0');
         return true;
     }

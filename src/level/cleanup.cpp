@@ -113,4 +113,5 @@ void leaving(Leave how) {
     // the panel stood open must not leave the next level's back button dead.
     g.areyousurepan_acik = 0;
     g.pause = 0;
+    pause_buttons_match();  // the next level opens running, with the pause button showing
 }

@@ -98,7 +98,17 @@ void for_enemy_walks(Fn fn) {
     }
 }
 
+// The state the exit panel found when it opened: 1 when the game was paused already. Written
+// by every opening, read by NO; the panel never opens twice (areyousurepan_acik).
+int g_panel_found_pause = 0;
+
 }  // namespace
+
+void pause_buttons_match() {
+    GameState& g = game_state;
+    if (g.node_pause) g.node_pause->visible = g.pause == 0;
+    if (g.node_play) g.node_play->visible = g.pause == 1;
+}
 
 void game_pause() {
     GameState& g = game_state;
@@ -122,21 +132,18 @@ void game_pause() {
         console("pause0");
         g.pause = 0;
     }
+    pause_buttons_match();
 }
 
+// The pair is switched by game_pause itself, so it always shows what a touch would do.
+// While the exit panel is open the game stays held: the pair does nothing until NO.
 bool node_pauses(const eng::TouchEvent& e) {
-    if (!touch_ends(e)) return true;
-    game_state.node_play->visible = true;
-    game_state.node_pause->visible = false;
-    game_pause();
+    if (touch_ends(e) && game_state.pause == 0 && game_state.areyousurepan_acik == 0) game_pause();
     return true;
 }
 
 bool node_plays(const eng::TouchEvent& e) {
-    if (!touch_ends(e)) return true;
-    game_state.node_pause->visible = true;
-    game_state.node_play->visible = false;
-    game_pause();
+    if (touch_ends(e) && game_state.pause == 1 && game_state.areyousurepan_acik == 0) game_pause();
     return true;
 }
 
@@ -160,11 +167,15 @@ bool node_speed2fnc(const eng::TouchEvent& e) {
 // Exit panel
 // ============================================================================================
 
+// The panel always holds the game while it is open (a game paused by the button stays
+// paused), and NO gives back the state it found.
 void back_action() {
-    if (game_state.areyousurepan_acik == 1) return;
-    game_state.areyousurepan_acik = 1;
+    GameState& g = game_state;
+    if (g.areyousurepan_acik == 1) return;
+    g.areyousurepan_acik = 1;
     are_you_sure();
-    game_pause();
+    g_panel_found_pause = g.pause;
+    if (g.pause == 0) game_pause();
 }
 
 bool node_backfnc(const eng::TouchEvent& e) {
@@ -188,8 +199,9 @@ bool node_yesfnc(const eng::TouchEvent& e) {
 
 bool node_nofnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    game_state.suregrup->visible = false;
-    game_pause();
-    game_state.areyousurepan_acik = 0;
+    GameState& g = game_state;
+    g.suregrup->visible = false;
+    if (g.pause != g_panel_found_pause) game_pause();
+    g.areyousurepan_acik = 0;
     return true;
 }
