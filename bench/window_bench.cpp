@@ -145,16 +145,17 @@ int window_child(const std::string& renderer) {
         eng::clock().advance(kFrameMs);
         double frame_ms = ms_since(t0);
         const double at = eng::clock().now();
-        if (game_state.nerdeyim == screen::level && game_state.mapno != village) {
+        if (game_state.common.nerdeyim == screen::level && game_state.common.mapno != village) {
             if (village != 0) {
                 run.peak_after[village] = peak_rss_kb();
                 windows.entered(at);
             }
-            village = game_state.mapno;
+            village = game_state.common.mapno;
         }
         // A change's seconds: from the win (the timer of the next village armed) to
         // kChangeAfterMs after the next village is entered.
-        const bool in_change = windows.inside(at) || eng::clock().pending(game_state.digermap_timer);
+        const bool in_change =
+            windows.inside(at) || eng::clock().pending(game_state.saldirilar.digermap_timer);
         change_second = change_second || in_change;
         now.update_ms += frame_ms;
         ++now.frames;
