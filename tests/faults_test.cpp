@@ -111,16 +111,16 @@ protected:
     // Into village n by touches, from whichever screen the player is on.
     void enter(int n) {
         const GameState& g = game_state;
-        if (g.nerdeyim == 3) run(kBackYes);
-        if (g.nerdeyim == 5) run("key back");
-        if (g.nerdeyim == 1) run(kToSelect);
+        if (g.common.nerdeyim == 3) run(kBackYes);
+        if (g.common.nerdeyim == 5) run("key back");
+        if (g.common.nerdeyim == 1) run(kToSelect);
         run(tile_tap(n) + "wait 500");
     }
 
     // Plays a little of everything that writes the profile: the sound switch twice on the
     // main menu, a diamond exchanged in village 1, out again by the exit panel.
     void play_writes() {
-        if (game_state.nerdeyim == 1) run(std::string(kSoundSwitch) + "\n" + kSoundSwitch);
+        if (game_state.common.nerdeyim == 1) run(std::string(kSoundSwitch) + "\n" + kSoundSwitch);
         enter(1);
         run(std::string(kExchange) + "\nwait 3000\n" + kBackYes + "\nwait 100");
     }
@@ -160,8 +160,8 @@ TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
     const std::string out = console_output();
     EXPECT_EQ(count_of(out, "cannot be written"), 1) << out;
     EXPECT_EQ(count_of(out, "dosya yazildi"), 0) << out;
-    EXPECT_EQ(game_state.toplam_elmas, 8) << "the exchange still counts in the running game";
-    EXPECT_EQ(game_state.nerdeyim, 2);
+    EXPECT_EQ(game_state.common.toplam_elmas, 8) << "the exchange still counts in the running game";
+    EXPECT_EQ(game_state.common.nerdeyim, 2);
     EXPECT_EQ(state_fault(), "");
     EXPECT_EQ(read_doc("profil.txt"), before) << "what was saved is kept";
 
@@ -169,9 +169,9 @@ TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
     mounted.clear();
     chmod(docs.c_str(), 0755);
     start();
-    EXPECT_EQ(game_state.toplam_elmas, 9);
-    EXPECT_EQ(game_state.map_score.get(2), 6200);
-    EXPECT_EQ(game_state.acilanbolumler.get(3), 1);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.map_score.get(2), 6200);
+    EXPECT_EQ(game_state.common.acilanbolumler.get(3), 1);
 }
 
 TEST_F(FaultsTest, ADocumentsPathUnderAFilePlaysAWholeAttackAndWritesNothing) {
@@ -182,7 +182,7 @@ TEST_F(FaultsTest, ADocumentsPathUnderAFilePlaysAWholeAttackAndWritesNothing) {
     play_writes();
     start_village1_attack();
     run("wait 8000");
-    EXPECT_GT(game_state.total_enemy_for_count, 0) << "the attack runs";
+    EXPECT_GT(game_state.enemy.total_enemy_for_count, 0) << "the attack runs";
     run("wait 40000");  // to its end, won or lost
     const std::string out = console_output();
     EXPECT_EQ(count_of(out, "cannot be written"), 1) << out;
@@ -250,11 +250,11 @@ TEST_F(FaultsTest, AProfileThatIsNotAFileStartsFromTheDefaultsAndTouchesNothingE
         c.make(docs + "/profil.txt", outside, kept);
         const std::set<std::string> outside_before = names_in(outside);
         start();
-        EXPECT_EQ(game_state.toplam_elmas, c.diamonds);
+        EXPECT_EQ(game_state.common.toplam_elmas, c.diamonds);
         play_writes();
         const std::string out = console_output();
         EXPECT_EQ(state_fault(), "");
-        EXPECT_EQ(game_state.toplam_elmas, c.diamonds - 1);
+        EXPECT_EQ(game_state.common.toplam_elmas, c.diamonds - 1);
         if (c.becomes_file) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(docs + "/profil.txt")));
             ProfileValues v{};
@@ -340,18 +340,18 @@ TEST_F(FaultsTest, AVillageFileGoneBeforeTheLevelSendsThePlayerBackToTheVillages
         enter(c.village);
         run("wait 2000");
         EXPECT_NE(console_output().find(c.file), std::string::npos);
-        EXPECT_EQ(game_state.nerdeyim, 2);
+        EXPECT_EQ(game_state.common.nerdeyim, 2);
         EXPECT_EQ(state_fault(), "");
-        EXPECT_EQ(game_state.enemygrup->children().size(), 0u) << "nothing of the village stays";
+        EXPECT_EQ(game_state.common.enemygrup->children().size(), 0u) << "nothing of the village stays";
         // Another village still plays.
         start_village1_attack();
         run("wait 8000");
-        EXPECT_EQ(game_state.nerdeyim, 3);
-        EXPECT_GT(game_state.total_enemy_for_count, 0);
+        EXPECT_EQ(game_state.common.nerdeyim, 3);
+        EXPECT_GT(game_state.enemy.total_enemy_for_count, 0);
         fs::remove(path);
         fs::create_symlink(std::string(BRIMHOLT_ASSET_DIR) + "/" + c.file, path);
     }
-    EXPECT_EQ(game_state.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
     fs::remove_all(options.assets);
 }
 
@@ -360,22 +360,22 @@ TEST_F(FaultsTest, AVillageWonIntoAMissingNextVillageKeepsTheWinAndGoesBack) {
     options.assets = asset_overlay();
     start();
     enter(3);
-    ASSERT_EQ(game_state.mapno, 3);
+    ASSERT_EQ(game_state.common.mapno, 3);
     fs::remove(options.assets + "/map4.txt");
     // The last attack of village 3 with its last enemy: killing it wins the village.
     GameState& g = game_state;
-    g.saldiri_basladi = 1;
-    g.saldirino = 30;
+    g.common.saldiri_basladi = 1;
+    g.common.saldirino = 30;
     attack_state(30)->tamam = 1;
-    g.total_money = 4100;
+    g.common.total_money = 4100;
     saldiri_yap(0, 1, GameState::kabak, GameState::kirmizi, 100);
-    const EnemyRef last = g.enemys.get(g.total_enemy_for_count);
+    const EnemyRef last = g.enemy.enemys.get(g.enemy.total_enemy_for_count);
     last->health = 0;
     dusman_oldur(last, false);
     wait(1000);
     const std::string out = console_output();
     EXPECT_NE(out.find("map4.txt"), std::string::npos) << out;
-    EXPECT_EQ(g.nerdeyim, 2);
+    EXPECT_EQ(g.common.nerdeyim, 2);
     EXPECT_EQ(state_fault(), "");
     ProfileValues v{};
     ASSERT_TRUE(profile_parse(read_doc("profil.txt"), v));
@@ -457,7 +457,7 @@ TEST_F(FaultsTest, TheLeftoversOfAKilledWriteGoAtTheNextStart) {
     write_doc(running, "9\n1\n1\n");
     start();
     EXPECT_EQ(names_in(docs), (std::set<std::string>{"build34txt", "profil.txt", running}));
-    EXPECT_EQ(game_state.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
 }
 
 // ============================================================================================

@@ -67,11 +67,11 @@ std::string GameTest::read_doc(const std::string& name) {
 }
 
 void GameTest::enter_village(int n) {
-    game_state.acilanbolumler[n] = 1;
-    if (game_state.nerdeyim == 1) run("tap 640 260");
+    game_state.common.acilanbolumler[n] = 1;
+    if (game_state.common.nerdeyim == 1) run("tap 640 260");
     run(tile_tap(n));
-    ASSERT_EQ(game_state.nerdeyim, 3);
-    ASSERT_EQ(game_state.mapno, n);
+    ASSERT_EQ(game_state.common.nerdeyim, 3);
+    ASSERT_EQ(game_state.common.mapno, n);
 }
 
 std::string GameTest::tile_tap(int n) {

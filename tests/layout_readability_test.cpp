@@ -134,7 +134,7 @@ TEST_F(VillageSelectReadability, TitlesScoresAndLocksKeepClear) {
         start(lang);
         ASSERT_TRUE(backend_up());
         for (int n : {1, 8, 10, 12}) {
-            const TileRef tile = game_state.maplar_onizleme.get(n);
+            const TileRef tile = game_state.view.maplar_onizleme.get(n);
             const eng::Text& title = *tile->text;
             const eng::Text& score = *tile->lastscore_text;
             EXPECT_EQ(score.y, tile->y) << "the score stays at the tile's top";
