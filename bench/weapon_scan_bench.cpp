@@ -121,14 +121,12 @@ public:
 
 private:
     bool start_game() {
-        char tmpl[] = "/tmp/brimholt-bench-XXXXXX";
-        const char* dir = mkdtemp(tmpl);
-        if (!dir) return false;
+        const std::string dir = bench::temp_dir("weapon-scan");
         StartOptions opt;
         opt.headless = true;
         opt.seeded = true;
         opt.seed = 1;
-        opt.docs = std::string(dir) + "/docs";
+        opt.docs = dir + "/docs";
         return main_startup(opt);
     }
 

@@ -16,35 +16,20 @@
 #include "driver/driver.h"
 #include "game_fixture.h"
 #include "ic_gui/ic_gui.h"
+#include "test_io.h"
 
 namespace {
 
 using nlohmann::json;
-
-// A documents directory inside a new temporary directory, which `made` collects so the
-// test can remove it at its end.
-std::string fresh_docs(std::vector<std::string>& made) {
-    char tmpl[] = "/tmp/brimholt-desktop-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) return "/tmp/brimholt-desktop-unmade/docs";
-    made.push_back(d);
-    return std::string(d) + "/docs";
-}
 
 class DesktopTest : public GameTest {
 protected:
     // A new game in a documents directory of its own (a spent diamond is saved in the
     // profile, so two runs that must start alike cannot share one).
     void fresh(const std::string& lang = "en") {
-        docs = options.docs = fresh_docs(made_dirs);
+        docs = options.docs = temp_dir("desktop") + "/docs";
         start(lang);
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        std::error_code ignored;
-        for (const std::string& d : made_dirs) std::filesystem::remove_all(d, ignored);
-    }
-    std::vector<std::string> made_dirs;
 
     json state() { return json::parse(driver_state_json()); }
 

@@ -49,43 +49,9 @@ std::string asset_overlay() {
 
 // The game binary headless, reading its script from a pipe that this process feeds, so it
 // is alive, playing or waiting for the next line, until it is killed.
-struct FedGame {
-    pid_t pid = -1;
-    int feed = -1;  // the write end of the game's standard input
-
-    explicit FedGame(const std::string& docs) {
-        int p[2];
-        if (pipe(p) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(p[0], 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            close(p[1]);
-            execl(BRIMHOLT_BIN, BRIMHOLT_BIN, "--headless", "--seed", "7", "--docs", docs.c_str(), "--script",
-                  "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(p[0]);
-        feed = p[1];
-    }
-    void send(const std::string& lines) const {
-        for (std::size_t done = 0; done < lines.size();) {
-            const ssize_t n = ::write(feed, lines.data() + done, lines.size() - done);
-            if (n <= 0) return;  // the game is gone
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    // SIGKILL; true when it was the kill that ended the game.
-    bool kill_now() {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        close(feed);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-};
+std::vector<std::string> fed_game(const std::string& docs) {
+    return {"--headless", "--seed", "7", "--docs", docs, "--script", "-"};
+}
 
 // The rules every printed state keeps (fuzz/state_checks.h).
 std::string state_fault() { return state_checks::fault(json::parse(driver_state_json())); }
@@ -408,8 +374,8 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
         fs::create_directories(docs);
         write_text(docs + "/build34txt", "0");
         write_text(docs + "/profil.txt", profile_format(saved_game(start_diamonds)));
-        FedGame game(docs);
-        ASSERT_GT(game.pid, 0);
+        ChildGame game(fed_game(docs), {}, "-");
+        ASSERT_TRUE(game.started());
         game.send(opening);
         // The attack is on once the exchanges start showing in the saved profile.
         ProfileValues v{};
@@ -423,7 +389,8 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
         ASSERT_LT(v[0], start_diamonds) << "the exchanges never started";
         game.send(exchanges);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        ASSERT_TRUE(game.kill_now()) << "the game ended before it was killed";
+        game.signal(SIGKILL);
+        ASSERT_EQ(game.wait_exit(30), 128 + SIGKILL) << "the game ended before it was killed";
 
         const std::string left = read_text(docs + "/profil.txt");
         ProfileValues after{};
@@ -498,7 +465,7 @@ TEST(Faults, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
                                    0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
     fs::remove(assets + "/map2.jpg");
     write_text(assets + "/map2.jpg", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
-    const std::string script = docs + "/../enter2.txt";
+    const std::string script = temp_dir("script") + "/enter2.txt";
     write_text(script, std::string(kToSelect) + "\nwait 500\n" + GameTest::tile_tap(2) +
                            "wait 2000\nstate\n" + GameTest::tile_tap(3) + "wait 2000\nstate\n");
     std::string out;
