@@ -70,5 +70,7 @@ void desktop_resize(int w, int h);
 // damaged or foreign file writes one console line and is ignored (rewritten at the next
 // change). Call before the window opens.
 void window_settings_apply(const std::string& docs_dir, eng::BackendOptions& opt);
+// The window settings file's name, in the directory window_settings_apply reads.
+const char* window_settings_file_name();
 // Writes the settings now when they changed since the last write (at exit).
 void window_settings_flush();

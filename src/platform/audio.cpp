@@ -22,6 +22,17 @@ const std::string kNoFile;
 
 }  // namespace
 
+namespace {
+std::string& unavailable_reason() {
+    static std::string* why = new std::string;  // read by whatever outlives main
+    return *why;
+}
+}  // namespace
+
+bool audio_available() { return unavailable_reason().empty(); }
+const std::string& audio_unavailable_reason() { return unavailable_reason(); }
+void audio_report(const std::string& why) { unavailable_reason() = why; }
+
 std::string ogg_header_fault(long rate, int channels, double seconds) {
     if (rate < kOggMinRate || rate > kOggMaxRate)
         return "a sample rate of " + std::to_string(rate) + " Hz (" + std::to_string(kOggMinRate) + " to " +

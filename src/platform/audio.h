@@ -66,6 +66,16 @@ std::string ogg_header_fault(long rate, int channels, double seconds);
 // returns the same keeps the window and headless in step.
 double ogg_length_ms(const std::string& path);
 
+// Whether the game's sound could start. False only once the window's audio driver or its
+// device failed to open: the game then plays silently (said once on stderr) and a settings
+// screen can show the player "sound unavailable". True headless (no device is asked for)
+// and before the backend has started. Set by the backend; read on the game thread.
+bool audio_available();
+// What failed, for a line the player reads (SDL's message); empty while available.
+const std::string& audio_unavailable_reason();
+// The backend's report: `why` empty when the sound started.
+void audio_report(const std::string& why);
+
 struct SoundLogEntry {
     double t;
     std::string file;

@@ -461,6 +461,10 @@ private:
 Canvas* window_canvas();
 Canvas* screenshot_canvas();
 
+// `surface` encoded as a PNG file's bytes into `out`. False (IMG_GetError says why) when it
+// cannot be.
+bool encode_png(SDL_Surface* surface, std::string& out);
+
 // ---- audio ---------------------------------------------------------------------------------
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
@@ -504,8 +508,8 @@ private:
 class SdlAudio : public AudioBackend {
 public:
     ~SdlAudio() override;
-    bool open();   // Mix_OpenAudio and the fixed channels; false (logged) when there is no device
-    void close();  // halts and frees everything; later calls do nothing
+    bool open(std::string& why);  // Mix_OpenAudio and the fixed channels; false (`why` says) without a device
+    void close();                 // halts and frees everything; later calls do nothing
     bool is_open() const { return open_; }
 
     double load(int index, const std::string& path) override;
