@@ -146,7 +146,7 @@ TEST_F(SettingsTest, AHeadlessRunKeepsSettingsOnlyInTheDirectoryItIsGiven) {
     const std::string d = dir();
     std::ofstream(d + "/settings.txt") << "brimholt settings 1\nlanguage tr\n";
     std::ofstream(d + "/state.txt") << "state\n";
-    std::ofstream(d + "/change.txt") << "key f2\nkey down\nkey down\nkey right\nstate\n";
+    std::ofstream(d + "/change.txt") << "key f2\nkey down\nkey down\nkey right\nkey right\nstate\n";
     HeadlessRun withconf = run_headless("--seed 1 --config " + d + " --script " + d + "/state.txt");
     EXPECT_NE(withconf.out.find("\"cihaz_dili\":\"tr\""), std::string::npos) << withconf.out;
     // --lang chooses the language of the run over the settings.
