@@ -141,6 +141,11 @@ inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
+// A game controller's event (plugged, pulled, a button, the left stick) given to the
+// engine's pad; false for any other event. gamepad_close_all closes every controller.
+bool gamepad_event(const SDL_Event& ev);
+void gamepad_close_all();
+
 // SDL's own name of the key, lower-cased ("escape", "backspace", "left shift", "f11").
 std::string physical_key_name(SDL_Keycode sym);
 

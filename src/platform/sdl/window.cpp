@@ -285,6 +285,9 @@ bool muted(const SDL_Event& ev) {
         case SDL_TEXTINPUT: return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: return ev.key.keysym.sym != SDLK_F11;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: return true;
         default: return false;
     }
 }
@@ -321,6 +324,7 @@ void handle(const SDL_Event& ev, FrameInput& out) {
     State& s = state();
     double x = 0, y = 0;
     if (muted(ev)) return;
+    if (gamepad_event(ev)) return;
     switch (ev.type) {
         case SDL_QUIT: out.quit = true; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -522,6 +526,7 @@ void backend_shutdown() {
     s.hand = nullptr;
     s.hand_shown = false;
 
+    gamepad_close_all();
     audio().close();  // stays installed in the mixer, silent from now on
     Mix_Quit();
     eng::set_text_metrics(nullptr);
