@@ -44,6 +44,8 @@ constexpr int kMaxPictureSide = 8192;                  // a picture file claimin
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
 constexpr int64_t kDropPixelsAbove = 512 * 512;  // the window keeps a bigger picture as its texture only
 constexpr uint64_t kUnshownFrames = 120;
+constexpr int kAtlasSide = 2048;           // accelerated renderers: pictures share pages this big...
+constexpr int kAtlasMaxPictureSide = 512;  // ... when no side is longer than this
 constexpr int kMappedBufferBytes =
     256 *
     1024;  // window: a buffer this big or bigger has a mapping of its own         // a picture freed when unshown goes after this many frames
@@ -358,6 +360,10 @@ public:
     void draw_stage(double scale);
     // The texture of a picture for this renderer, made on first use.
     SDL_Texture* texture(const Picture& p);
+    // How many draw calls the last frame cost the renderer: SDL joins consecutive copies
+    // and triangles of one texture and blend mode into one call (anything else between
+    // them, a fill or a clip change, ends it).
+    std::size_t draw_batches() const { return batches_; }
     // How many children of cached groups the last frame drew from their pictures.
     std::size_t drawn_from_cache() const { return from_cache_; }
     // How many settled children the last frame copied from looks of their own (impostors).
@@ -417,6 +423,13 @@ private:
     const Cached* text_entry(const Text& t, int pixel_size);
     const Cached* circle_entry(int diameter);
     SDL_Texture* dot_texture();
+    // Counts a draw call when this one (texture or none, with its blend mode) cannot join
+    // the previous one; call before each SDL draw.
+    void batch(SDL_Texture* tex);
+    // Accelerated renderers: the picture's place in a shared page (atlas.cpp), so copies
+    // of different pictures join into one draw call; false when it has none (too big, or
+    // the software renderer, where sharing gains nothing).
+    bool atlas_slot(const Picture& p, SDL_Texture*& tex, int& ox, int& oy);
     void evict();
     void free_unshown_pictures();
 
@@ -484,7 +497,21 @@ private:
     uint64_t frame_ = 0;
     std::vector<SDL_Texture*> pictures_;  // by Picture::id
     std::vector<bool> tried_;             // by Picture::id
-    std::vector<uint64_t> shown_;         // by Picture::id: frame_ when its texture was last asked for
+    struct AtlasPage {
+        SDL_Texture* tex = nullptr;  // owned
+        int x = 0, shelf_y = 0, shelf_h = 0;
+    };
+    struct AtlasSlot {
+        bool tried = false;
+        int page = -1, x = 0, y = 0;  // the picture's top-left texel in its page
+    };
+    std::vector<AtlasPage> atlas_;
+    std::vector<AtlasSlot> slots_;  // by Picture::id
+    std::vector<uint32_t> atlas_staging_;
+    std::size_t batches_ = 0;
+    SDL_Texture* last_tex_ = nullptr;
+    SDL_BlendMode last_blend_ = SDL_BLENDMODE_INVALID;
+    std::vector<uint64_t> shown_;  // by Picture::id: frame_ when its texture was last asked for
     bool drops_pixels_ = false;
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels

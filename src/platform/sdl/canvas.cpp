@@ -123,6 +123,7 @@ Canvas::~Canvas() {
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
     destroy(premod_);
+    for (AtlasPage& page : atlas_) destroy(page.tex);
     destroy(wobble_tex_);
     for (auto& L : layers_) {
         for (auto& s : L->segs) drop_segment(*L, s.get());
@@ -201,6 +202,9 @@ void Canvas::draw_stage(double scale) {
     }
     from_cache_ = 0;
     from_impostors_ = 0;
+    batches_ = 0;
+    last_tex_ = nullptr;
+    last_blend_ = SDL_BLENDMODE_INVALID;
     const Group& root = eng::stage();
     const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
     const Affine root_m = root.local_transform().then(to_pixels);
@@ -272,17 +276,25 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
                           double w, double h, double alpha) {
     const double margin = obj.wobble > 0 ? obj.wobble * scale_ : 0;
     if (!on_target(m, 0, 0, w, h, margin)) return;
-    SDL_Texture* tex = texture(p);
+    SDL_Texture* tex = nullptr;
+    SDL_Rect at = src;  // src where the texture holds it
+    int ox = 0, oy = 0;
+    if (atlas_slot(p, tex, ox, oy)) {
+        at.x += ox;
+        at.y += oy;
+    } else {
+        tex = texture(p);
+    }
     if (!tex) return;
     const SDL_Color mod = modulation(obj.tint, alpha);
-    if (obj.wobble > 0) return draw_wobble(tex, src, m, w, h, mod, obj.wobble);
+    if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
     if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
     if (worth_premodulating(src, m, w, h, mod)) {
         if (SDL_Texture* t = premodulated(p, src, mod))
             return draw_quad(t, SDL_Rect{0, 0, src.w, src.h}, m, 0, 0, w, h, SDL_Color{255, 255, 255, 255},
                              false);
     }
-    draw_quad(tex, src, m, 0, 0, w, h, mod, p.opaque);
+    draw_quad(tex, at, m, 0, 0, w, h, mod, p.opaque);
 }
 
 // SDL's software renderer blends a tinted or faded copy through a general per-pixel loop
@@ -341,6 +353,7 @@ void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m,
         verts_.push_back(vertex(x, y, mod, (src.x + u * src.w) / tw, (src.y + v * src.h) / th));
     });
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    batch(tex);
     SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), mesh_indices_.data(),
                        static_cast<int>(mesh_indices_.size()));
 }
@@ -351,9 +364,13 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     m.apply(x0, y0, ox, oy);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_SetTextureBlendMode(tex, additive_                              ? SDL_BLENDMODE_ADD
-                                 : replace_ || (opaque && mod.a == 255) ? SDL_BLENDMODE_NONE
-                                                                        : SDL_BLENDMODE_BLEND);
+    // An opaque copy is not blended on the software renderer, where blending costs; on
+    // an accelerated one it costs nothing, and one blend mode for all lets copies join.
+    const bool plain = replace_ || (opaque && mod.a == 255 && whole_pixels_);
+    SDL_SetTextureBlendMode(tex, additive_ ? SDL_BLENDMODE_ADD
+                                 : plain   ? SDL_BLENDMODE_NONE
+                                           : SDL_BLENDMODE_BLEND);
+    batch(tex);
 
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
         // Unrotated: whole pixels, so an unscaled object is a plain copy and neighbours
@@ -495,6 +512,7 @@ void Canvas::draw_emitter(const Emitter& em, const Affine& m, double alpha) {
     }
     if (indices_.empty()) return;
     SDL_SetTextureBlendMode(tex, em.def.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    batch(tex);
     SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -507,6 +525,7 @@ void Canvas::draw_rect(const DisplayObject& obj, const Affine& m, double alpha) 
     const SDL_Color c = modulation(obj.tint, alpha);
     SDL_SetRenderDrawBlendMode(r_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    batch(nullptr);
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
         const long x1 = std::lround(m.e), y1 = std::lround(m.f);
         const long x2 = std::lround(m.e + m.a * w), y2 = std::lround(m.f + m.d * h);
@@ -529,6 +548,18 @@ void Canvas::draw_rect(const DisplayObject& obj, const Affine& m, double alpha) 
 }
 
 // ---- geometry and caches -------------------------------------------------------------------
+
+void Canvas::batch(SDL_Texture* tex) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (tex)
+        SDL_GetTextureBlendMode(tex, &blend);
+    else
+        SDL_GetRenderDrawBlendMode(r_, &blend);
+    if (tex == last_tex_ && blend == last_blend_) return;
+    last_tex_ = tex;
+    last_blend_ = blend;
+    ++batches_;
+}
 
 bool Canvas::on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const {
     double xs[4], ys[4];
