@@ -52,6 +52,7 @@ constexpr int kMappedBufferBytes =
 constexpr std::size_t kCacheKeep = 256;   // text/circle textures cached before unused ones go
 constexpr int kPremodulateMaxSide = 256;  // software renderer: tint pictures' pixels up to this size...
 constexpr double kPremodulateOverheadPixels = 3000;  // ... when 3 x the pixels covered exceed theirs and this
+constexpr std::size_t kTintedPixels = 1 << 20;       // software renderer: pixels of tinted copies kept (4 MB)
 constexpr std::size_t kPremultipliedKept = 8;        // tinted, premultiplied copies of wobbling pictures kept
 constexpr double kQuadCellPixels = 256;  // software renderer: a textured quad's cells at most this wide
 constexpr double kRotozoomMaxPixels =
@@ -414,8 +415,11 @@ private:
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
     bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
-    // src of p with the tint and opacity applied, in a scratch texture valid until the next call.
+    // src of p with the tint and opacity applied: a texture kept for the frames that ask
+    // for the same (valid until the frame after the last that asked), or, when the kept
+    // ones this frame uses fill kTintedPixels, a scratch texture valid until the next call.
     SDL_Texture* premodulated(const Picture& p, const SDL_Rect& src, SDL_Color mod);
+    bool tint_into(SDL_Texture* t, const Picture& p, const SDL_Rect& src, SDL_Color mod);
     void draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
                             double w, double h, SDL_Color mod);
     bool on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const;
@@ -517,6 +521,13 @@ private:
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* premod_ = nullptr;  // scratch for premodulated(); owned
+    struct Tinted {
+        SDL_Texture* tex = nullptr;  // owned
+        int w = 0, h = 0;
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Tinted> tinted_;  // by picture, source box and modulation
+    std::size_t tinted_pixels_ = 0;
     bool cpu_drawing_ = true;
     int layer_factor_ = 2;                // target pixels a layer pixel spans, each way
     std::vector<uint32_t> wobble_layer_;  // premultiplied, 1 / layer_factor_ of the target's size

@@ -123,6 +123,7 @@ Canvas::~Canvas() {
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
     destroy(premod_);
+    for (auto& [key, t] : tinted_) destroy(t.tex);
     for (AtlasPage& page : atlas_) destroy(page.tex);
     destroy(wobble_tex_);
     for (auto& L : layers_) {
@@ -313,7 +314,51 @@ bool Canvas::worth_premodulating(const SDL_Rect& src, const Affine& m, double w,
     return 3 * covered > src_pixels + kPremodulateOverheadPixels;
 }
 
+// Tinted copies come back frame after frame (an enemy kind's tint, a remain's fade held
+// still): each is made once and kept while it is asked for, up to kTintedPixels; the
+// least lately used not asked for this frame go first.
 SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Color mod) {
+    const SDL_Surface* s = pictures().pixels(p);
+    if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
+    uint64_t key = (uint64_t(uint32_t(p.id)) << 32) ^
+                   (uint64_t(mod.r) << 24 | uint64_t(mod.g) << 16 | uint64_t(mod.b) << 8 | uint64_t(mod.a));
+    for (int v : {src.x, src.y, src.w, src.h}) key = (key ^ uint64_t(uint32_t(v))) * 1099511628211ULL;
+    auto it = tinted_.find(key);
+    if (it != tinted_.end() && it->second.w == src.w && it->second.h == src.h) {
+        it->second.used = frame_;
+        return it->second.tex;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h);
+    while (tinted_pixels_ + pixels > kTintedPixels) {
+        auto oldest = tinted_.end();
+        for (auto e = tinted_.begin(); e != tinted_.end(); ++e)
+            if (e->second.used != frame_ && (oldest == tinted_.end() || e->second.used < oldest->second.used))
+                oldest = e;
+        if (oldest == tinted_.end()) break;
+        tinted_pixels_ -=
+            static_cast<std::size_t>(oldest->second.w) * static_cast<std::size_t>(oldest->second.h);
+        destroy(oldest->second.tex);
+        tinted_.erase(oldest);
+    }
+    if (it == tinted_.end() && tinted_pixels_ + pixels <= kTintedPixels) {
+        Tinted t;
+        t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src.w, src.h);
+        if (t.tex) {
+            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.tex, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            if (!tint_into(t.tex, p, src, mod)) {
+                destroy(t.tex);
+                return nullptr;
+            }
+            t.w = src.w;
+            t.h = src.h;
+            t.used = frame_;
+            tinted_pixels_ += pixels;
+            tinted_[key] = t;
+            return t.tex;
+        }
+    }
+    // No room among this frame's copies: the scratch texture, written for this copy.
     if (!premod_) {
         premod_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     kPremodulateMaxSide, kPremodulateMaxSide);
@@ -321,13 +366,17 @@ SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Col
         SDL_SetTextureBlendMode(premod_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(premod_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    const SDL_Surface* s = pictures().pixels(p);
-    if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
+    return tint_into(premod_, p, src, mod) ? premod_ : nullptr;
+}
+
+// Writes src of p, tinted and faded with the same products as SDL's own (x * m / 255),
+// into the top-left of t; SDL draws what is queued with t first.
+bool Canvas::tint_into(SDL_Texture* t, const Picture& p, const SDL_Rect& src, SDL_Color mod) {
+    const SDL_Surface* s = p.surface;
     const SDL_Rect region{0, 0, src.w, src.h};
     void* locked = nullptr;
     int pitch = 0;
-    // Written straight into the texture's pixels; SDL draws what is queued with it first.
-    if (SDL_LockTexture(premod_, &region, &locked, &pitch) != 0) return nullptr;
+    if (!s || SDL_LockTexture(t, &region, &locked, &pitch) != 0) return false;
     const uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
     for (int y = 0; y < src.h; ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
@@ -340,8 +389,8 @@ SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Col
                      (times_over_255((c >> 8) & 0xff, mg) << 8) | times_over_255(c & 0xff, mb);
         }
     }
-    SDL_UnlockTexture(premod_);
-    return premod_;
+    SDL_UnlockTexture(t);
+    return true;
 }
 
 void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double w, double h,
