@@ -419,7 +419,11 @@ const cases = {
     });
     await page.goto(`${base}/index.html?seed=1&lang=en&script=test/village12.txt`, { waitUntil: 'load' });
     await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
-    await page.waitForFunction('Module.brimholtEnded !== undefined', { timeout: 480000, polling: 1000 });
+    // The replay lasts as long as its game (about 330 s): looked at every few seconds.
+    for (const end = Date.now() + 480000; !(await page.evaluate('Module.brimholtEnded !== undefined'));) {
+      if (Date.now() > end) throw new Error('the replay did not end');
+      await sleep(2000);
+    }
     const { frames, states } = await page.evaluate(() => ({ frames: window.__frames, states: window.__states }));
     await context.close();
     if (states.length < 10) throw new Error(`the replay printed ${states.length} states`);
