@@ -36,7 +36,7 @@ constexpr double kWobblePeriodX = 1500;                // ms per wave of the sid
 constexpr double kWobblePeriodY = 1900;                // ms per wave of the up-and-down sway
 constexpr double kWobbleWaves = 1.0;                   // waves across the image
 constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-right
-constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
+constexpr SDL_Color kEmbossDark{20, 20, 20, 220};      // copies 1 unit away on the other sides
 constexpr int kProbeFontSize = 24;                     // size a font is opened at to check it
 constexpr std::size_t kMaxFontBytes = 64 << 20;        // a bigger font file is refused
 constexpr int kDotTextureSize = 32;                    // the soft dot of texture-less particles
@@ -251,7 +251,8 @@ public:
     // Opens the font file `name` (from the resource directory) once; false with a message.
     bool load(const std::string& name);
     // The font at a whole-number size, opened on first use; nullptr when it cannot be.
-    // Its line height (TTF_FontHeight) is at most 0.95 `size` (see open_within).
+    // Opened at `size` pixels to the em, as asked: a glyph is drawn as tall as its face
+    // makes it at that size.
     TTF_Font* get(const std::string& name, int size);
     void clear();
 
@@ -266,7 +267,6 @@ private:
         std::map<int, TTF_Font*> sizes;
     };
     Face* face(const std::string& name);
-    static TTF_Font* open_within(const Face& f, int size);
     std::unordered_map<std::string, Face> faces_;
 };
 
@@ -277,10 +277,12 @@ class TtfMetrics : public TextMetrics {
 public:
     void measure(const std::string& font_file, double size, const std::string& utf8, double& w,
                  double& h) override;
+    bool ink(const std::string& font_file, double size, const std::string& utf8, double& top,
+             double& bottom) override;
 };
 
 // Text rendered into surfaces: `fill` holds the lines in white (tinted when drawn),
-// `shadow` the embossing copies (dark up-left, light down-right) or nullptr. `pad` is the
+// `shadow` the embossing copies (a dark rim, light down-right) or nullptr. `pad` is the
 // shadow's margin in pixels on every side.
 struct TextSurfaces {
     SDL_Surface* fill = nullptr;
