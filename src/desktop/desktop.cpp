@@ -121,6 +121,7 @@ void desktop_load() {
     settings_apply(player_settings(), player_settings());
     keys_install();
     bindings_install();
+    pad_install();
     hooks_install();
     window_settings_install();
     desktop_refresh();
@@ -131,6 +132,7 @@ void desktop_unload() {
     Layer& l = layer();
     eng::backend_set_frame_hook(nullptr);
     bindings_uninstall();
+    pad_uninstall();
     if (settings_screen_open()) settings_screen_toggle();
     eng::Input& input = eng::engine().input;
     input.set_pointer_hooks(eng::PointerHooks{});
@@ -151,6 +153,7 @@ void desktop_refresh() {
     next_refresh();
     settings_refresh();
     settings_button_refresh();
+    ring_refresh();
     keep_on_top(l.top);
 }
 
