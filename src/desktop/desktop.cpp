@@ -122,6 +122,7 @@ void desktop_load() {
     settings_apply(player_settings(), player_settings());
     keys_install();
     bindings_install();
+    pad_install();
     hooks_install();
     window_settings_install();
     desktop_refresh();
@@ -132,6 +133,7 @@ void desktop_unload() {
     Layer& l = layer();
     eng::backend_set_frame_hook(nullptr);
     bindings_uninstall();
+    pad_uninstall();
     if (settings_screen_open()) settings_screen_toggle();
     eng::Input& input = eng::engine().input;
     input.set_pointer_hooks(eng::PointerHooks{});
@@ -155,6 +157,7 @@ void desktop_refresh() {
     guide_refresh();
     settings_refresh();
     settings_button_refresh();
+    ring_refresh();
     keep_on_top(l.top);
 }
 

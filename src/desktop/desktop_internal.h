@@ -69,6 +69,7 @@ struct Layer {
     GroupRef settings;
     CustomRef settings_shade;  // its first child: dims the screen beneath, holds a slider's drag
     ImageRef settings_button;  // on the main menu
+    ImageRef ring;             // the controller's pointer
 };
 
 Layer& layer();
@@ -158,6 +159,11 @@ void settings_build(GroupRef& top);
 void settings_refresh();
 // Keys while the screen is open: true when it took the key (the game does not see it).
 bool settings_key(const eng::KeyEvent& e);
+// pad_actions.cpp: the controller's buttons, its d-pad jumps and its ring.
+void pad_install();
+void pad_uninstall();
+void ring_refresh();
+
 // The main menu's gear button.
 void settings_button_build();
 void settings_button_refresh();
