@@ -9,6 +9,7 @@
 // [SECTION] Pointer and tooltips
 // [SECTION] Focus
 // [SECTION] The window file
+// [SECTION] What a newcomer is told
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -512,7 +513,7 @@ TEST_F(DesktopTest, ADamagedOrForeignWindowFileIsIgnoredWithOneLineAndRewrittenA
 }  // namespace
 
 // ============================================================================================
-// What a newcomer is told
+// [SECTION] What a newcomer is told
 // ============================================================================================
 
 // The layer as the next frame would show it.
