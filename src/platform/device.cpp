@@ -18,7 +18,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine.h"
 
@@ -131,6 +133,20 @@ void opening_ends(const std::string& url, bool started = true) {
     Opening& o = openings()[url];
     o.running = false;
     o.at = std::chrono::steady_clock::now();
+}
+
+// Helpers started while no thread could watch them, reaped when they have ended.
+std::vector<pid_t>& unwatched() {
+    static auto* p = new std::vector<pid_t>;
+    return *p;
+}
+
+void reap_unwatched() {
+    std::lock_guard<std::mutex> lock(openings_mutex());
+    std::vector<pid_t>& p = unwatched();
+    p.erase(
+        std::remove_if(p.begin(), p.end(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+        p.end());
 }
 
 // In the browser the documents directory is a copy in memory of the page's storage: every
@@ -371,14 +387,22 @@ bool Device::open_url(const std::string& url) const {
         fail("cannot open " + url, rc);
         return false;
     }
-    // Reap the helper without holding up the game, and say so if it failed.
-    std::thread([pid, url] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // Reap the helper without holding up the game, and say so if it failed. Without a
+    // thread (a process limit) it is reaped at the next opening instead.
+    reap_unwatched();
+    try {
+        std::thread([pid, url] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            opening_ends(url);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                log_error("device", "cannot open " + url + ": xdg-open failed");
+        }).detach();
+    } catch (const std::system_error&) {
         opening_ends(url);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            log_error("device", "cannot open " + url + ": xdg-open failed");
-    }).detach();
+        std::lock_guard<std::mutex> lock(openings_mutex());
+        unwatched().push_back(pid);
+    }
     return true;
 }
 

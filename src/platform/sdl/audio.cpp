@@ -218,7 +218,7 @@ double SdlAudio::load(int index, const std::string& path) {
         decode_later(index, path);
         return from_headers;
     }
-    if (kDecodeThreads && from_headers >= 0) {
+    if (decode_threads() && from_headers >= 0) {
         replace(index, nullptr, nullptr);
         decode_effect(index);
         return from_headers;
@@ -247,8 +247,15 @@ void SdlAudio::decode_effect(int index) {
         effect_jobs_.push_back(Job{index, gen_[i], path_[i]});
         if (!effect_worker_.joinable()) {
             quit_ = false;
-            effect_worker_ = std::thread(&SdlAudio::worker_main, this, true);
+            if (!start_worker(effect_worker_, [this] { worker_main(true); })) effect_jobs_.pop_back();
         }
+    }
+    if (!effect_worker_.joinable()) {
+        pending_[i] = false;  // decoded here and now, as without threads
+        Mix_Chunk* chunk = Mix_LoadWAV(path_[i].c_str());
+        if (!chunk) eng::log_error("audio", "cannot load " + path_[i] + ": " + Mix_GetError());
+        replace(index, chunk, nullptr);
+        return;
     }
     effect_wake_.notify_one();
 }
@@ -286,10 +293,10 @@ void SdlAudio::ask_decode(int index) {
     for (const Done& d : done_)
         if (d.index == index && d.gen == gen_[i]) return;
     jobs_.push_front(Job{index, gen_[i], path_[i]});
-    if (!kDecodeThreads) return;  // collect() decodes it, a slice each frame
+    if (!decode_threads()) return;  // collect() decodes it, a slice each frame
     if (!worker_.joinable()) {
         quit_ = false;
-        worker_ = std::thread(&SdlAudio::worker_main, this, false);
+        if (!start_worker(worker_, [this] { worker_main(false); })) return;  // as without threads
     }
     wake_.notify_one();
 }
@@ -384,7 +391,7 @@ void SdlAudio::decode_slice() {
 
 void SdlAudio::collect() {
     if (!open_) return;
-    if (!kDecodeThreads) decode_slice();
+    if (!decode_threads()) decode_slice();
     collect_done();
 }
 
@@ -586,11 +593,13 @@ bool backend_check_sounds(const std::vector<std::string>& paths, std::string* fi
         for (std::size_t i; (i = next++) < paths.size();) faults[i] = sound_fault(full[i], lengths[i]);
     };
     const unsigned threads =
-        sdl::kDecodeThreads ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+        sdl::decode_threads() ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
+    std::vector<std::thread> pool(threads - 1);
+    for (std::thread& t : pool)
+        if (!sdl::start_worker(t, work)) break;  // this thread does the rest
     work();
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool)
+        if (t.joinable()) t.join();
     // Said and stopped at as when checked one by one: the first that fails, in order.
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!faults[i].empty()) {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,13 @@ constexpr bool kDecodeThreads = false;  // the browser: everything decodes on th
 #else
 constexpr bool kDecodeThreads = true;  // start-up pictures and the music decode on worker threads
 #endif
+// Whether decoding goes to worker threads: never in the browser, and no more once a thread
+// could not be made (a process limit): the work is then done on the game thread, as in the
+// browser, a slice at a time.
+bool decode_threads();
+// Starts `t` running `work`; false when no thread can be made (said once on stderr, and
+// decode_threads() is false from then on): the caller then does the work itself.
+bool start_worker(std::thread& t, std::function<void()> work);
 constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
 constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
 constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played

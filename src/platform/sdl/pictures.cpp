@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -205,6 +206,24 @@ bool PictureStore::keep(const std::string& name, SDL_Surface* argb, const std::s
     return add(name, argb) != nullptr;
 }
 
+namespace {
+std::atomic<bool> g_no_threads{false};
+}  // namespace
+
+bool decode_threads() { return kDecodeThreads && !g_no_threads.load(); }
+
+bool start_worker(std::thread& t, std::function<void()> work) {
+    try {
+        t = std::thread(std::move(work));
+        return true;
+    } catch (const std::system_error& e) {
+        if (!g_no_threads.exchange(true))
+            eng::log_error("render", std::string("no thread can be started (") + e.what() +
+                                         "); pictures and sounds decode on the game's own thread");
+        return false;
+    }
+}
+
 bool PictureStore::load_all(const std::vector<std::string>& names) {
     std::vector<std::string> todo;
     for (const std::string& n : names)
@@ -216,17 +235,19 @@ bool PictureStore::load_all(const std::vector<std::string>& names) {
         for (std::size_t i; (i = next++) < todo.size();) decoded[i] = decode(resolve(todo[i]), errors[i]);
     };
     const unsigned threads =
-        kDecodeThreads ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
-    std::vector<std::thread> pool;
+        decode_threads() ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
+    std::vector<std::thread> pool(threads - 1);
     // A thread SDL did not start frees SDL's per-thread state (the error text of a failed
-    // decode) itself, or it leaks.
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back([&] {
-            work();
-            SDL_TLSCleanup();
-        });
+    // decode) itself, or it leaks. Without threads this one does it all.
+    for (std::thread& t : pool)
+        if (!start_worker(t, [&] {
+                work();
+                SDL_TLSCleanup();
+            }))
+            break;
     work();
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool)
+        if (t.joinable()) t.join();
     // Kept in the order asked for, so picture ids do not depend on the threads.
     bool ok = true;
     for (std::size_t i = 0; i < todo.size(); ++i) ok &= keep(todo[i], decoded[i], errors[i]);
@@ -279,11 +300,12 @@ void PictureStore::decode_later(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(later_.mu);
     for (const std::string& n : names)
         if (!by_name_.count(n) && !failed_.count(n)) later_.todo.push_back(Later::Job{n, resolve(n)});
-    if (!kDecodeThreads || later_.todo.empty() || later_.running) return;
+    if (!decode_threads() || later_.todo.empty() || later_.running) return;
     later_.running = true;
     later_.quit = false;
     if (later_.worker.joinable()) later_.worker.join();
-    later_.worker = std::thread([this] { work_later(); });
+    // Without a thread adopt() decodes them, one a frame.
+    if (!start_worker(later_.worker, [this] { work_later(); })) later_.running = false;
 }
 
 void PictureStore::work_later() {
@@ -339,7 +361,7 @@ std::vector<const Picture*> PictureStore::adopt() {
         std::lock_guard<std::mutex> lock(later_.mu);
         done.swap(later_.done);
         // Without threads, one picture a frame.
-        if (!kDecodeThreads && !later_.todo.empty()) {
+        if (!decode_threads() && !later_.running && !later_.todo.empty()) {
             const Later::Job job = later_.todo.front();
             later_.todo.pop_front();
             Later::Done d{job.name, nullptr, ""};
