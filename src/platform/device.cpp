@@ -337,6 +337,32 @@ bool Device::write_file_atomic(const std::string& path, const std::string& data)
     return true;
 }
 
+std::FILE* Device::open_regular(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    const bool got = ::fstat(fd, &st) == 0;
+    if (!got || !S_ISREG(st.st_mode)) {
+        why = !got                   ? std::strerror(errno)
+              : S_ISDIR(st.st_mode)  ? "a directory"
+              : S_ISFIFO(st.st_mode) ? "a FIFO, not a file"
+                                     : "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+
 bool Device::file_exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ public:
     // then untouched and no temporary file stays behind.
     static bool write_file_atomic(const std::string& path, const std::string& data);
     static bool file_exists(const std::string& path);
+    // Opens an asset (or any file the game only reads) for reading, as a regular file only:
+    // opened without waiting and checked, so a FIFO or a device in its place never holds the
+    // game. nullptr with `why` (a directory, a FIFO, not a regular file, the system's
+    // error) otherwise. The caller fcloses it (or hands it to what does).
+    static std::FILE* open_regular(const std::string& path, std::string& why);
 
     // Wall clock in seconds (seeds the generator at start-up).
     static double clock_seconds();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 
@@ -127,9 +128,10 @@ bool ends_whole(std::FILE* f, bool png) {
 }  // namespace
 
 bool read_picture_header(const std::string& path, int& w, int& h, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE* f = eng::Device::open_regular(path, why);
     if (!f) {
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + why;
         return false;
     }
     unsigned char head[8] = {};
@@ -164,7 +166,9 @@ namespace {
 SDL_Surface* decode(const std::string& path, std::string& error) {
     int w = 0, h = 0;
     if (!read_picture_header(path, w, h, error)) return nullptr;
-    SDL_Surface* raw = IMG_Load(path.c_str());
+    SDL_RWops* rw = open_asset(path, error);
+    if (!rw) return nullptr;
+    SDL_Surface* raw = IMG_Load_RW(rw, 1);
     if (!raw) {
         error = "cannot load " + path + ": " + IMG_GetError();
         return nullptr;
@@ -209,6 +213,17 @@ bool PictureStore::keep(const std::string& name, SDL_Surface* argb, const std::s
 namespace {
 std::atomic<bool> g_no_threads{false};
 }  // namespace
+
+SDL_RWops* open_asset(const std::string& path, std::string& error) {
+    std::string why;
+    std::FILE* f = eng::Device::open_regular(path, why);
+    SDL_RWops* rw = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+    if (!rw) {
+        error = "cannot open " + path + ": " + (f ? std::string(SDL_GetError()) : why);
+        if (f) std::fclose(f);
+    }
+    return rw;
+}
 
 bool decode_threads() { return kDecodeThreads && !g_no_threads.load(); }
 
