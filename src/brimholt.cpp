@@ -49,6 +49,7 @@ struct Args {
     AutoplayOptions play;
     std::string record, replay;
     bool force = false;
+    std::string config;  // the settings' directory (headless runs keep none without it)
 };
 
 void usage(std::FILE* to) {
@@ -59,6 +60,7 @@ void usage(std::FILE* to) {
                  "  --seed N            seed of the random generator (default: the clock)\n"
                  "  --lang CODE         device language (tr, en, ...; default: the environment)\n"
                  "  --docs DIR          documents directory (profile; default: ~/.local/share/brimholt)\n"
+                 "  --config DIR        settings directory (default: ~/.config/brimholt; headless: none)\n"
                  "  --assets DIR        resource directory (default: ../share/brimholt beside the program,\n"
                  "                      else the build's assets)\n"
                  "  --dump-waves        print the 120 attack records as JSON and exit\n"
@@ -98,6 +100,7 @@ int parse_args(int argc, char** argv, Args& a) {
             a.start.seeded = true;
         } else if (arg == "--lang" && value(a.start.lang)) {
         } else if (arg == "--docs" && value(a.start.docs)) {
+        } else if (arg == "--config" && value(a.config)) {
         } else if (arg == "--assets" && value(a.start.assets)) {
         } else if (arg == "--dump-waves")
             a.dump_waves = true;
@@ -393,6 +396,24 @@ int prepare_record(Args& a) {
 }
 
 // What a replay that stopped early says (and the state it stopped in); 2 when it was cut.
+// The player's settings, before start-up (their language starts the game): the window's
+// from the configuration directory (the browser's beside the profile, in the site's
+// storage); a headless run's only from --config; a replay's are the defaults, never saved.
+// --lang still chooses the language of this run.
+void open_settings(Args& a) {
+    const std::string device_lang =
+        a.start.lang.empty() ? eng::Device::language_from_environment() : a.start.lang;
+    std::string dir = a.config;
+#ifdef __EMSCRIPTEN__
+    if (dir.empty()) dir = a.start.docs;
+#else
+    if (dir.empty() && !a.start.headless) dir = eng::Device::default_config_dir();
+#endif
+    if (!a.replay.empty()) dir.clear();
+    settings_open(dir, true, device_lang);
+    if (a.start.lang.empty()) a.start.lang = settings_language();
+}
+
 int finish_replay(const Args& a, const Replay& r, int status) {
     if (a.replay.empty()) return status;
     const std::string note = replay_end_note(r.rec, a.replay);
@@ -466,6 +487,7 @@ int main(int argc, char** argv) {
     if (!args.start.headless && !eng::backend_display_named()) return no_display(argv[0]);
     Replay replay;
     int status = prepare_replay(args, replay);
+    if (status < 0) open_settings(args);
     if (status < 0) status = prepare_record(args);
 
     if (status < 0) {

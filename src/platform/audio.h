@@ -91,6 +91,7 @@ public:
     explicit Mixer(Scheduler& s) : sched_(s) {}
 
     void set_backend(AudioBackend* b) { backend_ = b; }  // not owned; nullptr = silent
+    bool has_backend() const { return backend_ != nullptr; }
 
     // Loads a sound whole. `path` is the full path; `file` the name logged. Returns none
     // (index 0) when it cannot be read; the caller decides whether that is fatal.
@@ -115,6 +116,17 @@ public:
     void fade_out(Channel ch, double ms);
     void set_volume(Channel ch, double v);  // clamped to 0..1; ignored for channel 0
     double volume(Channel ch) const;        // 1 unless set
+
+    // The player's two volume controls, 0..1, over the channel volumes above: the fixed
+    // channels named music carry the music gain, every other channel the effects gain. The
+    // backend hears volume x gain; the game's own volumes (volume()) never change by it.
+    // A change reaches the sounds that are playing at once. Kept through reset().
+    void set_music_channels(std::vector<int> fixed) { music_channels_ = std::move(fixed); }
+    void set_gains(double music, double effects);
+    double music_gain() const { return music_gain_; }
+    double effects_gain() const { return effects_gain_; }
+    // What the backend is told for `ch`: volume(ch) times its gain.
+    double heard_volume(Channel ch) const;
     bool playing(Channel ch) const;
     // Reserve requests are recorded (the last wins, as SDL_mixer does); channel 0 never
     // picks a fixed number anyway.
@@ -159,6 +171,8 @@ private:
     bool log_cut_said_ = false;
     int reserved_ = 0;
     uint32_t next_serial_ = 1;
+    std::vector<int> music_channels_;
+    double music_gain_ = 1, effects_gain_ = 1;
 
     bool valid(SoundId s) const { return s.index > 0 && s.index < int(sounds_.size()); }
     int choose_free() const;

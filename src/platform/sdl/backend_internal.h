@@ -160,6 +160,8 @@ inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
+// SDL's own name of the key, lower-cased ("escape", "backspace", "left shift", "f11").
+std::string physical_key_name(SDL_Keycode sym);
 
 // How long the window loop waits after each present, so that frames come at most once a
 // period: not at all while the renderer's vsync holds the presents back, otherwise until

@@ -50,6 +50,7 @@ struct State {
     SDL_Cursor* hand = nullptr;           // made on first use; SDL frees the default arrow itself
     bool hand_shown = false;
     std::function<void()> frame_hook;
+    std::function<std::string(const std::string&, bool)> key_translate;
 };
 
 // These live for the whole process (never destroyed), so the engine may hold pointers
@@ -369,11 +370,13 @@ void handle(const SDL_Event& ev, FrameInput& out) {
         case SDL_KEYUP: {
             if (ev.key.repeat || ev.key.keysym.sym == SDLK_QUESTION) break;
             const bool down = ev.type == SDL_KEYDOWN;
-            if (ev.key.keysym.sym == SDLK_F11) {
+            const std::string name = s.key_translate
+                                         ? s.key_translate(physical_key_name(ev.key.keysym.sym), down)
+                                         : key_name(ev.key.keysym.sym);
+            if (name == "f11") {
                 if (down) toggle_fullscreen();
                 break;
             }
-            const std::string name = key_name(ev.key.keysym.sym);
             if (!name.empty()) eng::engine().input.key(name, down ? KeyPhase::Down : KeyPhase::Up);
             break;
         }
@@ -476,6 +479,10 @@ double FramePacer::after_present(double now_ms) {
 
 std::string key_name(SDL_Keycode sym) {
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return "back";
+    return physical_key_name(sym);
+}
+
+std::string physical_key_name(SDL_Keycode sym) {
     std::string name = SDL_GetKeyName(sym);
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return name;
@@ -621,6 +628,19 @@ void backend_wait_frame() {
     if (!s.renderer) return;
     const double ms = s.pacer.after_present(sdl::wall_ms());
     if (ms > 0) std::this_thread::sleep_for(std::chrono::microseconds(std::lround(ms * 1000)));
+}
+
+void backend_set_key_translate(std::function<std::string(const std::string& physical, bool down)> translate) {
+    sdl::state().key_translate = std::move(translate);
+}
+
+void backend_toggle_fullscreen() {
+    if (sdl::state().window) sdl::toggle_fullscreen();
+}
+
+bool backend_fullscreen() {
+    SDL_Window* w = sdl::state().window;
+    return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 bool backend_window_geometry(WindowGeometry& out) {
