@@ -268,15 +268,24 @@ Device::Lock Device::lock_docs_dir() const {
 }
 
 void Device::remove_leftover_temporaries(const std::vector<std::string>& own_files) const {
-    DIR* d = ::opendir(docs_dir.c_str());
+    remove_leftover_temporaries_in(docs_dir, own_files, 0);
+}
+
+void Device::remove_leftover_temporaries_in(const std::string& dir, const std::vector<std::string>& own_files,
+                                            double older_than_s) {
+    if (dir.empty()) return;
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return;
+    const double now = clock_seconds();
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         bool ours = false;
         for (const std::string& own : own_files) ours = ours || leftover_of(name, own);
         struct stat st;
-        const std::string path = join(docs_dir, name);
-        if (ours && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        const std::string path = join(dir, name);
+        if (ours && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            now - static_cast<double>(st.st_mtime) >= older_than_s)
+            ::unlink(path.c_str());
     }
     ::closedir(d);
 }

@@ -54,6 +54,12 @@ public:
     // them, and "<name>.tmp-<pid>" of earlier builds whose process is gone. Call it only
     // while holding the lock (no other copy is writing then). Nothing else is touched.
     void remove_leftover_temporaries(const std::vector<std::string>& own_files) const;
+    // The same in `dir`, a directory no lock guards (the settings'): only leftovers last
+    // changed at least `older_than_s` seconds ago go, so the write of another copy that
+    // is under way (milliseconds) is never taken from it.
+    static void remove_leftover_temporaries_in(const std::string& dir,
+                                               const std::vector<std::string>& own_files,
+                                               double older_than_s);
 
     // Whole-file read of at most `max_bytes`. Missing: nothing there, or not a regular
     // file (a directory, a FIFO, a dangling link). Unreadable: a file is there but cannot
