@@ -1,6 +1,6 @@
 // The player's progress is never lost without a word: a valid profile is read by its
 // values whatever white space pads it, a damaged one is kept as profil.txt.damaged before
-// anything is written over it, a profile that is a link is written where it links to, and
+// anything is written over it, a profile that is a link is replaced and said so, and
 // a documents directory that cannot be locked keeps the progress in memory and says so.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,9 +92,10 @@ TEST(ProfileReading, ADamagedProfileIsKeptAsProfilTxtDamaged) {
 // Writing
 // ============================================================================================
 
-// A profile that is a link (a player keeping it elsewhere) was replaced by a file of its
-// own: it is written where it links to, and the link stays.
-TEST(ProfileWriting, ALinkedProfileIsWrittenWhereItLinksTo) {
+// A profile that is a link was replaced by a file of its own without a word. It still is
+// (what it points to is never written through), and the console says so once, naming where
+// it pointed; the values read through it are kept.
+TEST(ProfileWriting, ALinkedProfileIsReplacedAndSaidSo) {
     const std::string dir = temp_dir("profile-link");
     const std::string docs = dir + "/docs", kept = dir + "/synced";
     fs::create_directory(docs);
@@ -103,9 +104,13 @@ TEST(ProfileWriting, ALinkedProfileIsWrittenWhereItLinksTo) {
     fs::create_symlink(kept + "/profil.txt", docs + "/profil.txt");
     const Outcome r = run_game({"--headless", "--docs", docs, "--script", touch_script(dir)});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(fs::is_symlink(docs + "/profil.txt"));
+    EXPECT_EQ(count_of(r.output, "profil.txt is a link to " + kept +
+                                     "/profil.txt; the game writes its own profile in its place"),
+              1)
+        << r.output;
+    EXPECT_FALSE(fs::is_symlink(docs + "/profil.txt"));
+    EXPECT_EQ(read_text(docs + "/profil.txt"), kValues) << "the values read through the link are kept";
     EXPECT_EQ(read_text(kept + "/profil.txt"), kValues);
-    EXPECT_TRUE(fs::exists(docs + "/build34txt")) << "the first-run step wrote through the link";
     EXPECT_EQ(names_in(kept), (std::set<std::string>{"profil.txt"}));
 }
 

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -178,25 +177,25 @@ const std::string& profile_read() {
     return g_file.text;
 }
 
-// Where the profile is written: the file itself, or where it links to (a player's profile
-// kept elsewhere through a link stays there); a link to nothing is replaced, said once.
-std::string profile_target() {
-    const std::string path = eng::device().docs_path(kProfile);
+// The profile is always the game's own file: a link in its place (to a file kept
+// elsewhere, or to nothing) is replaced at the first write, as every file the game writes
+// replaces what stood at its name, and never written through, so what it pointed to stays
+// as it was. Said once, naming where the link pointed (the values read through it are kept).
+void say_if_link(const std::string& path) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        const std::string target = real;
-        std::free(real);
-        return target;
-    }
-    if (!g_link_said) console("profil.txt links to nothing; the game writes its own profile in its place");
+    if (g_link_said || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
     g_link_said = true;
-    return path;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    const std::string to = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?";
+    console("profil.txt is a link to " + to + "; the game writes its own profile in its place (" + to +
+            " is left as it is)");
 }
 
 bool write_profile(bool say) {
     if (profile_unreadable() || g_in_memory) return false;  // said once when it was found
-    const std::string path = profile_target();
+    const std::string path = eng::device().docs_path(kProfile);
+    say_if_link(path);
     const std::string text = profile_text();
     if (!eng::Device::write_file_atomic(path, text)) {
         if (!g_write_failure_said) {
