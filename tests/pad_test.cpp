@@ -15,6 +15,7 @@
 #include "game_fixture.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "test_io.h"
 
 namespace {
 
@@ -286,6 +287,37 @@ TEST_F(PadTest, VillageOneIsWonWithTheControllerAlone) {
     for (int i = 0; i < 600 && game_state.common.acilanbolumler[2] != 1; ++i) wait(1000);
     EXPECT_EQ(game_state.common.acilanbolumler[2], 1) << driver_state_json();
     EXPECT_GT(game_state.common.total_life, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The last @state line of a run's output.
+std::string last_state(const std::string& out) {
+    const std::size_t at = out.rfind("@state ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST(PadRecording, APadSessionReplaysToTheSameState) {
+    const std::string dir = temp_dir("pad-record");
+    std::ofstream(dir + "/script.txt") << "wait 200\npad button dpdown down\npad button dpdown up\n"
+                                          "pad axis leftx 0.8\nwait 300\npad axis leftx 0\n"
+                                          "pad button a down\npad button a up\nwait 100\npad axis lefty -1\n"
+                                          "wait 250\n";
+    HeadlessRun rec = run_headless("--seed 3 --record " + dir + "/p.rec --script " + dir + "/script.txt");
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::ifstream in(dir + "/p.rec");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\npad axis leftx 0.8\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\npad button a down\n"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("touch "), std::string::npos)
+        << "what the pad made is made again, not recorded";
+    std::string replayed;
+    ASSERT_EQ(run_brimholt("--headless --replay " + dir + "/p.rec", replayed), 0) << replayed;
+    EXPECT_NE(last_state(rec.out), "");
+    EXPECT_EQ(last_state(replayed), last_state(rec.out));
 }
 
 }  // namespace
