@@ -5,6 +5,10 @@
 // profile is read (whose values then overwrite the progress fields). Flags are whole
 // numbers 0 or 1; lists are indexed from 1; a timer or tween handle that is default
 // means "none".
+//
+// Index of this file:
+// [SECTION] Screens and handles
+// [SECTION] The record
 #pragma once
 
 #include <array>
@@ -17,6 +21,10 @@
 #include "depot/records.h"
 #include "depot/tunables.h"
 #include "platform/engine.h"
+
+// ============================================================================================
+// [SECTION] Screens and handles
+// ============================================================================================
 
 // The navigation state `nerdeyim`: which screen the player is on. The numbers are the ones
 // the driver reports and the profile-free tests read; they never change.
@@ -34,6 +42,10 @@ using ImageRef = std::shared_ptr<eng::Image>;
 using CircleRef = std::shared_ptr<eng::Circle>;
 using eng::GroupRef;
 
+// ============================================================================================
+// [SECTION] The record
+// ============================================================================================
+
 // The fields of one record belong to the unit it is named after: that unit sets their
 // meaning and keeps them; units above it may read and change them, units beneath it never
 // do. `common` holds what many units share (navigation, the screen and its layers, the
@@ -50,7 +62,7 @@ struct GameState {
         // navigation and screen
         screen::Id nerdeyim = screen::main_menu;  // which screen; show_screen() changes it
         int pause = 0;
-        double global_speed = 1;  // 1 normal, 0.5 fast
+        double global_speed = tun::normal_speed;  // tun::normal_speed or tun::fast_speed
         double screen_sizex = 1280, screen_sizey = 720, screen_centerx = 640, screen_centery = 360;
         std::string cihaz_dili = "en";
         GroupRef icgruplar, arkagrup, enemygrup, silahgrup, nodegrup, foggrup, icguigrup, yazigrup;

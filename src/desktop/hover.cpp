@@ -1,5 +1,10 @@
 // The pointer's hover: what reacts under it (brightened, with a hand cursor), its name for
 // the driver, and the tooltips of the shop buttons and the placed weapons.
+//
+// Index of this file:
+// [SECTION] What is under the pointer
+// [SECTION] Tooltips
+// [SECTION] Interface
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,7 +19,7 @@ namespace desk {
 namespace {
 
 // ============================================================================================
-// What is under the pointer
+// [SECTION] What is under the pointer
 // ============================================================================================
 
 // Nothing is hovered while a touch or a key holds a weapon: the pointer is busy carrying it.
@@ -33,7 +38,7 @@ bool is(const eng::DisplayObject* o, const Ref& r) {
 std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
 // ============================================================================================
-// Tooltips
+// [SECTION] Tooltips
 // ============================================================================================
 
 std::string number(double v) {
@@ -54,7 +59,7 @@ const std::string& kind_name(int tur) {
 // Seconds between two shots at one enemy in range, on average: one roll in N every scan.
 double fire_interval_s(int tur) {
     const int base = weapon_kind(tur).chance;
-    const int n = game_state.common.global_speed == 0.5 ? base / 2 : base;
+    const int n = game_state.common.global_speed == tun::fast_speed ? base / 2 : base;
     return n * tun::scan_ms / 1000;
 }
 
@@ -172,7 +177,7 @@ void tooltip_show(const std::string& s) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 std::string hover_name(const eng::DisplayObject* o) {
