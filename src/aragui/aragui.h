@@ -20,8 +20,11 @@ void enemy_gez(const MenuEnemyRef& e);
 bool basla_fnc(const eng::TouchEvent& e);
 
 // ---- village select ---------------------------------------------------------------------------
-// A village tile's touch: an open village is entered (the level's layers, map_yukle).
+// A village tile's touch: an open village is entered (the level's layers, map_yukle); one
+// whose files are not there yet (the browser) is asked for and entered when they come.
 bool mapsec_fnc(const eng::TouchEvent& e);
+// Village n's files have come: entered if it is the one the player tapped and waits for.
+void village_files_arrived(int n);
 // Rewrites every tile's "Last Score" caption from map_score.
 void last_score_update();
 // The village select screen's back button: to the main menu.

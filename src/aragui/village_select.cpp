@@ -6,6 +6,7 @@
 #include "aragui/aragui.h"
 #include "depot/depot.h"
 #include "level/level.h"
+#include "main/assets.h"
 #include "main/main.h"
 #include "stringler/stringler.h"
 
@@ -20,6 +21,21 @@ constexpr double kTitleDx = 20, kTitleDy = -40, kTitleSize = 40;
 constexpr double kScoreDx = 70, kScoreDy = 0, kScoreSize = 40;
 constexpr double kLockDx = 120, kLockDy = 80, kLockSide = 100;
 constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
+
+// The village tapped whose files are still on their way (0: none); entered once they come,
+// if the player is still on this screen.
+int waiting_for = 0;
+
+void wait_for(int n) {
+    waiting_for = n;
+    village_files_wait_for(n);
+}
+
+void village_enter(int n) {
+    if (waiting_for) wait_for(0);
+    show_screen(screen::level);
+    map_yukle(n);
+}
 
 double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
 double tile_top(int n) { return kRowY[(n - 1) / 4]; }
@@ -90,9 +106,15 @@ bool mapsec_fnc(const eng::TouchEvent& e) {
     assert(tile && "mapsec_fnc listens on village tiles only");
     GameState& g = game_state;
     if (g.acilanbolumler.get(tile->num) == 0) return true;
-    show_screen(screen::level);
-    map_yukle(tile->num);
+    if (!village_files_present(tile->num))
+        wait_for(tile->num);
+    else
+        village_enter(tile->num);
     return true;
+}
+
+void village_files_arrived(int n) {
+    if (n == waiting_for && game_state.nerdeyim == screen::village_select) village_enter(n);
 }
 
 void last_score_update() {
@@ -104,6 +126,7 @@ void last_score_update() {
 
 bool node_backfnc2(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
+    if (waiting_for) wait_for(0);
     show_screen(screen::main_menu);
     ana_enemyler_start();
     return true;

@@ -92,6 +92,21 @@ void stopped(const std::string& name) {
 
 }  // namespace
 
+namespace {
+VillageFilesHooks& village_hooks() {
+    static VillageFilesHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void village_files_install(VillageFilesHooks hooks) { village_hooks() = std::move(hooks); }
+
+bool village_files_present(int n) { return !village_hooks().present || village_hooks().present(n); }
+
+void village_files_wait_for(int n) {
+    if (village_hooks().wait_for) village_hooks().wait_for(n);
+}
+
 const std::vector<AssetFile>& asset_files() {
     static const std::vector<AssetFile> list = build_list();
     return list;
