@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "test_io.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ private:
 // A fresh directory of this test's own, removed with everything in it afterwards.
 class DeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "brimholt_device_XXXXXX";
-        ASSERT_NE(::mkdtemp(&tmpl[0]), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void SetUp() override { dir = temp_dir("device"); }
     void put(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
     std::vector<std::string> listing() const {
         std::vector<std::string> names;

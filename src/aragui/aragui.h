@@ -1,6 +1,7 @@
 // aragui: the main menu, the village select screen, the switches, credits, sharing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "depot/game_state.h"
@@ -20,15 +21,31 @@ void enemy_gez(const MenuEnemyRef& e);
 bool basla_fnc(const eng::TouchEvent& e);
 
 // ---- village select ---------------------------------------------------------------------------
-// A village tile's touch: an open village is entered (the level's layers, map_yukle); one
-// whose files are not there yet (the browser) is asked for and entered when they come.
+// A village tile's touch: an open village is entered (the level's layers, then the village
+// entry hook with the village's number).
 bool mapsec_fnc(const eng::TouchEvent& e);
-// Village n's files have come: entered if it is the one the player tapped and waits for.
-void village_files_arrived(int n);
-// Rewrites every tile's "Last Score" caption from map_score.
-void last_score_update();
+// The level's village start (map_yukle) run by a tile's touch: aragui sits beneath the
+// level and never calls it directly. Installed by level_load at start-up and removed
+// (nullptr) by level_unload; with none installed a tile only shows the level's layers.
+using VillageEntryHook = bool (*)(int n);
+void aragui_village_entry_hook(VillageEntryHook enter);
 // The village select screen's back button: to the main menu.
 bool node_backfnc2(const eng::TouchEvent& e);
+
+// A village's own files where they arrive after start-up: in the browser each village's
+// background and music are fetched when the village select screen or the village needs
+// them (at start-up their headers stand in for them: all the start-up check reads). The
+// program installs these there; with none installed every village's files are there from
+// the start. A tap on a village whose files are not there waits for them (`wait_for(n)`;
+// `wait_for(0)` once the player leaves the screen) and the program calls
+// village_files_arrived(n) between frames once they are.
+struct VillageFilesHooks {
+    std::function<bool(int n)> present;  // village n's whole files are in the resource directory
+    std::function<void(int n)> wait_for;
+};
+void aragui_village_files_hooks(VillageFilesHooks hooks);
+// Village n's files have come: entered if it is the one the player tapped and waits for.
+void village_files_arrived(int n);
 
 // ---- switches and credits ---------------------------------------------------------------------
 // Sound effects or music off / on: the switch saved in the profile and its icon swapped;

@@ -5,12 +5,29 @@
 
 #include "aragui/aragui.h"
 #include "depot/depot.h"
-#include "level/level.h"
-#include "main/assets.h"
-#include "main/main.h"
+#include "depot/profile.h"
 #include "stringler/stringler.h"
+#include "view/view.h"
 
 namespace {
+
+VillageEntryHook g_village_entry = nullptr;  // the level's village start; see aragui.h
+VillageFilesHooks g_village_files;           // see aragui.h
+
+// The village tapped whose files are still on their way (0: none); entered once they come,
+// if the player is still on this screen.
+int waiting_for = 0;
+
+void wait_for(int n) {
+    waiting_for = n;
+    if (g_village_files.wait_for) g_village_files.wait_for(n);
+}
+
+void village_enter(int n) {
+    if (waiting_for) wait_for(0);
+    show_screen(screen::level);
+    if (g_village_entry) g_village_entry(n);
+}
 
 // ---- tunables -----------------------------------------------------------------------------
 constexpr int kVillages = 12;
@@ -22,27 +39,8 @@ constexpr double kScoreDx = 70, kScoreDy = 0, kScoreSize = 40;
 constexpr double kLockDx = 120, kLockDy = 80, kLockSide = 100;
 constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
 
-// The village tapped whose files are still on their way (0: none); entered once they come,
-// if the player is still on this screen.
-int waiting_for = 0;
-
-void wait_for(int n) {
-    waiting_for = n;
-    village_files_wait_for(n);
-}
-
-void village_enter(int n) {
-    if (waiting_for) wait_for(0);
-    show_screen(screen::level);
-    map_yukle(n);
-}
-
 double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
 double tile_top(int n) { return kRowY[(n - 1) / 4]; }
-
-std::string score_line(int n) {
-    return strler[row::last_score] + std::to_string(game_state.map_score.get(n));
-}
 
 // Steps 1 to 4: tiles just above the background in village order, then the titles,
 // then the scores, then the listeners.
@@ -52,22 +50,22 @@ void tiles_create() {
         TileRef t = make_object<Tile>("map" + std::to_string(n) + "kuc.jpg", kTileW, kTileH);
         place_tl(*t, tile_left(n), tile_top(n));
         t->num = n;
-        g.aragrup->insert(1 + n, t);
-        g.maplar_onizleme[n] = t;
+        g.common.aragrup->insert(1 + n, t);
+        g.view.maplar_onizleme[n] = t;
     }
     for (int n = 1; n <= kVillages; ++n) {
         TextRef title = text_create(strler[row::village_title(n)], g.myfont, kTitleSize, true, 0, 1, 1);
         place_tl(*title, tile_left(n) + kTitleDx, tile_top(n) + kTitleDy);
-        g.aragrup->add(title);
-        g.maplar_onizleme[n]->text = title;
+        g.common.aragrup->add(title);
+        g.view.maplar_onizleme[n]->text = title;
     }
     for (int n = 1; n <= kVillages; ++n) {
-        TextRef score = text_create(score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
+        TextRef score = text_create(last_score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
         place_tl(*score, tile_left(n) + kScoreDx, tile_top(n) + kScoreDy);
-        g.aragrup->add(score);
-        g.maplar_onizleme[n]->lastscore_text = score;
+        g.common.aragrup->add(score);
+        g.view.maplar_onizleme[n]->lastscore_text = score;
     }
-    for (int n = 1; n <= kVillages; ++n) g.maplar_onizleme[n]->on_touch = mapsec_fnc;
+    for (int n = 1; n <= kVillages; ++n) g.view.maplar_onizleme[n]->on_touch = mapsec_fnc;
 }
 
 // Step 5: the profile is read again before each village's lock, so the locks follow
@@ -76,20 +74,20 @@ void locks_create() {
     GameState& g = game_state;
     for (int n = 2; n <= kVillages; ++n) {
         dosya_oku();
-        if (g.acilanbolumler.get(n) == 1) continue;
+        if (g.common.acilanbolumler.get(n) == 1) continue;
         ImageRef lock = pan_create("lock.png", kLockSide, kLockSide);
         place_c(*lock, tile_left(n) + kLockDx, tile_top(n) + kLockDy);
-        g.aragrup->add(lock);
-        g.maplar_onizleme[n]->lock = lock;
+        g.common.aragrup->add(lock);
+        g.view.maplar_onizleme[n]->lock = lock;
     }
 }
 
 void back_button_create() {
     GameState& g = game_state;
-    g.node_back2 = pan_create("back.png", kBackSide, kBackSide);
-    place_c(*g.node_back2, kBackX, kBackY);
-    g.node_back2->on_touch = node_backfnc2;
-    g.aragrup->add(g.node_back2);
+    g.aragui.node_back2 = pan_create("back.png", kBackSide, kBackSide);
+    place_c(*g.aragui.node_back2, kBackX, kBackY);
+    g.aragui.node_back2->on_touch = node_backfnc2;
+    g.common.aragrup->add(g.aragui.node_back2);
 }
 
 }  // namespace
@@ -105,24 +103,21 @@ bool mapsec_fnc(const eng::TouchEvent& e) {
     auto* tile = dynamic_cast<Tile*>(e.target);
     assert(tile && "mapsec_fnc listens on village tiles only");
     GameState& g = game_state;
-    if (g.acilanbolumler.get(tile->num) == 0) return true;
-    if (!village_files_present(tile->num))
+    if (g.common.acilanbolumler.get(tile->num) == 0) return true;
+    if (g_village_files.present && !g_village_files.present(tile->num))
         wait_for(tile->num);
     else
         village_enter(tile->num);
     return true;
 }
 
+void aragui_village_files_hooks(VillageFilesHooks hooks) { g_village_files = std::move(hooks); }
+
 void village_files_arrived(int n) {
-    if (n == waiting_for && game_state.nerdeyim == screen::village_select) village_enter(n);
+    if (n == waiting_for && game_state.common.nerdeyim == screen::village_select) village_enter(n);
 }
 
-void last_score_update() {
-    for (int n = 1; n <= kVillages; ++n) {
-        TileRef t = game_state.maplar_onizleme.get(n);
-        if (t && t->lastscore_text) t->lastscore_text->set_text(score_line(n));
-    }
-}
+void aragui_village_entry_hook(VillageEntryHook enter) { g_village_entry = enter; }
 
 bool node_backfnc2(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;

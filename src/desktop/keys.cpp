@@ -17,10 +17,10 @@ namespace {
 ShopButton* shop_button(int tur) {
     GameState& g = game_state;
     switch (tur) {
-        case GameState::tufek: return g.add_tufek.get();
-        case GameState::rpg: return g.add_rpg.get();
-        case GameState::bomba: return g.add_bomba.get();
-        case GameState::mayin: return g.add_mayin.get();
+        case GameState::tufek: return g.ic_gui.add_tufek.get();
+        case GameState::rpg: return g.ic_gui.add_rpg.get();
+        case GameState::bomba: return g.ic_gui.add_bomba.get();
+        case GameState::mayin: return g.ic_gui.add_mayin.get();
         default: return nullptr;
     }
 }
@@ -52,16 +52,21 @@ bool press_pair(const ImageRef& a, const ImageRef& b) { return press(a.get()) ||
 
 bool key_down(const std::string& k) {
     GameState& g = game_state;
-    if (k == "space" || k == "p") return press_pair(g.node_pause, g.node_play);
-    if (k == "f") return press_pair(g.node_speed1, g.node_speed2);
-    if (k == "return" || k == "keypad enter") return press(g.basla_buton2.get());
-    if (k == "a") return press(g.icayar_anapan5.get());
-    if (k == "e") return press(g.add_money_but.get());
+    if (k == "space" || k == "p") return press_pair(g.level.node_pause, g.level.node_play);
+    if (k == "f") return press_pair(g.level.node_speed1, g.level.node_speed2);
+    if (k == "return" || k == "keypad enter") return press(g.ic_gui.basla_buton2.get());
+    // The exit panel's two buttons, in either language (only while the panel shows).
+    if (k == "y") return press(g.level.yes_button.get());
+    if (k == "n") return press(g.level.no_button.get());
+    if (k == "a") return press(g.ic_gui.icayar_anapan5.get());
+    if (k == "e") return press(g.ic_gui.add_money_but.get());
     if (k == "r" || k == "u") {
-        if (g.temp_gun_exist != 1) return false;
-        return press(k == "r" ? g.temp_gun.but1.get() : g.temp_gun.but2.get());
+        if (g.ic_gui.temp_gun_exist != 1) return false;
+        return press(k == "r" ? g.ic_gui.temp_gun.but1.get() : g.ic_gui.temp_gun.but2.get());
     }
     if (k.size() == 1 && k[0] >= '1' && k[0] <= '4') {
+        // With the path editor present, 1 to 3 are its keys alone (areas, saving).
+        if (g.editor.editor_ac == 1 && k[0] != '4') return false;
         pick(k[0] - '0');
         return true;
     }
@@ -73,6 +78,10 @@ bool key_down(const std::string& k) {
         help_toggle();
         return true;
     }
+    if (k == "f2") {
+        settings_screen_toggle();
+        return true;
+    }
     return false;
 }
 
@@ -82,19 +91,30 @@ bool on_key(const eng::KeyEvent& e) {
     return false;  // never the back key: the platform's own back action is not concerned
 }
 
-// Esc (the back key) puts a picked weapon back instead of going back; its release is
-// swallowed with it.
+// While the settings screen is open it takes every key. Esc (the back key) puts a picked
+// weapon back instead of going back. A key taken so has its release taken with it.
 bool key_filter(const eng::KeyEvent& e) {
-    bool& swallowing = layer().back_swallowed;
-    if (e.name != "back") return false;
+    std::string& swallow = layer().swallow_up;
     if (e.phase == eng::KeyPhase::Up) {
-        const bool was = swallowing;
-        swallowing = false;
-        return was;
+        if (swallow != e.name) return settings_screen_open();
+        swallow.clear();
+        return true;
     }
-    if (!picked_button()) return false;
+    // A key being chosen: the window's keys were taken before they got here; a script's are
+    // taken as they are named.
+    if (capturing()) {
+        key_translate(e.name, true);
+        swallow = e.name;
+        return true;
+    }
+    if (settings_screen_open()) {
+        settings_key(e);
+        swallow = e.name;
+        return true;
+    }
+    if (e.name != "back" || !picked_button()) return false;
     put_back();
-    swallowing = true;
+    swallow = e.name;
     return true;
 }
 
@@ -121,7 +141,7 @@ void pick_follow(double x, double y) {
 void put_back() {
     ShopButton* b = picked_button();
     if (!b) return;
-    const double x = game_state.shop_homex + b->offx, y = game_state.shop_homey + b->offy;
+    const double x = game_state.ic_gui.shop_homex + b->offx, y = game_state.ic_gui.shop_homey + b->offy;
     eng::Input& input = eng::engine().input;
     input.send(b, eng::Phase::Moved, x, y);
     input.send(b, eng::Phase::Ended, x, y);

@@ -25,7 +25,8 @@ std::vector<AssetFile> build_list() {
           "kont_pankucuk.png",  "bloom.png",         "bloom2.png",      "bloom3.png",       "start.png",
           "hava_des.png",       "tirednes.png",      "elmas.png",       "hand.png",         "lock.png",
           "pause.png",          "play.png",          "speed1.png",      "speed2.png",       "back.png",
-          "ses_acik.png",       "ses_kapali.png",    "muzik_acik.png",  "muzik_kapali.png", "gozat.png"});
+          "ses_acik.png",       "ses_kapali.png",    "muzik_acik.png",  "muzik_kapali.png", "gozat.png",
+          "ayarlar.png",        "halka.png",         "onay.png",        "ret.png"});
     for (const char* n : {"light_machine_gun_fire.ogg", "rpg.ogg", "missile.ogg", "patlama1.ogg",
                           "patlama2.ogg", "ah.ogg", "kasa.ogg", "alkis.ogg", "boo.ogg", "jet.ogg",
                           "Medieval-Halloween.ogg", "rain_fast.ogg", "thunder1.ogg", "thunder2.ogg"})
@@ -91,21 +92,6 @@ void stopped(const std::string& name) {
 }
 
 }  // namespace
-
-namespace {
-VillageFilesHooks& village_hooks() {
-    static VillageFilesHooks hooks;
-    return hooks;
-}
-}  // namespace
-
-void village_files_install(VillageFilesHooks hooks) { village_hooks() = std::move(hooks); }
-
-bool village_files_present(int n) { return !village_hooks().present || village_hooks().present(n); }
-
-void village_files_wait_for(int n) {
-    if (village_hooks().wait_for) village_hooks().wait_for(n);
-}
 
 const std::vector<AssetFile>& asset_files() {
     static const std::vector<AssetFile> list = build_list();

@@ -161,15 +161,29 @@ std::string Device::language_from_environment() {
     return "en";
 }
 
-std::string Device::default_docs_dir() {
-    const std::string xdg = env("XDG_DATA_HOME");
+namespace {
+
+// The game's directory under an XDG base directory: $XDG_VAR/brimholt, else under_home in
+// the home directory, else `fallback` (relative) when there is no home at all.
+std::string user_dir(const char* xdg_var, const char* under_home, const char* fallback) {
+    const std::string xdg = env(xdg_var);
     if (!xdg.empty() && xdg[0] == '/') return join(xdg, "brimholt");  // relative ones are ignored
     std::string home = env("HOME");
     if (home.empty()) {
         if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir ? pw->pw_dir : "";
     }
-    if (home.empty()) return "brimholt-data";
-    return join(home, ".local/share/brimholt");
+    if (home.empty()) return fallback;
+    return join(home, under_home);
+}
+
+}  // namespace
+
+std::string Device::default_docs_dir() {
+    return user_dir("XDG_DATA_HOME", ".local/share/brimholt", "brimholt-data");
+}
+
+std::string Device::default_config_dir() {
+    return user_dir("XDG_CONFIG_HOME", ".config/brimholt", "brimholt-config");
 }
 
 std::string Device::executable_dir() {
@@ -194,20 +208,22 @@ std::string Device::docs_path(const std::string& name) const { return join(docs_
 
 std::string Device::resource_path(const std::string& name) const { return join(resource_dir, name); }
 
-bool Device::ensure_docs_dir() const {
-    if (docs_dir.empty()) return false;
+bool Device::ensure_docs_dir() const { return make_directories(docs_dir); }
+
+bool Device::make_directories(const std::string& dir) {
+    if (dir.empty()) return false;
     // Make every missing directory along the path, like mkdir -p.
-    for (std::size_t i = 1; i <= docs_dir.size(); ++i) {
-        if (i < docs_dir.size() && docs_dir[i] != '/') continue;
-        const std::string part = docs_dir.substr(0, i);
+    for (std::size_t i = 1; i <= dir.size(); ++i) {
+        if (i < dir.size() && dir[i] != '/') continue;
+        const std::string part = dir.substr(0, i);
         if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
             fail("cannot create " + part, errno);
             return false;
         }
     }
     struct stat st;
-    if (::stat(docs_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        log_error("device", "cannot create " + docs_dir + ": not a directory");
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        log_error("device", "cannot create " + dir + ": not a directory");
         return false;
     }
     return true;
@@ -355,7 +371,16 @@ bool Device::open_url(const std::string& url) const {
     std::string prog = "xdg-open", arg = url;
     char* argv[] = {&prog[0], &arg[0], nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    // The game ignores SIGPIPE (stop.h); the browser it starts does not inherit that.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawnp(&pid, "xdg-open", &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         opening_ends(url, false);

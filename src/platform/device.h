@@ -21,6 +21,8 @@ public:
 
     static std::string language_from_environment();
     static std::string default_docs_dir();  // $XDG_DATA_HOME/brimholt or ~/.local/share/brimholt
+    // The player's settings: $XDG_CONFIG_HOME/brimholt or ~/.config/brimholt.
+    static std::string default_config_dir();
 
     // The directory holding the running program ("/usr/games" for /usr/games/brimholt),
     // from /proc/self/exe; empty when it cannot be read.
@@ -34,6 +36,9 @@ public:
 
     // Creates docs_dir (and parents) when missing. False when it cannot be made.
     bool ensure_docs_dir() const;
+    // Creates `dir` and its parents when missing, like mkdir -p. False (said on stderr)
+    // when it cannot be made or is not a directory.
+    static bool make_directories(const std::string& dir);
 
     // One process at a time keeps its files in docs_dir: an exclusive lock on the
     // directory itself, held until the process ends (or the next call, which lets the

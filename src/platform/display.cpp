@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <map>
 
 #include "engine.h"
 
@@ -498,6 +499,28 @@ std::weak_ptr<DisplayObject>& highlighted() {
 }  // namespace
 
 void set_highlight(const Ref& obj) { highlighted() = obj; }
+
+namespace {
+std::map<std::string, double>& dimmings() {
+    static std::map<std::string, double>* d = new std::map<std::string, double>;
+    return *d;
+}
+}  // namespace
+
+void set_picture_dimming(const std::string& file, double factor) {
+    factor = factor < 0 ? 0 : factor;
+    if (factor >= 1)
+        dimmings().erase(file);
+    else
+        dimmings()[file] = factor;
+}
+
+double picture_dimming(const std::string& file) {
+    const auto it = dimmings().find(file);
+    return it == dimmings().end() ? 1.0 : it->second;
+}
+
+bool pictures_dimmed() { return !dimmings().empty(); }
 
 const DisplayObject* highlight() {
     const Ref h = highlighted().lock();

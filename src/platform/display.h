@@ -300,4 +300,13 @@ void reset_stage();
 void set_highlight(const Ref& obj);
 const DisplayObject* highlight();
 
+// Pictures drawn fainter than the game asks, by file name: their opacity times `factor`
+// (clamped to 0..1; 1 forgets the file). A flash drawn at a third of its opacity changes
+// the screen by a third as much. It changes only how things look, never the objects.
+void set_picture_dimming(const std::string& file, double factor);
+// The factor for `file`: 1 unless set.
+double picture_dimming(const std::string& file);
+// True when some picture is dimmed (drawing asks only then).
+bool pictures_dimmed();
+
 }  // namespace eng

@@ -98,6 +98,7 @@ bool Input::dispatch_tree(DisplayObject* obj, TouchEvent& ev) {
 
 bool Input::touch(Phase phase, double x, double y) {
     if (tap_.touch && depth_ == 0) tap_.touch(phase, x, y);
+    if (hooks_.touch_seen && depth_ == 0) hooks_.touch_seen(phase, x, y);
     ++depth_;
     pointer_to(x, y);
     if (phase == Phase::Began) {
@@ -142,7 +143,9 @@ Ref Input::focus() const {
 
 void Input::pointer_to(double x, double y) {
     const bool moved = !pointer_.known || pointer_.x != x || pointer_.y != y;
-    pointer_ = Pointer{x, y, true};
+    // A touch made by a key or a listener keeps the pointer's owner; the mouse takes it back.
+    const bool pad = pad_source_ || (depth_ > 1 && pointer_.pad);
+    pointer_ = Pointer{x, y, true, pad};
     if (moved && hooks_.moved) hooks_.moved(x, y);
 }
 
@@ -210,6 +213,7 @@ void Input::reset() {
     hooks_ = PointerHooks{};
     key_filter_ = nullptr;
     depth_ = 0;
+    pad_source_ = false;
 }
 
 }  // namespace eng

@@ -141,6 +141,8 @@ inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
+// SDL's own name of the key, lower-cased ("escape", "backspace", "left shift", "f11").
+std::string physical_key_name(SDL_Keycode sym);
 
 // How long the window loop waits after each present, so that frames come at most once a
 // period: not at all while the renderer's vsync holds the presents back, otherwise until
@@ -461,6 +463,10 @@ private:
 Canvas* window_canvas();
 Canvas* screenshot_canvas();
 
+// `surface` encoded as a PNG file's bytes into `out`. False (IMG_GetError says why) when it
+// cannot be.
+bool encode_png(SDL_Surface* surface, std::string& out);
+
 // ---- audio ---------------------------------------------------------------------------------
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
@@ -504,8 +510,8 @@ private:
 class SdlAudio : public AudioBackend {
 public:
     ~SdlAudio() override;
-    bool open();   // Mix_OpenAudio and the fixed channels; false (logged) when there is no device
-    void close();  // halts and frees everything; later calls do nothing
+    bool open(std::string& why);  // Mix_OpenAudio and the fixed channels; false (`why` says) without a device
+    void close();                 // halts and frees everything; later calls do nothing
     bool is_open() const { return open_; }
 
     double load(int index, const std::string& path) override;
