@@ -89,12 +89,14 @@ var Module = {};
   }
   function download(entry, progress) {
     return new Promise(function (done, fail) {
-      var x = new XMLHttpRequest(), got = 0;
+      var x = new XMLHttpRequest(), answered = false;
       x.open('GET', entry.url);
       x.responseType = 'arraybuffer';
-      x.onprogress = function (e) { got = e.loaded; progress(got); };
+      // An error once the answer has begun is a download cut off; before it, no answer.
+      x.onreadystatechange = function () { if (x.readyState >= 2 && x.status) answered = true; };
+      x.onprogress = function (e) { progress(e.loaded); };
       x.onerror = function () {
-        fail(got > 0 ? new Fault('cut', 'the connection broke after ' + got + ' bytes') : new Fault('failed', 'no answer'));
+        fail(answered ? new Fault('cut', 'the connection broke off') : new Fault('failed', 'no answer'));
       };
       x.onload = function () {
         if (x.status !== 200) return fail(new Fault('failed', x.status + ' ' + x.statusText));

@@ -151,10 +151,23 @@ class Game {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A fresh browser context (its own storage). Chromium now and then refuses the first
+// attempt right after another context with a service worker closed ("Session with given id
+// not found"): asked again once.
+async function freshContext(browser) {
+  try {
+    return await browser.createBrowserContext();
+  } catch (e) {
+    if (!/Session with given id not found/.test(e.message)) throw e;
+    await sleep(500);
+    return browser.createBrowserContext();
+  }
+}
+
 // A page of the game in `context` (default: a fresh one, its own storage); waits until the
 // game runs unless `running` is false.
 async function open(browser, base, query, errors, { context = null, viewport = null, running = true } = {}) {
-  context = context || await browser.createBrowserContext();
+  context = context || await freshContext(browser);
   const page = await context.newPage();
   await page.setViewport(viewport || { width: W, height: H, deviceScaleFactor: 1 });
   const game = new Game(page, errors);
@@ -358,7 +371,7 @@ const cases = {
   async phone({ browser, base, errors, scripts }) {
     // A phone held sideways: touches, not a mouse, and a screen that is not 16:9.
     fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
-    const context = await browser.createBrowserContext();
+    const context = await freshContext(browser);
     const page = await context.newPage();
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
     const game = new Game(page, errors);
@@ -498,39 +511,51 @@ const cases = {
     const kinds = { reset: 'failed', 404: 'failed', cut: 'cut', damaged: 'damaged' };
     const seen = [];
     let i = 0;
-    for (const [name, url] of Object.entries(files)) {
-      for (const [kind, says] of Object.entries(kinds)) {
-        const lang = ++i % 2 ? 'en' : 'tr';
-        site.faults = [{ pattern: new RegExp('^/' + url.replace(/\./g, '\\.') + '$'), kind }];
-        const { context, page } = await open(browser, base, `seed=10&lang=${lang}`, [], { running: false });
-        const l = await lineSays(page, `a ${kind} ${name}`, (l) => l.retry !== null);
-        if (l.text !== TEXT[lang][says] || l.retry !== TEXT[lang].retry)
-          throw new Error(`a ${kind} ${name} says ${JSON.stringify(l)}, not "${TEXT[lang][says]}"`);
-        site.faults = [];
-        await page.click('#retry');
-        await page.waitForFunction('Module.brimholtRunning === true', { timeout: 60000 })
-          .catch(() => { throw new Error(`the retry after a ${kind} ${name} did not start the game`); });
-        seen.push(`${name} ${kind}`);
-        await context.close();
+    try {
+      await programFaults();
+      await villageFault();
+    } finally {
+      site.faults = [];
+    }
+    return seen.length + ' program faults and a village\'s';
+
+    async function programFaults() {
+      for (const [name, url] of Object.entries(files)) {
+        for (const [kind, says] of Object.entries(kinds)) {
+          const lang = ++i % 2 ? 'en' : 'tr';
+          site.faults = [{ pattern: new RegExp('^/' + url.replace(/\./g, '\\.') + '$'), kind }];
+          const { context, page } = await open(browser, base, `seed=10&lang=${lang}`, [], { running: false });
+          const l = await lineSays(page, `a ${kind} ${name}`, (l) => l.retry !== null);
+          if (l.text !== TEXT[lang][says] || l.retry !== TEXT[lang].retry)
+            throw new Error(`a ${kind} ${name} says ${JSON.stringify(l)}, not "${TEXT[lang][says]}"`);
+          site.faults = [];
+          await page.click('#retry');
+          await page.waitForFunction('Module.brimholtRunning === true', { timeout: 60000 })
+            .catch(() => { throw new Error(`the retry after a ${kind} ${name} did not start the game`); });
+          seen.push(`${name} ${kind}`);
+          await context.close();
+        }
       }
     }
-    // A village's music cut off: the player taps village 1 and gets the line and its button.
-    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
-    site.faults = [{ pattern: /^\/villages\/map1muzik\./, kind: 'cut' }];
-    const { context, page, game } = await open(browser, base, 'seed=11&lang=en&villages=later&script=test/monitor.txt', []);
-    await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
-    await game.tap(...MENU_START);
-    await game.until('village select', (s) => s.nerdeyim === 2);
-    await sleep(500);
-    await game.tap(...VILLAGE_1);
-    const l = await lineSays(page, 'a cut village file', (l) => l.retry !== null);
-    if (l.text !== TEXT.en.cut) throw new Error('a cut village file says ' + JSON.stringify(l));
-    if (game.last().nerdeyim !== 2) throw new Error('a village without its music was entered');
-    site.faults = [];
-    await page.click('#retry');
-    await game.until('village 1 after the retry', (s) => s.nerdeyim === 3 && s.mapno === 1, { timeout: 20000 });
-    await context.close();
-    return seen.length + ' program faults and a village\'s';
+
+    async function villageFault() {
+      // A village's music cut off: the player taps village 1 and gets the line and its button.
+      fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+      site.faults = [{ pattern: /^\/villages\/map1muzik\./, kind: 'cut' }];
+      const { context, page, game } = await open(browser, base, 'seed=11&lang=en&villages=later&script=test/monitor.txt', []);
+      await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+      await game.tap(...MENU_START);
+      await game.until('village select', (s) => s.nerdeyim === 2);
+      await sleep(500);
+      await game.tap(...VILLAGE_1);
+      const l = await lineSays(page, 'a cut village file', (l) => l.retry !== null);
+      if (l.text !== TEXT.en.cut) throw new Error('a cut village file says ' + JSON.stringify(l));
+      if (game.last().nerdeyim !== 2) throw new Error('a village without its music was entered');
+      site.faults = [];
+      await page.click('#retry');
+      await game.until('village 1 after the retry', (s) => s.nerdeyim === 3 && s.mapno === 1, { timeout: 20000 });
+      await context.close();
+    }
   },
 
   async tabs({ browser, base, errors, scripts }) {
@@ -694,7 +719,7 @@ const cases = {
     for (let i = 0; i < 200; ++i) script += 'state\n';
     script += 'wait 100\nstate\n';
     fs.writeFileSync(path.join(scripts, 'frames.txt'), script);
-    const context = await browser.createBrowserContext();
+    const context = await freshContext(browser);
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
       window.__frames = 0;
