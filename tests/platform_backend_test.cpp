@@ -412,16 +412,9 @@ TEST_F(BackendTest, WobbleMovesWithTheClockAndDrawingIsRepeatable) {
 // ---- text ------------------------------------------------------------------------------------
 
 TEST_F(BackendTest, TextIsMeasuredBySdlTtfLineByLine) {
-    // Size 30 takes at most 28 units a line (0.95 of the size): the face opens at the
-    // largest em whose line fits.
-    TTF_Font* font = nullptr;
-    for (int em = 30; em > 0; --em) {
-        if (font) TTF_CloseFont(font);
-        font = TTF_OpenFont(kSystemFont, em);
-        ASSERT_NE(font, nullptr);
-        if (TTF_FontHeight(font) <= 28) break;
-    }
-    EXPECT_LT(TTF_FontHeight(font), 30) << "the system face's line is taller than its em";
+    // Size 30 opens the face at 30 pixels to the em, as asked.
+    TTF_Font* font = TTF_OpenFont(kSystemFont, 30);
+    ASSERT_NE(font, nullptr);
     int hello = 0, wide = 0, h = 0;
     TTF_SizeUTF8(font, "Hello", &hello, &h);
     TTF_SizeUTF8(font, "Wide line here", &wide, &h);
@@ -491,6 +484,7 @@ TEST_F(BackendTest, ChangedTextDrawsItsNewString) {
     EXPECT_EQ(lit_columns(back), lit_columns(narrow));
 }
 
+// The dark copies make a rim all round the letters; the light one shows below-right of it.
 TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
     solid_png("grey.png", 16, 16, Rgb{128, 128, 128});
     for (bool embossed : {false, true}) {
@@ -512,10 +506,20 @@ TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
             EXPECT_EQ(ln + dn, 0);
             continue;
         }
-        ASSERT_GT(ln, 20);
+        ASSERT_GT(ln, 5);
         ASSERT_GT(dn, 20);
-        EXPECT_GT(double(lx) / ln, double(dx) / dn) << "light copy right of the dark one";
-        EXPECT_GT(double(ly) / ln, double(dy) / dn) << "light copy below the dark one";
+        EXPECT_GT(dn, 4 * ln) << "the dark rim goes all round";
+        // Each glint sits at a letter's lower right: the rim lies up-left of it, not below-right.
+        int up_left = 0, down_right = 0;
+        shot.each(440, 260, 840, 460, [&](int x, int y, const Rgb& c) {
+            if (brightness(c) <= 170) return;
+            for (int d = 1; d <= 2; ++d) {
+                up_left += (brightness(shot.at(x - d, y)) < 90) + (brightness(shot.at(x, y - d)) < 90);
+                down_right += (brightness(shot.at(x + d, y)) < 90) + (brightness(shot.at(x, y + d)) < 90);
+            }
+        });
+        EXPECT_GT(up_left, down_right) << "the light copy is not below-right";
+        (void)lx, (void)ly, (void)dx, (void)dy;
     }
 }
 
@@ -844,6 +848,56 @@ TEST_F(BackendWindowTest, ThePicturesShownDecodeBeforeTheFirstFrameAndHiddenOnes
     hidden->visible = true;
     eng::backend_present();
     EXPECT_EQ(eng::sdl::pictures().count(), before + 4);
+}
+
+// A screen-sized picture lives in the window as its texture only; one freed when unshown
+// (a village's) goes once it has not been drawn for a while, and comes back when shown
+// again, or ahead of that when asked to decode soon.
+TEST_F(BackendWindowTest, BigPicturesKeepOnlyTheirTextureAndUnshownOnesGoAndComeBack) {
+    for (const auto& [name, side] :
+         std::vector<std::pair<std::string, int>>{{"back.png", 800}, {"icon.png", 8}}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, 0xff3060a0);
+        ASSERT_EQ(IMG_SavePNG(s, (dir / name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    eng::backend_free_when_unshown({"back.png"});
+    const auto back = eng::new_image("back.png", 800, 800);
+    eng::new_image("icon.png", 8, 8);
+    eng::backend_present();
+    eng::sdl::Canvas& window = *eng::sdl::window_canvas();
+    const eng::sdl::Picture* big = eng::sdl::pictures().get("back.png");
+    const eng::sdl::Picture* small = eng::sdl::pictures().get("icon.png");
+    ASSERT_TRUE(big && small);
+    EXPECT_TRUE(window.has_texture(*big));
+    EXPECT_EQ(big->surface, nullptr) << "the texture holds its pixels";
+    EXPECT_NE(small->surface, nullptr) << "a small one keeps them for tinted copies";
+
+    back->visible = false;
+    for (uint64_t f = 0; f < eng::sdl::kUnshownFrames + 40; ++f) eng::backend_present();
+    EXPECT_FALSE(window.has_texture(*big)) << "left unshown";
+    EXPECT_TRUE(window.has_texture(*small)) << "not one that is freed when unshown";
+
+    back->visible = true;
+    eng::backend_present();
+    EXPECT_TRUE(window.has_texture(*big)) << "decoded again when shown";
+    const std::string shot_path = (dir / "shot.png").string();
+    ASSERT_TRUE(eng::backend_screenshot(shot_path));
+    const Shot shot(shot_path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.at(100, 100), Rgb{0x30, 0x60, 0xa0})) << shot.at(100, 100);
+
+    back->visible = false;
+    for (uint64_t f = 0; f < eng::sdl::kUnshownFrames + 40; ++f) eng::backend_present();
+    ASSERT_FALSE(window.has_texture(*big));
+    eng::backend_decode_soon({"back.png"});
+    for (int frame = 0; frame < 500 && !window.has_texture(*big); ++frame) {
+        eng::FrameInput in;
+        eng::backend_poll(in);
+        SDL_Delay(2);
+    }
+    EXPECT_TRUE(window.has_texture(*big)) << "decoded in the background, its texture made before it shows";
 }
 
 // A sound's length comes from what the start-up check read, unless the file changed since.

@@ -430,6 +430,12 @@ void Text::stop_waiting() const {
     waiting_ = -1;
 }
 
+void text_ink(const Text& t, double& top, double& bottom) {
+    if (g_metrics && g_metrics->ink(t.font(), t.size(), t.text(), top, bottom)) return;
+    top = 0.2 * t.size();
+    bottom = std::max(top, t.height() - 0.2 * t.size());
+}
+
 void Text::measure() const {
     assert(waiting_ >= 0 && "Text::measure: only a waiting text is measured");
     if (g_metrics)

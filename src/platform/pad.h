@@ -42,8 +42,8 @@ const char* pad_axis_name(PadAxis a);
 bool parse_pad_axis(const std::string& s, PadAxis& out);
 
 struct PadHooks {
-    // A button other than A went down or up (the d-pad's too, before it moves anything).
-    // True when the layer took it: a taken d-pad press neither jumps nor moves.
+    // A button went down or up, before the pad does anything with it. True when the layer
+    // took it: a taken A touches nothing, a taken d-pad press neither jumps nor moves.
     std::function<bool(PadButton, bool down)> button;
     // A d-pad press asks to jump from (x, y) in the direction (dx, dy), each -1, 0 or 1:
     // true with the place to jump to, false when nothing lies that way.

@@ -293,10 +293,10 @@ bool air_strike_box(const Ctx& ctx) {
     return save_sized(im, ctx, "hava_des.png", 150, 50);
 }
 
-// The gauge stands TL 10 units below its "Tiredness" label, whose letters reach about 13
-// units further down: its top rows are left clear, so even the full gauge (stretched to 112
-// units) leaves the label readable above the bar.
-constexpr int kBarTop = 9, kBarBottom = 28;  // the bar's rows, inclusive, of 32
+// The gauge stands TL 10 units below its "Tiredness" label, whose letters (the Turkish
+// label's descenders too) reach about 19 units further down: its top rows are left clear, so
+// even the full gauge (stretched to 112 units) leaves the label readable above the bar.
+constexpr int kBarTop = 12, kBarBottom = 29;  // the bar's rows, inclusive, of 32
 
 bool tiredness_bar(const Ctx& ctx) {
     // Stretched sideways by the game: the colour only changes from top to bottom.
