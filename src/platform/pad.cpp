@@ -162,6 +162,7 @@ void Pad::reset() {
     std::fill(std::begin(held_), std::end(held_), 0);
     std::fill(std::begin(axes_), std::end(axes_), 0.0);
     std::fill(std::begin(dpad_since_), std::end(dpad_since_), 0.0);
+    connected_ = 0;  // the backend counts them again as they are announced
 }
 
 }  // namespace eng

@@ -72,7 +72,7 @@ public:
     double axis_value(PadAxis a) const { return axes_[static_cast<int>(a)]; }
 
     void set_hooks(PadHooks h) { hooks_ = std::move(h); }
-    // Forgets what is held and stops moving (a fresh game); keeps the hooks' absence.
+    // Forgets what is held and the count of controllers, and stops moving (a fresh game).
     void reset();
 
 private:

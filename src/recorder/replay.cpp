@@ -20,6 +20,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/pad.h"
 #include "platform/stop.h"
 #include "recorder/recorder.h"
 
@@ -193,6 +194,15 @@ bool finite_number(const std::string& s, double& out) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+bool pad_line_ok(const std::vector<std::string>& w) {
+    eng::PadButton b;
+    eng::PadAxis a;
+    double v = 0;
+    if (w.size() != 4) return false;
+    if (w[1] == "button") return eng::parse_pad_button(w[2], b) && (w[3] == "down" || w[3] == "up");
+    return w[1] == "axis" && eng::parse_pad_axis(w[2], a) && finite_number(w[3], v) && v >= -1 && v <= 1;
+}
+
 bool point(const std::vector<std::string>& w) {
     double v;
     return w.size() == 3 && finite_number(w[1], v) && finite_number(w[2], v);
@@ -221,6 +231,8 @@ std::string line_fault(const std::string& raw) {
         ok = point(w);
     else if (c == "leave" || c == "state")
         ok = w.size() == 1;
+    else if (c == "pad")  // a controller's button or stick, checked as the driver reads it
+        ok = pad_line_ok(w);
     else
         return "'" + c + "' is not a line of a recording (a recording holds only the recorded input)";
     if (ok) return "";

@@ -84,6 +84,8 @@ bool start_sdl(bool headless) {
     if (headless) {
         const char* driver = SDL_getenv("SDL_VIDEODRIVER");
         if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // No window ever has the focus: a controller is heard all the same.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     // The video alone: sound starts after the window (open_audio), and a sound driver that
     // cannot start never stops the game.
@@ -97,6 +99,9 @@ bool start_sdl(bool headless) {
                                     SDL_GetCurrentVideoDriver() + " driver)");
         return false;
     }
+    // Controllers are a comfort too: without them the mouse and the keys play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        eng::log_error("input", std::string("no game controllers: ") + SDL_GetError());
     settle_lazy_state();  // before any thread of ours asks SDL for the first time
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(wanted) & wanted) != wanted) {
