@@ -1,5 +1,11 @@
 // brimholt: the game's entry. Starts the game in a window (the default) or headless,
 // optionally under a driver script.
+//
+// Index of this file:
+// [SECTION] Options
+// [SECTION] Window, browser and headless runs
+// [SECTION] Recording and replaying
+// [SECTION] The entry
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +48,10 @@ namespace {
 constexpr const char* kVersion = "1.0";
 constexpr double kMaxFrameMs = 50;     // a frame's game time goes in steps of at most this
 constexpr double kMaxCatchUpMs = 250;  // a stalled frame does not make the game jump
+
+// ============================================================================================
+// [SECTION] Options
+// ============================================================================================
 
 struct Args {
     StartOptions start;
@@ -142,6 +152,10 @@ int parse_args(int argc, char** argv, Args& a) {
     }
     return -1;
 }
+
+// ============================================================================================
+// [SECTION] Window, browser and headless runs
+// ============================================================================================
 
 // A script driving the window: every line up to the next `wait` runs in one frame, and a
 // `wait` lasts its time of the game's clock, frame by frame in real time. Lines are read and
@@ -383,7 +397,7 @@ int no_display(const char* self) {
 }
 
 // ============================================================================================
-// Recording and replaying
+// [SECTION] Recording and replaying
 // ============================================================================================
 
 struct Replay {
@@ -515,6 +529,10 @@ int output_status(int status) {
 }
 
 }  // namespace
+
+// ============================================================================================
+// [SECTION] The entry
+// ============================================================================================
 
 int main(int argc, char** argv) {
     const bool input_closed = standard_descriptors_fill();

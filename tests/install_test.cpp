@@ -2,6 +2,10 @@
 // extracted with dpkg -x each give a tree that plays from wherever it is put, with no
 // --assets (the moved tree headless and in a real window under Xvfb); the desktop entry and the metainfo pass their validators and lintian finds no
 // error in the package.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Installed trees and the package
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,6 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// ============================================================================================
+// [SECTION] Helpers
+// ============================================================================================
 
 struct Scratch {
     std::string dir = temp_dir("install");
@@ -110,6 +118,10 @@ void holds_the_layout(const std::string& root) {
 }
 
 }  // namespace
+
+// ============================================================================================
+// [SECTION] Installed trees and the package
+// ============================================================================================
 
 TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
     Scratch scratch;

@@ -1,6 +1,10 @@
 // A game controller: every button against the key or touch it stands for, the ring and its
 // jumps, and a whole village 1 played with the controller alone through SDL's virtual
 // joystick (no hardware), following the built-in player's own decisions.
+//
+// Index of this file:
+// [SECTION] Buttons, shoulders and the stick
+// [SECTION] A whole village with the controller alone, through SDL's virtual joystick
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +24,10 @@
 namespace {
 
 using nlohmann::json;
+
+// ============================================================================================
+// [SECTION] Buttons, shoulders and the stick
+// ============================================================================================
 
 class PadTest : public GameTest {
 protected:
@@ -139,7 +147,7 @@ TEST_F(PadTest, TheStickMovesTheRingFasterTheLongerItIsHeldAndTheMouseTakesOver)
 }
 
 // ============================================================================================
-// A whole village with the controller alone, through SDL's virtual joystick
+// [SECTION] A whole village with the controller alone, through SDL's virtual joystick
 // ============================================================================================
 
 // A controller plugged in as SDL sees one: its buttons are set and the backend's event poll

@@ -29,7 +29,9 @@ void village_enter(int n) {
     if (g_village_entry) g_village_entry(n);
 }
 
-// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
+// ============================================================================================
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// ============================================================================================
 constexpr double kColumnX[4] = {60, 360, 660, 960};  // tile left edges
 constexpr double kRowY[3] = {90, 310, 510};          // tile top edges
 constexpr double kTileW = 250, kTileH = 141;

@@ -7,6 +7,12 @@
 // and the window's size, position and fullscreen remembered in a settings file of its own.
 // It reads game_state and changes it only through the game's touch handlers; what it draws
 // lives in groups of its own and takes no touches.
+//
+// Index of this file:
+// [SECTION] What the driver reads (@state pointer, tooltip, preview, picked, next_attack)
+// [SECTION] The window
+// [SECTION] The player's settings
+// [SECTION] The settings screen
 #pragma once
 
 #include <string>
@@ -26,7 +32,9 @@ void desktop_unload();
 // Changes no game state.
 void desktop_refresh();
 
-// ---- what the driver reads (@state pointer, tooltip, preview, picked, next_attack) ------------
+// ============================================================================================
+// [SECTION] What the driver reads (@state pointer, tooltip, preview, picked, next_attack)
+// ============================================================================================
 
 struct DesktopPointer {
     bool known = false;
@@ -81,7 +89,9 @@ NextAttack desktop_next_attack();
 int next_attack_number();
 std::vector<NextAttackGroup> attack_groups(int n);
 
-// ---- the window ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The window
+// ============================================================================================
 
 // The window's drawable size became w x h (the driver's `resize`; in the window it asks the
 // backend to resize, and the backend reports the new geometry).
@@ -96,7 +106,9 @@ const char* window_settings_file_name();
 // Writes the settings now when they changed since the last write (at exit).
 void window_settings_flush();
 
-// ---- the player's settings -----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The player's settings
+// ============================================================================================
 
 // What the settings screen sets. The design's sound and music switches stay in the profile;
 // the volumes here only scale what those switches let play.
@@ -130,7 +142,9 @@ inline bool desktop_hints_shown() { return player_settings().hints; }
 // The language the settings ask for, "" for the device's.
 std::string settings_language();
 
-// ---- the settings screen ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The settings screen
+// ============================================================================================
 
 // Opens or closes it (the main menu's gear button, the help, F2). Open on every screen.
 void settings_screen_toggle();

@@ -15,6 +15,11 @@
 // A line of another word is a newer game's and is written back as it was. Anything else
 // (no header, a value out of its range, a key line naming no action) is a damaged or
 // foreign file: one console line, the defaults, and the file is written afresh.
+//
+// Index of this file:
+// [SECTION] The settings file
+// [SECTION] Applying settings
+// [SECTION] Interface
 #include <cstdlib>
 #include <sstream>
 
@@ -31,6 +36,10 @@ constexpr const char* kFile = "settings.txt";
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr double kFlashDimming = 1.0 / 3;
 const char* const kFlashPictures[] = {"explosion.png"};
+
+// ============================================================================================
+// [SECTION] The settings file
+// ============================================================================================
 
 struct Store {
     PlayerSettings now;
@@ -101,6 +110,10 @@ void save() {
     eng::Device::write_file_atomic(st.dir + "/" + kFile, settings_format(st.now));
 }
 
+// ============================================================================================
+// [SECTION] Applying settings
+// ============================================================================================
+
 // Every text on the stage that shows a row of the old table shows the same row of the new
 // one; a text that begins with a row and goes on with a number ("LIFE: " and the count)
 // keeps its number.
@@ -168,7 +181,7 @@ bool sound_unavailable() { return !eng::audio_available(); }
 }  // namespace desk
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 std::string settings_format(const PlayerSettings& s) {

@@ -13,6 +13,11 @@
 // Every line must be there, once, in this order, with a whole number in its range; anything
 // else is a damaged or foreign file: one console line, the window opens as usual, and the
 // file is written afresh at the next change.
+//
+// Index of this file:
+// [SECTION] The remembered window file
+// [SECTION] Following the window
+// [SECTION] Interface
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -25,6 +30,10 @@ namespace {
 
 constexpr const char* kHeader = "brimholt window 1";
 constexpr int kMinSize = 200, kMaxSize = 16384, kMaxPos = 32768;
+
+// ============================================================================================
+// [SECTION] The remembered window file
+// ============================================================================================
 
 struct Settings {
     eng::WindowGeometry g;
@@ -118,6 +127,10 @@ void take(const eng::WindowGeometry& g) {
 
 }  // namespace
 
+// ============================================================================================
+// [SECTION] Following the window
+// ============================================================================================
+
 // Without a window file read for this start (headless, the tests) the defaults hold.
 void window_settings_install() {
     Memory& m = memory();
@@ -155,6 +168,10 @@ void window_settings_tick() {
 }
 
 }  // namespace desk
+
+// ============================================================================================
+// [SECTION] Interface
+// ============================================================================================
 
 void window_settings_apply(const std::string& docs_dir, eng::BackendOptions& opt) {
     desk::Memory& m = desk::memory();

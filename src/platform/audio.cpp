@@ -1,3 +1,7 @@
+// Index of this file:
+// [SECTION] Sounds
+// [SECTION] Plays
+
 #include "audio.h"
 
 #include <algorithm>
@@ -57,7 +61,9 @@ double ogg_length_ms(const std::string& path) {
     return playable ? seconds * 1000.0 : -1;
 }
 
-// ---- sounds -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Sounds
+// ============================================================================================
 
 SoundId Mixer::load(const std::string& path, const std::string& file) {
     const int index = static_cast<int>(sounds_.size());
@@ -74,7 +80,9 @@ double Mixer::length(SoundId s) const { return valid(s) ? sounds_[s.index].lengt
 
 const std::string& Mixer::file(SoundId s) const { return valid(s) ? sounds_[s.index].file : kNoFile; }
 
-// ---- plays --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Plays
+// ============================================================================================
 
 // 0 when every free channel is playing.
 int Mixer::choose_free() const {

@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] Openings of addresses (open_url)
+// [SECTION] Language and directories
+// [SECTION] Files
+// [SECTION] The outside world
+
 #include "device.h"
 
 #include <dirent.h>
@@ -89,7 +95,9 @@ bool leftover_of(const std::string& name, const std::string& own) {
 // The lock of lock_docs_dir: one per process.
 int g_lock_fd = -1;
 
-// ---- openings of addresses (open_url) ----
+// ============================================================================================
+// [SECTION] Openings of addresses (open_url)
+// ============================================================================================
 constexpr double kReopenSeconds = 1.0;  // an address opened again sooner is left alone
 
 struct Opening {
@@ -145,7 +153,9 @@ void persist_docs() {
 
 }  // namespace
 
-// ---- language and directories ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Language and directories
+// ============================================================================================
 
 std::string Device::language_from_environment() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -265,7 +275,9 @@ void Device::remove_leftover_temporaries(const std::vector<std::string>& own_fil
     ::closedir(d);
 }
 
-// ---- files --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Files
+// ============================================================================================
 
 Device::Read Device::read_file_bounded(const std::string& path, std::string& out, std::size_t max_bytes) {
     // Non-blocking, so a FIFO in the way cannot stall the game; it is refused below.
@@ -347,7 +359,9 @@ double Device::clock_seconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-// ---- the outside world ----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The outside world
+// ============================================================================================
 
 bool Device::open_url(const std::string& url) const {
     if (headless) {

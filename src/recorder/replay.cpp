@@ -1,4 +1,12 @@
 // Reading a recording back and playing it in the window.
+//
+// Index of this file:
+// [SECTION] Reading
+// [SECTION] Constants
+// [SECTION] The file
+// [SECTION] Leftovers
+// [SECTION] Playing in the window
+// [SECTION] Interface
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -27,11 +35,11 @@
 namespace {
 
 // ============================================================================================
-// Reading
+// [SECTION] Reading
 // ============================================================================================
 
 // ============================================================================================
-// Tunables
+// [SECTION] Constants
 // ============================================================================================
 
 // What a real session can hold: a recording is some megabytes after hours of play, one
@@ -131,7 +139,9 @@ bool ends_with_state(const Recording& r) {
     return false;
 }
 
-// ---- the file -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The file
+// ============================================================================================
 
 // The recording's descriptor, or -1 with `error` naming why not: only a regular file of at
 // most kMaxRecordingBytes is read, and it is opened without waiting (a FIFO in its place
@@ -240,7 +250,9 @@ std::string line_fault(const std::string& raw) {
     return "a damaged '" + c + "' line";
 }
 
-// ---- leftovers ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Leftovers
+// ============================================================================================
 
 // Removes the directories of replays that were killed: ours (the same user), made over
 // kReplayLeftoverSeconds ago and locked by no running game.
@@ -267,7 +279,7 @@ void sweep_replay_dirs(const std::string& tmp) {
 }
 
 // ============================================================================================
-// Playing in the window
+// [SECTION] Playing in the window
 // ============================================================================================
 
 // The player's pointer follows the recorded touches and hovers: pressed from began to
@@ -285,7 +297,7 @@ void show_pointer(const std::string& line) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 bool recording_read(const std::string& path, Recording& r, std::string& error) {

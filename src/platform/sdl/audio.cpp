@@ -4,6 +4,13 @@
 // The engine's mixer keeps every channel's state on the game clock; this backend only
 // makes it audible. It installs no SDL_mixer callback: Mix_ChannelFinished runs on the
 // audio thread with the audio lock held, where halting or freeing would recurse.
+//
+// Index of this file:
+// [SECTION] Pure helpers
+// [SECTION] Lengths the start-up check read
+// [SECTION] Decoding off the game thread
+// [SECTION] SDL_mixer backend
+// [SECTION] Decode check
 #include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
@@ -16,7 +23,9 @@
 
 namespace eng::sdl {
 
-// ---- pure helpers --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers
+// ============================================================================================
 
 int sdl_channel(Channel ch) {
     if (ch.bank == Bank::Weapon) {
@@ -33,7 +42,9 @@ double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels) 
     return 1000.0 * (bytes / frame) / freq;
 }
 
-// ---- lengths the start-up check read ---------------------------------------------------------
+// ============================================================================================
+// [SECTION] Lengths the start-up check read
+// ============================================================================================
 
 namespace {
 
@@ -77,7 +88,9 @@ double sound_length_ms(const std::string& path) {
 
 }  // namespace
 
-// ---- decoding off the game thread ----------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decoding off the game thread
+// ============================================================================================
 
 OggDecoder::OggDecoder(const std::string& path, int freq, uint16_t format, int channels) {
     if (ov_fopen(path.c_str(), &vf_) != 0) return;
@@ -140,7 +153,9 @@ Uint8* OggDecoder::take(Uint32& bytes) {
     return s;
 }
 
-// ---- SDL_mixer backend ---------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] SDL_mixer backend
+// ============================================================================================
 
 SdlAudio::~SdlAudio() { worker_stop(); }
 
@@ -504,7 +519,9 @@ void SdlAudio::unload_all() {
 
 }  // namespace eng::sdl
 
-// ---- decode check --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decode check
+// ============================================================================================
 
 namespace eng {
 

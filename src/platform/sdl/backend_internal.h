@@ -1,5 +1,13 @@
 // The SDL backend's private parts, shared by its source files, its tests and the
 // drawing benchmark. Nothing outside src/platform/sdl, tests and bench includes this.
+//
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] Pure helpers (tested on their own)
+// [SECTION] Pictures
+// [SECTION] Fonts and text
+// [SECTION] Drawing
+// [SECTION] Audio
 #pragma once
 
 #include <SDL.h>
@@ -28,7 +36,9 @@
 
 namespace eng::sdl {
 
-// ---- tunables ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Constants
+// ============================================================================================
 
 constexpr int kCanvasW = 1280, kCanvasH = 720;
 constexpr int kWobbleCells = 8;                        // wobble mesh cells per side
@@ -82,7 +92,9 @@ constexpr double kSizeSettleMs = 250;           // after a fullscreen change or 
 // the calling thread; start-up calls it on the main thread before any worker thread.
 void settle_lazy_state();
 
-// ---- pure helpers (tested on their own) ----------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers (tested on their own)
+// ============================================================================================
 
 // Pixels per canvas unit for an output of w x h pixels: the canvas fits uniformly and
 // sits in the top-left corner.
@@ -180,7 +192,9 @@ private:
     int fast_ = 0;      // quick presents in a row
 };
 
-// ---- pictures ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pictures
+// ============================================================================================
 
 // A picture, known for the whole run once decoded. `id` indexes per-renderer texture
 // tables. Its decoded pixels may go while a texture holds them (a big picture in the
@@ -286,7 +300,9 @@ PictureStore& pictures();
 // textures (called every frame).
 void adopt_pictures();
 
-// ---- fonts and text ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Fonts and text
+// ============================================================================================
 
 class FontStore {
 public:
@@ -340,7 +356,9 @@ bool can_draw(const std::string& font, const std::string& utf8, uint32_t& missin
 bool render_text(const std::string& font, int pixel_size, const std::string& utf8, Align align, bool embossed,
                  int emboss_px, TextSurfaces& out);
 
-// ---- drawing -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Drawing
+// ============================================================================================
 
 // Everything one SDL_Renderer needs to draw the stage: textures made from the kept
 // pictures, text and circle textures, scratch buffers reused every frame. It never owns
@@ -522,7 +540,9 @@ Canvas* screenshot_canvas();
 // cannot be.
 bool encode_png(SDL_Surface* surface, std::string& out);
 
-// ---- audio ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Audio
+// ============================================================================================
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
 // SDL_mixer callback is installed (the mixer keeps its state on the game clock).

@@ -5,6 +5,11 @@
 // damaged file still stops it naming the file; a picture is decoded when it is first
 // drawn or asked for, and in the window the rest are decoded in the background after
 // start-up (on a worker thread where there are threads, a picture a frame where not).
+//
+// Index of this file:
+// [SECTION] Picture files
+// [SECTION] Decoding in the background
+// [SECTION] Backend interface
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -20,6 +25,10 @@
 namespace eng::sdl {
 
 namespace {
+
+// ============================================================================================
+// [SECTION] Picture files
+// ============================================================================================
 
 std::string resolve(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
@@ -362,7 +371,9 @@ const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) 
     return &p;
 }
 
-// ---- decoding in the background ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decoding in the background
+// ============================================================================================
 
 void PictureStore::decode_later(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(later_.mu);
@@ -492,6 +503,10 @@ void PictureStore::clear() {
 }  // namespace eng::sdl
 
 namespace eng {
+
+// ============================================================================================
+// [SECTION] Backend interface
+// ============================================================================================
 
 bool backend_load_pictures(const std::vector<std::string>& names, std::string* first_failed) {
     const bool ok = sdl::pictures().load_all(names);

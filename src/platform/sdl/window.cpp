@@ -1,5 +1,10 @@
 // Start-up and shut-down of SDL, the window and its events, presenting frames, and
 // screenshots drawn offscreen by the software renderer (headless or not).
+//
+// Index of this file:
+// [SECTION] A PNG in memory
+// [SECTION] Pure helpers
+// [SECTION] The backend's interface
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -436,7 +441,9 @@ void draw_pointer(double scale) {
     }
 }
 
-// ---- a PNG in memory -------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] A PNG in memory
+// ============================================================================================
 
 // An SDL_RWops writing to the end of a std::string (hidden1.data1), for IMG_SavePNG_RW.
 Sint64 SDLCALL grow_size(SDL_RWops* rw) {
@@ -475,7 +482,9 @@ bool encode_png(SDL_Surface* surface, std::string& out) {
 Canvas* window_canvas() { return state().canvas.get(); }
 Canvas* screenshot_canvas() { return state().shot_canvas.get(); }
 
-// ---- pure helpers --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers
+// ============================================================================================
 
 void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h, double& cx,
                       double& cy) {
@@ -511,7 +520,9 @@ std::string physical_key_name(SDL_Keycode sym) {
 
 }  // namespace eng::sdl
 
-// ---- the backend's interface ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The backend's interface
+// ============================================================================================
 
 namespace eng {
 
