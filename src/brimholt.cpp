@@ -462,9 +462,11 @@ int prepare_record(Args& a) {
     s.version = kVersion;
     s.editor = a.start.editor;
     s.social_silent = a.social_silent;
+    std::vector<std::string> own_files = game_file_paths(a.start);
+    if (!settings_file_path().empty()) own_files.push_back(settings_file_path());
     std::string error;
     if (!recorder_open(a.record, s, a.start.docs.empty() ? eng::Device::default_docs_dir() : a.start.docs,
-                       game_file_paths(a.start), error)) {
+                       own_files, error)) {
         std::fprintf(stderr, "brimholt: %s\n", error.c_str());
         return 2;
     }

@@ -125,6 +125,39 @@ TEST_F(PadTest, TheShouldersStepThroughTheShopAndAIsTheFinger) {
     EXPECT_EQ(by_pad, by_touch);
 }
 
+TEST_F(PadTest, EverySettingIsReachedWithTheControllerAlone) {
+    settings_open("", false, "en");
+    start();
+    // The gear on the main menu: up and to the right of the middle.
+    press("dpup");
+    press("dpup");
+    for (int i = 0; i < 6 && state()["pointer"]["hover"] != "settings_button"; ++i) press("dpright");
+    EXPECT_EQ(state()["pointer"]["hover"], "settings_button");
+    press("a");
+    ASSERT_TRUE(settings_screen_open());
+    press("dpleft");  // music -5
+    press("dpdown");
+    press("dpleft");  // effects -5
+    press("dpdown");
+    press("dpright");  // language: English
+    press("dpright");  // Turkish
+    for (int i = 0; i < 2; ++i) press("dpdown");
+    press("a");  // hints off
+    press("dpdown");
+    press("a");  // fewer flashes on
+    const PlayerSettings& s = player_settings();
+    EXPECT_EQ(s.music, 95);
+    EXPECT_EQ(s.effects, 95);
+    EXPECT_EQ(s.language, "tr");
+    EXPECT_EQ(game_state.common.cihaz_dili, "tr");
+    EXPECT_FALSE(s.hints);
+    EXPECT_TRUE(s.fewer_flashes);
+    press("b");
+    EXPECT_FALSE(settings_screen_open());
+    EXPECT_EQ(game_state.common.nerdeyim, screen::main_menu);  // B closed the screen, nothing else
+    settings_open("", false, "en");
+}
+
 TEST_F(PadTest, TheStickMovesTheRingFasterTheLongerItIsHeldAndTheMouseTakesOver) {
     start();
     run("hover 100 360\npad axis leftx 1\nwait 160");

@@ -171,8 +171,17 @@ TEST_F(ProgressTest, AHugeProfileIsDamagedAndStartUpReadsOnlyItsBound) {
          },
          5, true},
         {"a real profile and then a megabyte of spaces",
-         [](const std::string& p, const std::string& r) { write_text(p, r + std::string(1 << 20, ' ')); }, 5,
-         true},
+         [](const std::string& p, const std::string& r) { write_text(p, r + std::string(1 << 20, ' ')); }, 9,
+         false},
+        {"a megabyte of spaces and then a real profile",
+         [](const std::string& p, const std::string& r) { write_text(p, std::string(1 << 20, ' ') + r); }, 9,
+         false},
+        {"a sparse terabyte after a real profile's first value",
+         [](const std::string& p, const std::string& r) {
+             write_text(p, r.substr(0, r.find('\n') + 1));
+             fs::resize_file(p, std::uintmax_t(1) << 40);
+         },
+         9, true},
         {"a real profile padded to 64 KB",
          [](const std::string& p, const std::string& r) {
              write_text(p, r + std::string(64 * 1024 - r.size(), ' '));

@@ -128,6 +128,8 @@ struct PlayerSettings {
 // everything in memory (a replay, a headless run without --config). An empty `dir` too.
 // `device_lang` is the device's language (the choice "the device's" comes back to it).
 void settings_open(const std::string& dir, bool writable, const std::string& device_lang);
+// The settings file's path as settings_open was given it; empty without one.
+std::string settings_file_path();
 // The settings now (defaults before settings_open).
 const PlayerSettings& player_settings();
 // Replaces the settings: applied at once (volumes, dimming, keys, language) and saved

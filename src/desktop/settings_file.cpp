@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* kHeader = "brimholt settings 1";
 constexpr const char* kFile = "settings.txt";
+constexpr double kLeftoverSeconds = 60;  // a temporary this old is a killed write's
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr double kFlashDimming = 1.0 / 3;
 const char* const kFlashPictures[] = {"explosion.png"};
@@ -207,6 +208,11 @@ bool settings_parse(const std::string& text, PlayerSettings& out) {
     return true;
 }
 
+std::string settings_file_path() {
+    const desk::Store& st = desk::store();
+    return st.dir.empty() ? "" : st.dir + "/" + desk::kFile;
+}
+
 void settings_open(const std::string& dir, bool writable, const std::string& device_lang) {
     desk::Store& st = desk::store();
     st = desk::Store{};
@@ -214,6 +220,9 @@ void settings_open(const std::string& dir, bool writable, const std::string& dev
     st.writable = writable && !dir.empty();
     desk::device_language() = device_lang;
     if (dir.empty()) return;
+    // What a write killed before its rename left (no lock guards this directory: only old
+    // ones, never the write of another copy under way).
+    if (st.writable) eng::Device::remove_leftover_temporaries_in(dir, {desk::kFile}, desk::kLeftoverSeconds);
     const std::string file = dir + "/" + desk::kFile;
     std::string text;
     switch (eng::Device::read_file_bounded(file, text, desk::kMaxBytes)) {

@@ -152,7 +152,10 @@ bool device_setup(const StartOptions& opt) {
                                           "; close it first (one copy at a time keeps its progress there)");
             return false;
         case eng::Device::Lock::Held: d.remove_leftover_temporaries(own_documents()); break;
-        case eng::Device::Lock::Unavailable: break;  // said on stderr; play on as before
+        case eng::Device::Lock::Unavailable:
+            // Nothing would stop a second copy writing there too: nothing is written.
+            profile_keep_in_memory("documents directory " + d.docs_dir + " cannot be locked");
+            break;
     }
     return true;
 }

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,12 @@
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/particles.h"
+
+namespace eng {
+// Opens an Ogg Vorbis file as a regular file only (Device::open_regular): ov_open's code, or
+// OV_EREAD with `why` when the file cannot be opened. On 0 `vf` owns the file (ov_clear).
+int open_ogg(const std::string& path, OggVorbis_File& vf, std::string& why);
+}  // namespace eng
 
 namespace eng::sdl {
 
@@ -78,6 +85,18 @@ constexpr bool kDecodeThreads = false;  // the browser: everything decodes on th
 #else
 constexpr bool kDecodeThreads = true;  // start-up pictures and the music decode on worker threads
 #endif
+// An asset file for SDL to read, opened as a regular file only (Device::open_regular): a
+// FIFO in its place never holds the game. nullptr with `error` naming the file and why.
+// The caller frees it (or hands it to a loader that does).
+SDL_RWops* open_asset(const std::string& path, std::string& error);
+
+// Whether decoding goes to worker threads: never in the browser, and no more once a thread
+// could not be made (a process limit): the work is then done on the game thread, as in the
+// browser, a slice at a time.
+bool decode_threads();
+// Starts `t` running `work`; false when no thread can be made (said once on stderr, and
+// decode_threads() is false from then on): the caller then does the work itself.
+bool start_worker(std::thread& t, std::function<void()> work);
 constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
 constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
 constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played

@@ -205,8 +205,12 @@ namespace {
 
 // A regular file's bytes, SDL_malloc'ed; false with SDL's error set when there are none.
 bool read_whole(const std::string& path, void*& data, std::size_t& bytes) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
+    std::string error;
+    SDL_RWops* rw = open_asset(path, error);
+    if (!rw) {
+        SDL_SetError("%s", error.c_str());
+        return false;
+    }
     struct stat st {};
     const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const Sint64 size = regular ? SDL_RWsize(rw) : -1;
