@@ -31,6 +31,7 @@ struct Engine {
 };
 
 Engine& engine();  // asserts when not initialised
+bool engine_running();  // between engine_init() and engine_shutdown()
 void engine_init();
 void engine_shutdown();
 
