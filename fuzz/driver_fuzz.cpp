@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "driver/driver.h"
 #define BRIMHOLT_FUZZ_GAME
 #include "fuzz_common.h"

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "depot/profile.h"
 #include "fuzz_common.h"
 #include "main/main.h"
 

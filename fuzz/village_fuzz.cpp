@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "driver/driver.h"
 #include "editor/editor.h"
 #define BRIMHOLT_FUZZ_GAME

@@ -5,6 +5,7 @@
 #include "aragui/aragui.h"
 #include "enemy/enemy.h"
 #include "game_fixture.h"
+#include "view/view.h"
 
 namespace {
 

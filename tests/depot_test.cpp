@@ -5,6 +5,7 @@
 #include "game_fixture.h"
 #include "ic_gui/ic_gui.h"
 #include "saldirilar/saldirilar.h"
+#include "view/view.h"
 
 using nlohmann::json;
 

@@ -5,6 +5,7 @@
 
 #include "enemy_fixture.h"
 #include "ic_gui/ic_gui.h"
+#include "view/view.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 
 #include "../fuzz/state_checks.h"
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "driver/driver.h"
 #include "enemy/enemy.h"
 #include "game_fixture.h"

@@ -1,4 +1,5 @@
 #include "game_fixture.h"
+#include "depot/profile.h"
 
 #include <sys/wait.h>
 

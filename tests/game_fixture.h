@@ -7,6 +7,7 @@
 #include <string>
 
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "level/level.h"
 #include "main/main.h"
 

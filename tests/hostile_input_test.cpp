@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "child_game.h"
+#include "depot/profile.h"
 #include "driver/driver.h"
 #include "main/main.h"
 #include "platform/audio.h"

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "enemy/enemy.h"
 #include "game_fixture.h"
 #include "ic_gui/ic_gui.h"
 #include "platform/particles.h"
+#include "view/view.h"
 
 namespace {
 

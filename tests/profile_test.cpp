@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "depot/profile.h"
 #include "game_fixture.h"
 #include "test_io.h"
 

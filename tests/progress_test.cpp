@@ -16,6 +16,7 @@
 
 #include "child_game.h"
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "enemy/enemy.h"
 #include "game_fixture.h"
 #include "main/main.h"

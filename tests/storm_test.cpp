@@ -15,6 +15,7 @@
 
 #include "../fuzz/state_checks.h"
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "driver/driver.h"
 #include "game_fixture.h"
 #include "main/main.h"

@@ -20,10 +20,14 @@ void enemy_gez(const MenuEnemyRef& e);
 bool basla_fnc(const eng::TouchEvent& e);
 
 // ---- village select ---------------------------------------------------------------------------
-// A village tile's touch: an open village is entered (the level's layers, map_yukle).
+// A village tile's touch: an open village is entered (the level's layers, then the village
+// entry hook with the village's number).
 bool mapsec_fnc(const eng::TouchEvent& e);
-// Rewrites every tile's "Last Score" caption from map_score.
-void last_score_update();
+// The level's village start (map_yukle) run by a tile's touch: aragui sits beneath the
+// level and never calls it directly. Installed by level_load at start-up and removed
+// (nullptr) by level_unload; with none installed a tile only shows the level's layers.
+using VillageEntryHook = bool (*)(int n);
+void aragui_village_entry_hook(VillageEntryHook enter);
 // The village select screen's back button: to the main menu.
 bool node_backfnc2(const eng::TouchEvent& e);
 

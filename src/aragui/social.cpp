@@ -3,7 +3,7 @@
 // per profile.
 #include "aragui/aragui.h"
 #include "depot/depot.h"
-#include "main/main.h"
+#include "depot/profile.h"
 #include "stringler/stringler.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // screen. Every switch change is saved to the profile at once.
 #include "aragui/aragui.h"
 #include "depot/depot.h"
-#include "main/main.h"
+#include "depot/profile.h"
 #include "sesler/sesler.h"
 #include "stringler/stringler.h"
 

@@ -5,11 +5,13 @@
 
 #include "aragui/aragui.h"
 #include "depot/depot.h"
-#include "level/level.h"
-#include "main/main.h"
+#include "depot/profile.h"
 #include "stringler/stringler.h"
+#include "view/view.h"
 
 namespace {
+
+VillageEntryHook g_village_entry = nullptr;  // the level's village start; see aragui.h
 
 // ---- tunables -----------------------------------------------------------------------------
 constexpr int kVillages = 12;
@@ -23,10 +25,6 @@ constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
 
 double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
 double tile_top(int n) { return kRowY[(n - 1) / 4]; }
-
-std::string score_line(int n) {
-    return strler[row::last_score] + std::to_string(game_state.map_score.get(n));
-}
 
 // Steps 1 to 4: tiles just above the background in village order, then the titles,
 // then the scores, then the listeners.
@@ -46,7 +44,7 @@ void tiles_create() {
         g.maplar_onizleme[n]->text = title;
     }
     for (int n = 1; n <= kVillages; ++n) {
-        TextRef score = text_create(score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
+        TextRef score = text_create(last_score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
         place_tl(*score, tile_left(n) + kScoreDx, tile_top(n) + kScoreDy);
         g.aragrup->add(score);
         g.maplar_onizleme[n]->lastscore_text = score;
@@ -91,16 +89,11 @@ bool mapsec_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
     if (g.acilanbolumler.get(tile->num) == 0) return true;
     show_screen(screen::level);
-    map_yukle(tile->num);
+    if (g_village_entry) g_village_entry(tile->num);
     return true;
 }
 
-void last_score_update() {
-    for (int n = 1; n <= kVillages; ++n) {
-        TileRef t = game_state.maplar_onizleme.get(n);
-        if (t && t->lastscore_text) t->lastscore_text->set_text(score_line(n));
-    }
-}
+void aragui_village_entry_hook(VillageEntryHook enter) { g_village_entry = enter; }
 
 bool node_backfnc2(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;

@@ -10,7 +10,7 @@
 
 #include "depot/depot.h"
 #include "editor/editor.h"
-#include "ic_gui/ic_gui.h"
+#include "view/view.h"
 
 namespace {
 

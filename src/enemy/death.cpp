@@ -8,10 +8,9 @@
 #include <cassert>
 
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "enemy/enemy.h"
-#include "ic_gui/ic_gui.h"
-#include "level/level.h"
-#include "main/main.h"
+#include "view/view.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ void dusman_oldur(const EnemyRef& e, bool bullet_or_rocket) {
     leave_corpse(*e);
     if (e->tur == GameState::dev) leave_pool(*e, bullet_or_rocket);
     game_state.toplam_enemy -= 1;
-    bolum_bitti();
+    enemy_left_play();
 }
 
 void elmas_yarat(double x, double y) {

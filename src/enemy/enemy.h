@@ -1,5 +1,6 @@
-// enemy: the seven kinds, spawning and walking, death and remains, the fire routines,
-// the air strike and the level outcome.
+// enemy: the seven kinds, spawning and walking, death and remains, the fire routines and
+// the air strike. The level's outcome check above it is reached only through the hook
+// below, which the level installs at start-up: enemy never includes the level.
 #pragma once
 
 #include "depot/game_state.h"
@@ -23,6 +24,15 @@ constexpr double mine_blast_scale = 1.5, mine_blast_end = 5, mine_blast_alpha = 
 constexpr double bomb_first_ms = 100;  // times global_speed
 constexpr double bomb_step_ms = 200;
 }  // namespace dtun
+
+// ---- the outcome hook --------------------------------------------------------------------------
+// What runs after every enemy that leaves play (a kill or an escape), once its counters have
+// changed: the level's outcome check (bolum_bitti). Installed by level_load at start-up and
+// removed (nullptr) by level_unload; with none installed nothing runs.
+using OutcomeHook = void (*)();
+void enemy_outcome_hook(OutcomeHook check);
+// Runs the installed outcome hook (the kill and the escape call it).
+void enemy_left_play();
 
 // ---- kinds and sheets -------------------------------------------------------------------------
 // Makes the seven animation sheets into game_state (start-up, with the game state).

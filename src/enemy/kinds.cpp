@@ -77,6 +77,16 @@ const EnemyKind* enemy_kind(int tur) {
 }
 
 // The unit's own lists start empty; the sheets already exist (made with the game state).
+namespace {
+OutcomeHook g_outcome_hook = nullptr;  // the level's outcome check; see enemy_outcome_hook
+}  // namespace
+
+void enemy_outcome_hook(OutcomeHook check) { g_outcome_hook = check; }
+
+void enemy_left_play() {
+    if (g_outcome_hook) g_outcome_hook();
+}
+
 void enemy_load() {
     GameState& g = game_state;
     g.enemys.clear();

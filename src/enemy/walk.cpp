@@ -10,8 +10,7 @@
 
 #include "depot/depot.h"
 #include "enemy/enemy.h"
-#include "ic_gui/ic_gui.h"
-#include "level/level.h"
+#include "view/view.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ void reach_end(Enemy& e) {
     e.health = 0;
     game_state.toplam_enemy -= 1;
     life_indir(1);
-    bolum_bitti();
+    enemy_left_play();
 }
 
 // Destination of the leg towards node_num: a jittered node, or the exit point.

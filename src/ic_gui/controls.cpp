@@ -4,13 +4,14 @@
 #include <string>
 
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "editor/editor.h"
 #include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
-#include "main/main.h"
 #include "platform/particles.h"
 #include "saldirilar/saldirilar.h"
 #include "sesler/sesler.h"
+#include "view/view.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* kBurstFile = "money_elmas.json";
 constexpr double kBurstDx = 30, kBurstDy = 20;  // from the money counter's position
 constexpr double kBurstScale = 0.3;
-constexpr double kEnemiesPerGaugeUnit = 100;  // the gauge's scale is spawned enemies / 100
 
 // The burst's definition, read once when the HUD is built.
 eng::EmitterDef g_burst_def;
@@ -110,11 +110,6 @@ bool strike_fnc(const eng::TouchEvent& e) {
     g.air_call[g.mapno] = 1;
     g.airtext1->set_tint(1, 0, 0);
     return true;
-}
-
-void tirednes_fnc() {
-    GameState& g = game_state;
-    g.tirednes_pan->xScale = std::min(g.total_enemy_for_count / kEnemiesPerGaugeUnit, tun::tiredness_max);
 }
 
 bool start_fnc(const eng::TouchEvent& e) {

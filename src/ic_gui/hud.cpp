@@ -1,4 +1,5 @@
-// The HUD: its layout, built once at start-up into icguigrup, and the four counters.
+// The HUD: its layout, built once at start-up into icguigrup (the counters it shows are
+// view's to rewrite).
 //
 // Every element is created in the order of the layout below, so a later element draws
 // over an earlier one; only the three tiredness elements are pushed to the bottom of the
@@ -9,6 +10,7 @@
 
 #include "depot/depot.h"
 #include "stringler/stringler.h"
+#include "view/view.h"
 
 namespace {
 
@@ -176,27 +178,4 @@ void ic_gui_unload() {
     g.last_gun.reset();
     safe_remove(g.hand_icon);
     g.hand_icon.reset();
-}
-
-// ============================================================================================
-// Counters: each is rewritten whole right after its field changes
-// ============================================================================================
-
-void money_hesapla() {
-    if (game_state.moneytext2) game_state.moneytext2->set_text(std::to_string(game_state.total_money) + "$");
-}
-
-void life_hesapla() {
-    if (game_state.lifetext2) game_state.lifetext2->set_text(std::to_string(game_state.total_life));
-}
-
-void elmas_yaz() {
-    if (game_state.elmas_text)
-        game_state.elmas_text->set_text("= " + std::to_string(game_state.toplam_elmas));
-}
-
-void attack_yaz() {
-    if (game_state.attack_text)
-        game_state.attack_text->set_text(strler[row::attack] + std::to_string(game_state.attack_no) + "/" +
-                                         std::to_string(tun::attacks_per_village));
 }

@@ -10,13 +10,6 @@ void ic_gui_load();
 // closed, the exchange burst gone.
 void ic_gui_unload();
 
-// ---- counters ---------------------------------------------------------------------------------
-// Each rewrites its HUD counter from its field; called right after the field changes.
-void money_hesapla();  // total_money followed by "$"
-void life_hesapla();   // total_life
-void elmas_yaz();      // the diamond counter: "= " and toplam_elmas
-void attack_yaz();     // the attack counter: row 16, attack_no, "/10"
-
 // ---- shop and placement -----------------------------------------------------------------------
 // A shop button's touch: the drag of a weapon from the shop. It begins unless placement is
 // blocked (bolum_tamamlandi, or the tutorial holding every button but the machine gun),
@@ -61,32 +54,17 @@ bool power_artir_fnc(const eng::TouchEvent& e);
 // Closes the upgrade panel when one is open.
 void tempgun_remove();
 
-// ---- exchange, air strike, tiredness, start ---------------------------------------------------
+// ---- exchange, air strike, start -------------------------------------------------------------
 // One diamond for tun::exchange_money, with the particle burst; refused without a diamond.
 bool addmoney_fnc(const eng::TouchEvent& e);
 // Calls the village's one air strike when the touch ends, unless it has been called already.
 bool strike_fnc(const eng::TouchEvent& e);
-// The tiredness bar follows the enemies spawned in the level (up to tun::tiredness_max).
-void tirednes_fnc();
 // START: the village's first attack announced, once per village (not while the tutorial
 // is unfinished in village 1).
 bool start_fnc(const eng::TouchEvent& e);
 // Reads the exchange burst's emitter definition (part of ic_gui_load).
 void exchange_burst_load();
 void exchange_burst_unload();  // the running burst removed, the definition forgotten
-
-// ---- banners ----------------------------------------------------------------------------------
-// Each show fades its banner in over 2000 ms and arms a 5000 ms timer that fades it out over
-// 1000 ms; none of these times follows global_speed, and pause does not stop them.
-void ataktext_goster();  // sets the text to row 28 first
-void overtext_goster();
-void bravotext_goster();
-void mapbittitext_goster();
-void attacktext_sil();
-void overtext_sil();
-void bravotext_sil();
-void mapbittitext_sil();
-void banners_create();  // start-up step 19: into textgrup (overtext into aragrup), hidden
 
 // ---- placement legend -------------------------------------------------------------------------
 void legend_create();       // start-up step 12 (level_controls_create): made hidden, in no layer

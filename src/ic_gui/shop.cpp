@@ -17,6 +17,7 @@
 #include "ic_gui/ic_gui.h"
 #include "sesler/sesler.h"
 #include "stringler/stringler.h"
+#include "view/view.h"
 
 namespace {
 

@@ -76,8 +76,13 @@ bool node_nofnc(const eng::TouchEvent& e);  // closes the panel and resumes
 // The YES steps without a touch: leaving(Leave::yes), then the enemy counters on the console.
 void level_leave();
 
-// ---- creation ------------------------------------------------------------------------------------
+// ---- bring-up ------------------------------------------------------------------------------------
 
-// Start-up step 12: the pause, play, speed and back buttons into icguigrup, the exit panel
-// into suregrup and the placement legend (no layer), in that order.
+// Start-up step 12: the level's hooks installed in the units beneath it (the outcome check
+// into enemy, the village start into aragui's tiles), then level_controls_create.
+void level_load();
+// At the end of the run: the hooks removed (the controls go with the stage).
+void level_unload();
+// The pause, play, speed and back buttons into icguigrup, the exit panel into suregrup and
+// the placement legend (no layer), in that order.
 void level_controls_create();

@@ -5,12 +5,13 @@
 
 #include "aragui/aragui.h"
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
 #include "level/level.h"
-#include "main/main.h"
 #include "saldirilar/saldirilar.h"
 #include "sesler/sesler.h"
+#include "view/view.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // The level start: a fresh game of one village.
+#include "aragui/aragui.h"
 #include "depot/depot.h"
 #include "editor/editor.h"
+#include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
 #include "level/level.h"
 #include "platform/backend.h"
 #include "sesler/sesler.h"
+#include "view/view.h"
 
 namespace {
 
@@ -89,4 +92,15 @@ bool map_yukle(int n) {
     g.arkagrup->insert(1, g.anamap);
     if (n != 1) start_blink();
     return true;
+}
+
+void level_load() {
+    enemy_outcome_hook(bolum_bitti);
+    aragui_village_entry_hook(map_yukle);
+    level_controls_create();
+}
+
+void level_unload() {
+    enemy_outcome_hook(nullptr);
+    aragui_village_entry_hook(nullptr);
 }

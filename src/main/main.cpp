@@ -6,6 +6,7 @@
 //   Navigation
 //   Start-up and shutdown
 #include "main/main.h"
+#include "depot/profile.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "saldirilar/saldirilar.h"
 #include "sesler/sesler.h"
 #include "stringler/stringler.h"
+#include "view/view.h"
 
 namespace {
 
@@ -222,6 +224,7 @@ void main_shutdown() {
     ic_gui_unload();
     enemy_unload();
     editor_unload();
+    level_unload();
     sesler_unload();
     eng::reset_stage();
     game_state = GameState{};
@@ -254,7 +257,7 @@ bool main_startup(const StartOptions& opt) {
 
     // 10-14: sounds, emitters, the game state's objects, the generator.
     if (!sesler_load()) return false;
-    level_controls_create();
+    level_load();
     enemy_sheets_create();
     seed_generator(opt);
 

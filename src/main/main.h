@@ -1,7 +1,7 @@
-// main: start-up, the layers, navigation and the back key, the profile file.
+// main: start-up, the layers, navigation and the back key. Only the program's entry
+// (brimholt.cpp, the tests and tools that start a game) includes it: no game unit calls main.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -34,24 +34,3 @@ void main_shutdown();
 
 // Back-key handler, installed at the end of start-up.
 bool back_key_handler(const eng::KeyEvent& e);
-
-// ---- profile ----------------------------------------------------------------------------------
-void dosya_oku();
-void dosyaya_yaz();
-void ilk_dosya_olustur();
-// The profile's bytes for the current game_state.
-std::string profile_text();
-// The profile's 28 values in file order: diamonds, villages 1 to 12 open, scores 1 to 12,
-// sound, music, install reported.
-using ProfileValues = std::array<int, 28>;
-// Reads a profile's text over `values`, which holds the current values: each readable value
-// replaces its slot, every other slot keeps its value. A count above tun::counter_max is
-// read as tun::counter_max (the game never saves more). False when the text is damaged: a
-// value that is not a plain whole number fitting an int (flags 0 or 1), or fewer than 27
-// values (only the last may be missing: an earlier build's profile).
-bool profile_parse(const std::string& text, ProfileValues& values);
-// The bytes of a profile holding `values`: one per line, no line feed after the last.
-std::string profile_format(const ProfileValues& values);
-// A new run reads its profile afresh (once: later reads of the run see what it last read
-// or wrote) and says its profile notices (damage, unreadable, write failure) afresh.
-void profile_reset_notices();

@@ -2,9 +2,9 @@
 #include "depot/depot.h"
 #include "enemy/enemy.h"
 #include "fog/fog.h"
-#include "ic_gui/ic_gui.h"
 #include "rain/rain.h"
 #include "saldirilar/saldirilar.h"
+#include "view/view.h"
 
 namespace {
 

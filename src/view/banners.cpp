@@ -1,8 +1,8 @@
 // The four banners over the screen (new attack, all villages saved, game over, village
-// saved) and the placement legend shown while a weapon is dragged from the shop.
+// saved).
 #include "depot/depot.h"
-#include "ic_gui/ic_gui.h"
 #include "stringler/stringler.h"
+#include "view/view.h"
 
 // ============================================================================================
 // Banners
@@ -54,25 +54,4 @@ void banners_create() {
     g.bravotext = banner_create(row::all_villages_saved, 100, 0, 1, 0, g.textgrup);
     g.overtext = banner_create(row::game_over, 100, 1, 0, 0, g.aragrup);
     g.mapbittitext = banner_create(row::village_saved, 50, 1, 0, 0, g.textgrup);
-}
-
-// ============================================================================================
-// Placement legend
-// ============================================================================================
-
-void legend_create() {
-    GameState& g = game_state;
-    g.text_arka = pan_create("bloom3.png", 600, 80);
-    place_c(*g.text_arka, 640, 150);
-    g.redtext = text_create(strler[row::weapon_area_legend], g.myfont2, 30, true, 0, 0, 1);
-    place_c(*g.redtext, 640, 130);
-    g.greentext = text_create(strler[row::mine_area_legend], g.myfont2, 30, true, 0, 1, 0);
-    place_c(*g.greentext, 640, 160);
-    legend_show(false);
-}
-
-void legend_show(bool on) {
-    game_state.text_arka->visible = on;
-    game_state.redtext->visible = on;
-    game_state.greentext->visible = on;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "depot/depot.h"
-#include "main/main.h"
+#include "depot/profile.h"
 
 namespace {
 

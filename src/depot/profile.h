@@ -1,0 +1,34 @@
+// depot's profile: the player profile "profil.txt" and the first-run marker "build34txt".
+// Beneath every game unit: a unit that changes saved progress saves it here itself.
+//
+// Valid once the device's documents directory is set (start-up); every call runs on the
+// game's event thread.
+#pragma once
+
+#include <array>
+#include <string>
+
+// Reads the profile over the progress fields of game_state (once per run; later reads see
+// what this run last read or wrote). A missing file changes nothing.
+void dosya_oku();
+// Writes the progress fields (atomically: a crash never leaves half a profile), saying
+// "dosya yazildi". A failure is said once per run and play goes on.
+void dosyaya_yaz();
+// First run only (no marker yet): the profile written from the defaults and the marker made.
+void ilk_dosya_olustur();
+// The profile's bytes for the current game_state.
+std::string profile_text();
+// The profile's 28 values in file order: diamonds, villages 1 to 12 open, scores 1 to 12,
+// sound, music, install reported.
+using ProfileValues = std::array<int, 28>;
+// Reads a profile's text over `values`, which holds the current values: each readable value
+// replaces its slot, every other slot keeps its value. A count above tun::counter_max is
+// read as tun::counter_max (the game never saves more). False when the text is damaged: a
+// value that is not a plain whole number fitting an int (flags 0 or 1), or fewer than 27
+// values (only the last may be missing: an earlier build's profile).
+bool profile_parse(const std::string& text, ProfileValues& values);
+// The bytes of a profile holding `values`: one per line, no line feed after the last.
+std::string profile_format(const ProfileValues& values);
+// A new run reads its profile afresh (once: later reads of the run see what it last read
+// or wrote) and says its profile notices (damage, unreadable, write failure) afresh.
+void profile_reset_notices();

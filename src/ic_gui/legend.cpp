@@ -1,0 +1,25 @@
+// The placement legend shown while a weapon is dragged from the shop.
+#include "depot/depot.h"
+#include "ic_gui/ic_gui.h"
+#include "stringler/stringler.h"
+
+// ============================================================================================
+// Placement legend
+// ============================================================================================
+
+void legend_create() {
+    GameState& g = game_state;
+    g.text_arka = pan_create("bloom3.png", 600, 80);
+    place_c(*g.text_arka, 640, 150);
+    g.redtext = text_create(strler[row::weapon_area_legend], g.myfont2, 30, true, 0, 0, 1);
+    place_c(*g.redtext, 640, 130);
+    g.greentext = text_create(strler[row::mine_area_legend], g.myfont2, 30, true, 0, 1, 0);
+    place_c(*g.greentext, 640, 160);
+    legend_show(false);
+}
+
+void legend_show(bool on) {
+    game_state.text_arka->visible = on;
+    game_state.redtext->visible = on;
+    game_state.greentext->visible = on;
+}
