@@ -1,7 +1,11 @@
-// The installed game: `cmake --install` into a scratch DESTDIR and the Debian package
-// extracted with dpkg -x each give a tree that plays from wherever it is put, with no
-// --assets (the moved tree headless and in a real window under Xvfb); the desktop entry and the metainfo pass their validators and lintian finds no
-// error in the package.
+// The installed game. `cmake --install` into a user's prefix (the program in bin/, the man
+// page where man finds it) keeps the game's files apart from the player's: the editor's save
+// lands in the documents directory and never in share/games/brimholt, also when an old
+// install's share/brimholt is the documents directory itself; `make uninstall` takes back
+// every file and the folders it made. A tree staged with DESTDIR plays from wherever it is
+// moved, with no --assets (headless and in a real window under Xvfb), under the old
+// share/brimholt name too. The desktop entry and the metainfo pass their validators. The
+// Debian packages: tests/package_test.cpp.
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -91,16 +96,23 @@ void plays(const std::string& game, const std::string& scratch, const std::strin
     EXPECT_LT(commonest, 0.2);
 }
 
-// What every install holds beside the program, under `root` (the prefix).
-void holds_the_layout(const std::string& root) {
-    for (const char* f :
-         {"games/brimholt", "share/brimholt/map1.txt", "share/brimholt/map12kuc.jpg",
-          "share/brimholt/money_elmas.json", "share/brimholt/font_display.otf",
-          "share/brimholt/font_bold.otf", "share/brimholt/font_system.ttf",
-          "share/applications/brimholt.desktop", "share/metainfo/example.brimholt.Brimholt.metainfo.xml",
-          "share/man/man6/brimholt.6.gz", "share/doc/brimholt/README.md", "share/doc/brimholt/copyright",
-          "share/doc/brimholt/changelog.gz", "share/doc/brimholt/licences/lobster",
-          "share/doc/brimholt/licences/league-spartan", "share/doc/brimholt/licences/dejavu"})
+// What every install holds under `root` (the prefix), the program in `bindir`.
+void holds_the_layout(const std::string& root, const std::string& bindir) {
+    const std::string id = BRIMHOLT_APP_ID;
+    for (const std::string& f :
+         {bindir + "/brimholt", std::string("share/games/brimholt/map1.txt"),
+          std::string("share/games/brimholt/map12kuc.jpg"),
+          std::string("share/games/brimholt/money_elmas.json"),
+          std::string("share/games/brimholt/font_display.otf"),
+          std::string("share/games/brimholt/font_bold.otf"),
+          std::string("share/games/brimholt/font_system.ttf"),
+          std::string("share/games/brimholt/icons/brimholt-64.png"), "share/applications/" + id + ".desktop",
+          "share/metainfo/" + id + ".metainfo.xml", std::string("share/man/man6/brimholt.6.gz"),
+          std::string("share/doc/brimholt/README.md"), std::string("share/doc/brimholt/LICENSE"),
+          std::string("share/doc/brimholt/copyright"), std::string("share/doc/brimholt/changelog.gz"),
+          std::string("share/doc/brimholt/licences/lobster"),
+          std::string("share/doc/brimholt/licences/league-spartan"),
+          std::string("share/doc/brimholt/licences/dejavu")})
         EXPECT_TRUE(fs::exists(fs::symlink_status(root + "/" + f))) << f;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string icon = root + "/share/icons/hicolor/" + std::to_string(size) + "x" +
@@ -111,8 +123,24 @@ void holds_the_layout(const std::string& root) {
         EXPECT_EQ(s->h, size);
         SDL_FreeSurface(s);
     }
-    EXPECT_FALSE(fs::exists(root + "/share/brimholt/icons")) << "the icons go to the icon theme only";
-    EXPECT_FALSE(fs::exists(root + "/share/brimholt/.generated"));
+    EXPECT_EQ(names_in(root + "/share/games/brimholt/icons"), (std::set<std::string>{"brimholt-64.png"}))
+        << "only the window's own icon; the set goes to the icon theme";
+    EXPECT_FALSE(fs::exists(root + "/share/games/brimholt/.generated"));
+    EXPECT_FALSE(fs::exists(root + "/share/brimholt")) << "the old name is only looked in, never installed";
+    EXPECT_FALSE(fs::exists(root + (bindir == "bin" ? "/games" : "/bin")));
+}
+
+// Every file under `dir` (links included, folders not), relative to it, with its bytes.
+std::map<std::string, std::string> files_under(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_directory() || it->is_symlink())
+            out[fs::relative(it->path(), dir).string()] = it->is_symlink()
+                                                              ? "-> " + fs::read_symlink(it->path()).string()
+                                                              : read_text(it->path().string());
+    return out;
 }
 
 // A virtual display of this test's own (:280 to :289), gone with the object; empty name
@@ -158,100 +186,153 @@ private:
 
 }  // namespace
 
-TEST(Install, MovedInstallTreePlaysWithoutAssetsOption) {
-    Scratch scratch;
+// The editor's two saves and a state line, from the main menu, with the documents where
+// the environment says (no --docs): HOME is `home`, no XDG variables.
+std::string editor_saves(const std::string& game, const std::string& home, const std::string& scratch) {
+    const std::string script = scratch + "/editor.txt";
+    std::ofstream(script) << "wait 1000\ntap 1000 100\nkeyup 3\nwait 100\nstate\n";
     std::string out;
-    ASSERT_EQ(run_command("DESTDIR=" + quoted(scratch.dir + "/stage") + " " + quoted(BRIMHOLT_CMAKE) +
-                              " --install " + quoted(BRIMHOLT_BUILD_DIR) + " --prefix /opt/brimholt",
+    EXPECT_EQ(run_command("env -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) +
+                              " " + quoted(game) + " --headless --editor --seed 1 --script " + quoted(script),
                           out),
               0)
         << out;
-    const std::string moved = scratch.dir + "/elsewhere/game";
-    fs::create_directories(scratch.dir + "/elsewhere");
-    fs::rename(scratch.dir + "/stage/opt/brimholt", moved);
-    holds_the_layout(moved);
-    plays(moved + "/games/brimholt", scratch.dir);
-    {
-        VirtualDisplay x;
-        ASSERT_FALSE(x.name.empty())
-            << "no free display from :280 to :289 (Xvfb: scripts/bootstrap installs it)";
-        plays(moved + "/games/brimholt", scratch.dir, x.name);
-    }
-
-    // The moved tree's own directory is the one read: without one of its files, start-up
-    // stops naming that file in the moved tree.
-    fs::remove(moved + "/share/brimholt/lock.png");
-    out.clear();
-    EXPECT_EQ(
-        run_command(quoted(moved + "/games/brimholt") + " --headless --docs " + quoted(scratch.dir + "/docs"),
-                    out),
-        1);
-    EXPECT_NE(out.find(moved + "/share/brimholt/lock.png"), std::string::npos) << out;
+    return out;
 }
 
-TEST(Install, DebianPackageExtractedPlaysAndPassesLintian) {
+// Every install from this build writes the build's one install_manifest.txt, so the installs
+// run one after the other in this one test: a user's prefix, then a staged tree moved about.
+TEST(Install, UserPrefixAndMovedTreesKeepTheGamesFilesApartPlayAndUninstallCleanly) {
     Scratch scratch;
     std::string out;
-    ASSERT_EQ(run_command(quoted(BRIMHOLT_CPACK) + " -G DEB --config " +
-                              quoted(std::string(BRIMHOLT_BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
-                              quoted(scratch.dir + "/out"),
-                          out),
-              0)
-        << out;
-    const std::string deb = scratch.dir + "/out/brimholt_1.0_amd64.deb";
-    ASSERT_TRUE(fs::exists(deb)) << out;
-
-    std::string control;
-    ASSERT_EQ(
-        run_command("dpkg-deb -f " + quoted(deb) + " Package Version Section Depends Maintainer", control), 0)
-        << control;
-    for (const char* want :
-         {"Package: brimholt", "Version: 1.0", "Section: games", "libsdl2-2.0-0", "libsdl2-mixer-2.0-0",
-          "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "fonts-lobster", "fonts-league-spartan",
-          "fonts-dejavu-core", "Maintainer: Brimholt developers"})
-        EXPECT_NE(control.find(want), std::string::npos) << want << "\n" << control;
-
-    std::string lint;
-    run_command("lintian --tag-display-limit 0 " + quoted(deb), lint);
-    EXPECT_EQ(lint.find("E: "), std::string::npos) << lint;
-
-    const std::string root = scratch.dir + "/root";
-    out.clear();
-    ASSERT_EQ(run_command("dpkg -x " + quoted(deb) + " " + quoted(root), out), 0) << out;
-    holds_the_layout(root + "/usr");
-    // The faces are links into the font packages the package depends on, relative as
-    // Debian wants; in the extracted tree they resolve once those packages' files are there.
-    for (const char* face : {"font_display.otf", "font_bold.otf", "font_system.ttf"}) {
-        const fs::path link = root + "/usr/share/brimholt/" + face;
-        ASSERT_TRUE(fs::is_symlink(link)) << link;
-        const fs::path target = fs::read_symlink(link);
-        EXPECT_TRUE(target.is_relative()) << target;
-        const fs::path system = fs::weakly_canonical(fs::path("/usr/share/brimholt") / target);
-        ASSERT_TRUE(fs::exists(system)) << system;
-        const fs::path inside = root + system.string();
-        fs::create_directories(inside.parent_path());
-        fs::create_symlink(system, inside);
+    const std::string home = scratch.dir + "/home", prefix = home + "/.local";
+    const std::string build_assets = std::string(BRIMHOLT_BUILD_DIR) + "/assets";
+    // A folder that was there before the install, with a file of someone else's.
+    fs::create_directories(prefix + "/share/applications");
+    std::ofstream(prefix + "/share/applications/other.desktop") << "[Desktop Entry]\n";
+    {
+        SCOPED_TRACE("make install PREFIX=$HOME/.local");
+        ASSERT_EQ(run_command(quoted(BRIMHOLT_CMAKE) + " --install " + quoted(BRIMHOLT_BUILD_DIR) +
+                                  " --prefix " + quoted(prefix),
+                              out),
+                  0)
+            << out;
+        holds_the_layout(prefix, "bin");
+        // man finds the page from the program's directory on PATH, as for ~/.local/bin.
+        out.clear();
+        EXPECT_EQ(run_command("env -u MANPATH HOME=" + quoted(home) + " PATH=" + quoted(prefix + "/bin") +
+                                  ":/usr/bin:/bin man -w brimholt",
+                              out),
+                  0)
+            << out;
+        EXPECT_EQ(out, prefix + "/share/man/man6/brimholt.6.gz\n");
     }
-    plays(root + "/usr/games/brimholt", scratch.dir);
+    const std::string data = prefix + "/share/games/brimholt", docs = prefix + "/share/brimholt";
+    {
+        SCOPED_TRACE("the editor saves into the documents, never into the game's files");
+        out = editor_saves(prefix + "/bin/brimholt", home, scratch.dir);
+        EXPECT_NE(out.find("map2.txt yazildi"), std::string::npos) << out;
+        EXPECT_NE(out.find("map1_place.txt yazildi"), std::string::npos) << out;
+        for (const char* f : {"map2.txt", "map1_place.txt"}) {
+            EXPECT_EQ(read_text(data + "/" + f), read_text(build_assets + "/" + f)) << f;
+            EXPECT_FALSE(read_text(docs + "/" + f).empty()) << f;
+        }
+        EXPECT_TRUE(fs::exists(docs + "/profil.txt"));
+    }
+    {
+        SCOPED_TRACE("an old install's share/brimholt that is also the documents directory");
+        fs::remove_all(docs);
+        fs::rename(data, docs);
+        const std::map<std::string, std::string> before = files_under(docs);
+        out = editor_saves(prefix + "/bin/brimholt", home, scratch.dir);
+        EXPECT_NE(out.find("documents directory " + docs +
+                           " is the game's resource directory; progress will not be saved"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("\"nerdeyim\":1"), std::string::npos) << "it plays on: " << out;
+        EXPECT_TRUE(files_under(docs) == before) << "nothing in the game's files was written";
+        fs::rename(docs, data);
+    }
+    {
+        SCOPED_TRACE("make uninstall");
+        out.clear();
+        ASSERT_EQ(
+            run_command(quoted(BRIMHOLT_CMAKE) + " -DBRIMHOLT_BUILD_DIR=" + quoted(BRIMHOLT_BUILD_DIR) +
+                            " -P " + quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/uninstall.cmake"),
+                        out),
+            0)
+            << out;
+        // What stays: the folder that was there before with its file, and its parents.
+        EXPECT_EQ(files_under(home), (std::map<std::string, std::string>{
+                                         {".local/share/applications/other.desktop", "[Desktop Entry]\n"}}));
+        EXPECT_EQ(names_in(prefix), (std::set<std::string>{"share"}));
+        EXPECT_EQ(names_in(prefix + "/share"), (std::set<std::string>{"applications"}));
+    }
+
+    {
+        SCOPED_TRACE("a staged tree moved elsewhere");
+        out.clear();
+        ASSERT_EQ(run_command("DESTDIR=" + quoted(scratch.dir + "/stage") + " " + quoted(BRIMHOLT_CMAKE) +
+                                  " --install " + quoted(BRIMHOLT_BUILD_DIR) + " --prefix /opt/brimholt",
+                              out),
+                  0)
+            << out;
+        const std::string moved = scratch.dir + "/elsewhere/game";
+        fs::create_directories(scratch.dir + "/elsewhere");
+        fs::rename(scratch.dir + "/stage/opt/brimholt", moved);
+        holds_the_layout(moved, "bin");
+        plays(moved + "/bin/brimholt", scratch.dir);
+        {
+            VirtualDisplay x;
+            ASSERT_FALSE(x.name.empty())
+                << "no free display from :280 to :289 (Xvfb: scripts/bootstrap installs it)";
+            plays(moved + "/bin/brimholt", scratch.dir, x.name);
+        }
+        // Under the name installs before this one used, the tree still plays.
+        fs::rename(moved + "/share/games/brimholt", moved + "/share/brimholt");
+        plays(moved + "/bin/brimholt", scratch.dir);
+        fs::rename(moved + "/share/brimholt", moved + "/share/games/brimholt");
+
+        // The moved tree's own directory is the one read: without one of its files, start-up
+        // stops naming that file in the moved tree.
+        fs::remove(moved + "/share/games/brimholt/lock.png");
+        out.clear();
+        EXPECT_EQ(
+            run_command(
+                quoted(moved + "/bin/brimholt") + " --headless --docs " + quoted(scratch.dir + "/docs"), out),
+            1);
+        EXPECT_NE(out.find(moved + "/share/games/brimholt/lock.png"), std::string::npos) << out;
+    }
 }
 
 TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
     std::string out;
-    EXPECT_EQ(run_command("desktop-file-validate " +
-                              quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.desktop"),
+    EXPECT_EQ(run_command("desktop-file-validate " + quoted(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/" +
+                                                            BRIMHOLT_APP_ID + ".desktop"),
                           out),
               0)
         << out;
     EXPECT_EQ(out, "");
     out.clear();
-    EXPECT_EQ(run_command("appstreamcli validate --no-net " +
-                              quoted(std::string(BRIMHOLT_SOURCE_DIR) +
-                                     "/packaging/example.brimholt.Brimholt.metainfo.xml"),
-                          out),
-              0)
-        << out;
-    EXPECT_EQ(out.find("W: "), std::string::npos) << out;
-    EXPECT_EQ(out.find("E: "), std::string::npos) << out;
+    const std::string metainfo =
+        std::string(BRIMHOLT_BUILD_DIR) + "/packaging/" + BRIMHOLT_APP_ID + ".metainfo.xml";
+    EXPECT_EQ(run_command("appstreamcli validate --pedantic --no-net " + quoted(metainfo), out), 0) << out;
+    // No error, warning, info or pedantic line: only the verdict.
+    EXPECT_EQ(out.find(": "), std::string::npos) << out;
+    EXPECT_NE(out.find("Validation was successful"), std::string::npos) << out;
+    // What a store page shows: the id of the desktop file, the licences, a bug tracker,
+    // the three screenshots, a release and the content rating.
+    const std::string xml = read_text(metainfo);
+    for (const std::string& want :
+         {"<id>" + std::string(BRIMHOLT_APP_ID) + "</id>",
+          "<launchable type=\"desktop-id\">" + std::string(BRIMHOLT_APP_ID) + ".desktop</launchable>",
+          std::string("<project_license>MIT</project_license>"),
+          std::string("<metadata_license>FSFAP</metadata_license>"), std::string("<url type=\"bugtracker\">"),
+          std::string("/screenshots/main-menu.png</image>"),
+          std::string("/screenshots/village-in-play.png</image>"),
+          std::string("/screenshots/village-select.png</image>"), std::string("<release version=\"1.0\""),
+          std::string("<content_rating type=\"oars-1.1\">")})
+        EXPECT_NE(xml.find(want), std::string::npos) << want;
 }
 
 TEST(Install, NoResourceDirectoryStopsStartUpNamingWhereItLooked) {
