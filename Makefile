@@ -3,7 +3,7 @@ BUILD ?= build
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build bootstrap soak sanitize fuzz clean install uninstall package screenshots web web-serve
+.PHONY: run test bench build bootstrap soak sanitize fuzz format clean install uninstall package screenshots web web-serve
 
 bootstrap:
 	@scripts/bootstrap
@@ -18,15 +18,20 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 run: build
 	@$(BUILD)/brimholt
 
-# The suite twice: each test alone through ctest, then all of them in one process in an
-# order of their own (a failing order runs again with --gtest_random_seed=N).
+# The suite twice: each test alone through ctest, then the tests that share one process all
+# in it, in an order of their own (a failing order runs again with --gtest_random_seed=N).
+# The first pass notes the tests that start a process of their own (a child game, a virtual
+# display, a shell command; tests/test_hooks.cpp): they share nothing with the tests around
+# them, so the shuffled pass leaves them out.
 test: build web
+	rm -f $(BUILD)/own_process_tests.txt
 	cd $(BUILD) && BRIMHOLT_WEB_BUILD=$(abspath $(WEB_BUILD)) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-	  ctest --output-on-failure -j $(JOBS)
+	  BRIMHOLT_OWN_PROCESS_TESTS=$(abspath $(BUILD))/own_process_tests.txt ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD) && seed=$$(( $$(date +%s) % 99999 + 1 )) && \
-	  echo "one process, shuffled with --gtest_random_seed=$$seed" && \
+	  own=$$(sort -u own_process_tests.txt 2>/dev/null | paste -sd: -) && \
+	  echo "one process, shuffled with --gtest_random_seed=$$seed (without the $$(echo "$$own" | tr ':' '\n' | grep -c .) tests that start processes)" && \
 	  if BRIMHOLT_WEB_BUILD=$(abspath $(WEB_BUILD)) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-	       ./brimholt_tests --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 >one_process.log 2>&1; then \
+	       ./brimholt_tests --gtest_filter="-$$own" --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 >one_process.log 2>&1; then \
 	    grep '^\[  PASSED' one_process.log; \
 	  else grep -E 'FAILED|Failure' -A8 one_process.log | head -200; exit 1; fi
 
@@ -73,6 +78,10 @@ sanitize: bootstrap
 
 fuzz: bootstrap
 	scripts/fuzz
+
+# Reformats every tracked C++ file (clang-format 14); CI refuses a file this would change.
+format: bootstrap
+	scripts/format
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

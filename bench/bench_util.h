@@ -1,10 +1,14 @@
 // Helpers the benchmarks share: launching a program and timing it, the paths of this
-// build, a virtual X display of the benchmark's own, a fresh documents directory.
+// build, a virtual X display of the benchmark's own, a fresh documents directory. Processes,
+// displays and scratch directories are the tests' own helpers (tests/child_game.h,
+// tests/test_io.h), so a benchmark starts and cleans up exactly as a test does.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "test_io.h"
 
 namespace bench {
 
@@ -23,18 +27,18 @@ struct Exit {
     long max_rss_kb = 0;  // the child's peak resident memory
 };
 
-// Launches it, waits for its exit and times it from launch to exit.
+// Launches it (a ChildProcess), waits for its exit and times it from launch to exit.
 Exit launch(const Launch& l);
 
 // Where a benchmark's files live: on the disk, or in memory (/dev/shm where there is one)
 // for a figure that measures the game's own work, not how busy the disk is.
-enum class Storage { disk, memory };
+using ::Storage;
 
 // A documents directory whose profile has every village open.
 std::string docs_with_all_open(const std::string& tag, Storage where = Storage::disk);
 // An empty directory under /tmp (or /dev/shm), made fresh; removed with everything in it
-// when this process exits.
-std::string temp_dir(const std::string& tag, Storage where = Storage::disk);
+// when this process exits (made outside any test, see tests/test_io.h).
+using ::temp_dir;
 
 // A benchmark's ratio to its bare baseline, printed as "bench NAME ratio X" once every
 // benchmark has finished (`make bench` shows those lines): the value from the run with the

@@ -91,7 +91,7 @@ double play_until(double stop_ms) {
     int most = 0;
     while (!autoplay_finished() && eng::clock().now() < std::min(stop_ms, kLimitMs)) {
         eng::clock().advance(std::min(kStepMs, stop_ms - eng::clock().now()));
-        const int n = game_state.arkagrup ? game_state.arkagrup->num_children() : 0;
+        const int n = game_state.common.arkagrup ? game_state.common.arkagrup->num_children() : 0;
         if (n > most) {
             most = n;
             best_at = eng::clock().now();

@@ -132,7 +132,8 @@ void sim_village(benchmark::State& state) {
                 continue;
             }
             Game g;
-            if (!play_village(bench::docs_with_all_open("sim", bench::Storage::memory), g) || g.draws != first.draws) {
+            if (!play_village(bench::docs_with_all_open("sim", bench::Storage::memory), g) ||
+                g.draws != first.draws) {
                 state.SkipWithError("the game of village 12 did not replay");
                 eng::backend_shutdown();
                 return;

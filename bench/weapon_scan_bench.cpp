@@ -93,11 +93,11 @@ public:
     // The bare side's copy of the scene as it stands (untimed).
     void copy_scene() {
         const GameState& g = game_state;
-        const int last = std::min(g.total_enemy_for_count + 1, g.enemys.last());
+        const int last = std::min(g.enemy.total_enemy_for_count + 1, g.enemy.enemys.last());
         field_ = Field{};
-        field_.paused = g.pause != 0;
+        field_.paused = g.common.pause != 0;
         for (int i = 1; i <= last; ++i) {
-            const Enemy* e = g.enemys.get(i).get();
+            const Enemy* e = g.enemy.enemys.get(i).get();
             field_.present.push_back(e ? 1 : 0);
             field_.x.push_back(e ? e->x : 0);
             field_.y.push_back(e ? e->y : 0);
@@ -107,7 +107,7 @@ public:
         bare_guns_.clear();
         for (const Gun& gun : guns_) {
             const Weapon& w = *gun.w;
-            const int n = g.global_speed == 0.5 ? gun.base_chance / 2 : gun.base_chance;
+            const int n = g.common.global_speed == 0.5 ? gun.base_chance / 2 : gun.base_chance;
             bare_guns_.push_back(BareGun{w.x, w.y, static_cast<double>(w.menzil), n});
         }
     }
@@ -121,14 +121,12 @@ public:
 
 private:
     bool start_game() {
-        char tmpl[] = "/tmp/brimholt-bench-XXXXXX";
-        const char* dir = mkdtemp(tmpl);
-        if (!dir) return false;
+        const std::string dir = bench::temp_dir("weapon-scan");
         StartOptions opt;
         opt.headless = true;
         opt.seeded = true;
         opt.seed = 1;
-        opt.docs = std::string(dir) + "/docs";
+        opt.docs = dir + "/docs";
         return main_startup(opt);
     }
 
@@ -145,13 +143,13 @@ private:
             w->tur = tur;
             w->x = w->selfx = 100 + (i % 10) * 120;
             w->y = w->selfy = 150 + (i / 10) * 120;
-            g.ses_kanali += 1;
-            w->kanal = g.ses_kanali;
+            g.ic_gui.ses_kanali += 1;
+            w->kanal = g.ic_gui.ses_kanali;
             w->power = tur == GameState::tufek ? 1 : 20;
             w->menzil = 130;
-            g.toplam_silah += 1;
-            g.silahlar[g.toplam_silah] = w;
-            g.silahgrup->add(w);
+            g.ic_gui.toplam_silah += 1;
+            g.ic_gui.silahlar[g.ic_gui.toplam_silah] = w;
+            g.common.silahgrup->add(w);
             if (tur == GameState::tufek)
                 guns_.push_back({w, tufek_kur, weapon_kind(GameState::tufek).chance});
             if (tur == GameState::rpg) guns_.push_back({w, rpg_kur, weapon_kind(GameState::rpg).chance});
@@ -165,8 +163,8 @@ private:
         GameState& g = game_state;
         for (int b = 0; b < kEnemies / 100; ++b) saldiri_yap(0, 100, 1 + b % 7, 1 + b % 2, 1000000000);
         eng::Random& rng = eng::rng();
-        for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-            Enemy& e = *g.enemys[i];
+        for (int i = 1; i <= g.enemy.total_enemy_for_count; ++i) {
+            Enemy& e = *g.enemy.enemys[i];
             trans_stop(e.trans);
             if (i <= kDead) {
                 e.x = rng.range(1280);

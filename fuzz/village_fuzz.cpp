@@ -75,15 +75,15 @@ void start_game() {
 // Every shop button dragged onto areas of its kind, in turn.
 void arm() {
     const GameState& g = game_state;
-    const ShopButtonRef buttons[] = {g.add_tufek, g.add_rpg,   g.add_bomba,
-                                     g.add_mayin, g.add_tufek, g.add_rpg};
+    const ShopButtonRef buttons[] = {g.ic_gui.add_tufek, g.ic_gui.add_rpg,   g.ic_gui.add_bomba,
+                                     g.ic_gui.add_mayin, g.ic_gui.add_tufek, g.ic_gui.add_rpg};
     int weapon_area = 0, mine_area = 0;
     for (const ShopButtonRef& b : buttons) {
-        const bool mine = b == g.add_mayin;
-        const int count = mine ? g.total_place_green : g.total_place_red;
+        const bool mine = b == g.ic_gui.add_mayin;
+        const int count = mine ? g.editor.total_place_green : g.editor.total_place_red;
         if (count == 0) continue;
         const int i = 1 + (mine ? mine_area++ : weapon_area++) % count;
-        const ImageRef area = mine ? g.place_green.get(i) : g.place_red.get(i);
+        const ImageRef area = mine ? g.editor.place_green.get(i) : g.editor.place_red.get(i);
         if (!area) continue;
         step("drag " + at(b->x + 40, b->y + 24) + " " + at(area->x, area->y));
     }
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start_game();
     step("tap 640 260");
     step("tap 485 160");
-    FUZZ_REQUIRE(game_state.nerdeyim == 3 && game_state.mapno == 2, "village 2 did not open");
+    FUZZ_REQUIRE(game_state.common.nerdeyim == 3 && game_state.common.mapno == 2, "village 2 did not open");
     arm();
     step("tap 640 125");
     for (int i = 0; i < 6; ++i) step("wait 10000");

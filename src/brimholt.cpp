@@ -495,7 +495,7 @@ int main(int argc, char** argv) {
 // What the page asks of the game (web/page.js).
 extern "C" {
 // 1 while a village is open: the browser's back gesture then opens the exit panel.
-EMSCRIPTEN_KEEPALIVE int brimholt_level_open() { return game_state.nerdeyim == screen::level ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int brimholt_level_open() { return game_state.common.nerdeyim == screen::level ? 1 : 0; }
 // The back key, as Esc gives it.
 EMSCRIPTEN_KEEPALIVE void brimholt_back() {
     eng::engine().input.key("back", eng::KeyPhase::Down);

@@ -17,7 +17,7 @@ protected:
         const std::string out = run("state");
         return nlohmann::json::parse(out.substr(out.find(' ') + 1));
     }
-    MenuEnemyRef enemy(int i) { return game_state.anaenemy[i]; }
+    MenuEnemyRef enemy(int i) { return game_state.aragui.anaenemy[i]; }
 
     struct Pose {
         double x, y, rotation;
@@ -66,7 +66,7 @@ TEST_F(MainMenuTest, EnemiesWalkExactlyWhileTheMenuIsShown) {
             run("wait 3000");
             const std::size_t walking_tweens = eng::tweens().count();
             run(trip.leave);
-            ASSERT_EQ(game_state.nerdeyim, trip.away);
+            ASSERT_EQ(game_state.common.nerdeyim, trip.away);
             expect_walking(false);
             EXPECT_EQ(eng::tweens().count(), walking_tweens - kEnemies);
 
@@ -81,7 +81,7 @@ TEST_F(MainMenuTest, EnemiesWalkExactlyWhileTheMenuIsShown) {
             }
 
             run(trip.come_back);
-            ASSERT_EQ(game_state.nerdeyim, 1);
+            ASSERT_EQ(game_state.common.nerdeyim, 1);
             expect_walking(true);
             EXPECT_EQ(eng::tweens().count(), walking_tweens) << "one walk tween per enemy";
             // Each continues from where it stood, turned towards its new target.
@@ -97,7 +97,7 @@ TEST_F(MainMenuTest, EnemiesWalkExactlyWhileTheMenuIsShown) {
 
 TEST_F(MainMenuTest, AWalkLastsSixToEightSecondsWhateverTheGameSpeed) {
     start();
-    game_state.global_speed = 0.5;  // left in fast mode by an earlier level
+    game_state.common.global_speed = 0.5;  // left in fast mode by an earlier level
     run("tap 640 260\nkey back");
     std::vector<eng::TweenId> first;
     for (int i = 1; i <= kEnemies; ++i) {
@@ -140,7 +140,7 @@ TEST_F(MainMenuTest, StartActsWhenTheTouchEndsOrIsCancelledOnIt) {
         SCOPED_TRACE(c.lines);
         start();
         run(c.lines);
-        EXPECT_EQ(game_state.nerdeyim, c.nerdeyim);
+        EXPECT_EQ(game_state.common.nerdeyim, c.nerdeyim);
         if (c.nerdeyim == 2) {
             EXPECT_EQ(state()["visible"], nlohmann::json({"aragrup", "textgrup"}));
             expect_walking(false);
@@ -156,34 +156,34 @@ TEST_F(MainMenuTest, EnemiesOverAControlTakeNoTouches) {
         enemy(i)->y = 260;
     }
     run("tap 640 260");
-    EXPECT_EQ(game_state.nerdeyim, 2);
+    EXPECT_EQ(game_state.common.nerdeyim, 2);
 }
 
 TEST_F(MainMenuTest, LayerStacksBottomToTopAsDesigned) {
     start();
     const GameState& g = game_state;
     const std::vector<const eng::DisplayObject*> expected = {
-        g.anamenu_pic.get(),         g.credits_buton.get(),
-        g.ses_kapat.get(),           g.ses_ac.get(),
-        g.muzik_kapat.get(),         g.muzik_ac.get(),
-        g.credits_buton->text.get(), g.face_buton.get(),
-        g.face_buton->text.get(),    g.gozat_buton.get(),
-        g.gozat_buton->text.get(),   g.oyver_buton.get(),
-        g.anaenemy.get(1).get(),     g.oyver_buton->text.get(),
-        g.basla_buton.get(),         g.basla_buton->text.get(),
-        g.anaenemy.get(2).get(),     g.anaenemy.get(3).get(),
-        g.anaenemy.get(4).get(),     g.anaenemy.get(5).get(),
+        g.aragui.anamenu_pic.get(),         g.aragui.credits_buton.get(),
+        g.aragui.ses_kapat.get(),           g.aragui.ses_ac.get(),
+        g.aragui.muzik_kapat.get(),         g.aragui.muzik_ac.get(),
+        g.aragui.credits_buton->text.get(), g.aragui.face_buton.get(),
+        g.aragui.face_buton->text.get(),    g.aragui.gozat_buton.get(),
+        g.aragui.gozat_buton->text.get(),   g.aragui.oyver_buton.get(),
+        g.aragui.anaenemy.get(1).get(),     g.aragui.oyver_buton->text.get(),
+        g.aragui.basla_buton.get(),         g.aragui.basla_buton->text.get(),
+        g.aragui.anaenemy.get(2).get(),     g.aragui.anaenemy.get(3).get(),
+        g.aragui.anaenemy.get(4).get(),     g.aragui.anaenemy.get(5).get(),
     };
     std::vector<const eng::DisplayObject*> actual;
-    for (const eng::Ref& c : g.ilkgrup->children()) actual.push_back(c.get());
+    for (const eng::Ref& c : g.common.ilkgrup->children()) actual.push_back(c.get());
     EXPECT_EQ(actual, expected);
 }
 
 TEST_F(MainMenuTest, CaptionsFollowTheDeviceLanguage) {
     start("tr");
-    EXPECT_EQ(game_state.basla_buton->text->text(), "BASLA");
-    EXPECT_EQ(game_state.credits_buton->text->text(), " JENER\xC4\xB0K");
+    EXPECT_EQ(game_state.aragui.basla_buton->text->text(), "BA\xC5\x9ELA");
+    EXPECT_EQ(game_state.aragui.credits_buton->text->text(), " JENER\xC4\xB0K");
     start("en");
-    EXPECT_EQ(game_state.basla_buton->text->text(), "START");
-    EXPECT_EQ(game_state.credits_buton->text->text(), "CREDITS");
+    EXPECT_EQ(game_state.aragui.basla_buton->text->text(), "START");
+    EXPECT_EQ(game_state.aragui.credits_buton->text->text(), "CREDITS");
 }

@@ -28,9 +28,9 @@ class VillageSelectTest : public GameTest {
 protected:
     void to_select() {
         run("tap 640 260");
-        ASSERT_EQ(game_state.nerdeyim, 2);
+        ASSERT_EQ(game_state.common.nerdeyim, 2);
     }
-    const TileRef& tile(int n) { return game_state.maplar_onizleme[n]; }
+    const TileRef& tile(int n) { return game_state.view.maplar_onizleme[n]; }
     bool locked_icon_shown(int n) { return tile(n)->lock && tile(n)->lock->visible; }
 };
 
@@ -62,8 +62,8 @@ TEST_F(VillageSelectTest, ProfileOpeningSevenVillagesLocksEightToTwelve) {
     }
     to_select();
     run(tap(left(7) + 200, top(7) + 130));
-    EXPECT_EQ(game_state.nerdeyim, 3);
-    EXPECT_EQ(game_state.mapno, 7);
+    EXPECT_EQ(game_state.common.nerdeyim, 3);
+    EXPECT_EQ(game_state.common.mapno, 7);
 }
 
 TEST_F(VillageSelectTest, TurkishTitlesAndScores) {
@@ -97,16 +97,16 @@ TEST_F(VillageSelectTest, ATouchChoosesTheOpenVillageUnderTheFingerAtRelease) {
         write_doc("profil.txt", profile(4, scores));
         start();
         to_select();
-        const int before = game_state.mapno;
+        const int before = game_state.common.mapno;
         run(c.lines);
-        EXPECT_EQ(game_state.nerdeyim, c.nerdeyim);
+        EXPECT_EQ(game_state.common.nerdeyim, c.nerdeyim);
         if (c.nerdeyim == 3) {
-            EXPECT_EQ(game_state.mapno, c.mapno);
-            EXPECT_TRUE(game_state.icgruplar->visible);
-            EXPECT_FALSE(game_state.aragrup->visible);
+            EXPECT_EQ(game_state.common.mapno, c.mapno);
+            EXPECT_TRUE(game_state.common.icgruplar->visible);
+            EXPECT_FALSE(game_state.common.aragrup->visible);
         } else {
-            EXPECT_EQ(game_state.mapno, before) << "no level was started";
-            EXPECT_TRUE(game_state.aragrup->visible);
+            EXPECT_EQ(game_state.common.mapno, before) << "no level was started";
+            EXPECT_TRUE(game_state.common.aragrup->visible);
         }
     }
 }
@@ -115,13 +115,13 @@ TEST_F(VillageSelectTest, WinningAVillageHidesTheNextLockAtOnceAndRefreshesScore
     start();
     to_select();
     run(tap(left(4) + 30, top(4) + 100));  // village 4 is locked: nothing
-    EXPECT_EQ(game_state.nerdeyim, 2);
+    EXPECT_EQ(game_state.common.nerdeyim, 2);
 
     // Village 4 won with 6200 left: the outcome records the score and opens village 5.
-    game_state.acilanbolumler[4] = 1;
+    game_state.common.acilanbolumler[4] = 1;
     run(tap(left(4) + 30, top(4) + 100));
-    ASSERT_EQ(game_state.mapno, 4);
-    game_state.total_money = 6200;
+    ASSERT_EQ(game_state.common.mapno, 4);
+    game_state.common.total_money = 6200;
     diger_mapa_gec();
     EXPECT_FALSE(locked_icon_shown(5));
     EXPECT_TRUE(locked_icon_shown(6));
@@ -131,15 +131,15 @@ TEST_F(VillageSelectTest, WinningAVillageHidesTheNextLockAtOnceAndRefreshesScore
     // Back to the village select screen; village 5 starts without a restart.
     run("key back\nwait 100");
     run("tap 540 380");  // YES on the exit panel
-    ASSERT_EQ(game_state.nerdeyim, 2);
+    ASSERT_EQ(game_state.common.nerdeyim, 2);
     run(tap(left(5) + 30, top(5) + 100));
-    EXPECT_EQ(game_state.nerdeyim, 3);
-    EXPECT_EQ(game_state.mapno, 5);
+    EXPECT_EQ(game_state.common.nerdeyim, 3);
+    EXPECT_EQ(game_state.common.mapno, 5);
 }
 
 TEST_F(VillageSelectTest, LastScoreUpdateRewritesEveryTile) {
     start();
-    for (int n = 1; n <= 12; ++n) game_state.map_score[n] = 100 * n;
+    for (int n = 1; n <= 12; ++n) game_state.common.map_score[n] = 100 * n;
     last_score_update();
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(tile(n)->lastscore_text->text(), "Last Score\n   " + std::to_string(100 * n));
@@ -149,10 +149,10 @@ TEST_F(VillageSelectTest, BackButtonReturnsToTheMenuWithItsEnemiesWalking) {
     start();
     to_select();
     run("touch began 1250 690");
-    EXPECT_EQ(game_state.nerdeyim, 2) << "acts when the touch ends";
+    EXPECT_EQ(game_state.common.nerdeyim, 2) << "acts when the touch ends";
     run("touch ended 1250 690");
-    EXPECT_EQ(game_state.nerdeyim, 1);
-    EXPECT_TRUE(game_state.ilkgrup->visible);
-    EXPECT_FALSE(game_state.aragrup->visible);
-    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(eng::tweens().running(game_state.anaenemy[i]->trans));
+    EXPECT_EQ(game_state.common.nerdeyim, 1);
+    EXPECT_TRUE(game_state.common.ilkgrup->visible);
+    EXPECT_FALSE(game_state.common.aragrup->visible);
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(eng::tweens().running(game_state.aragui.anaenemy[i]->trans));
 }

@@ -38,14 +38,14 @@ TEST_F(SocialTest, InstallIsReportedOnceAcrossTwoStarts) {
     EXPECT_EQ(eng::engine().social.installs_reported(), 0) << "the service answers once the loop runs";
     wait(1);
     EXPECT_EQ(eng::engine().social.installs_reported(), 1);
-    EXPECT_EQ(game_state.face_publish_edildi, 1);
+    EXPECT_EQ(game_state.common.face_publish_edildi, 1);
     EXPECT_EQ(profile_last_line(), "1");
     EXPECT_EQ(count(console_output(), "social network initialised"), 1);
 
     start();
     wait(1000);
     EXPECT_EQ(eng::engine().social.installs_reported(), 0);
-    EXPECT_EQ(game_state.face_publish_edildi, 1);
+    EXPECT_EQ(game_state.common.face_publish_edildi, 1);
     EXPECT_EQ(count(console_output(), "social network initialised"), 1);
 }
 
@@ -54,7 +54,7 @@ TEST_F(SocialTest, ASilentServiceLeavesTheInstallForALaterStart) {
     start();
     wait(5000);
     EXPECT_EQ(eng::engine().social.installs_reported(), 0);
-    EXPECT_EQ(game_state.face_publish_edildi, 0);
+    EXPECT_EQ(game_state.common.face_publish_edildi, 0);
     EXPECT_EQ(profile_last_line(), "0");
     EXPECT_EQ(count(console_output(), "social network initialised"), 0);
 
@@ -70,26 +70,26 @@ TEST_F(SocialTest, ShareShowsTheDialogForTheStorePageAndChangesNothing) {
     wait(1);
     const std::string err = stderr_of("touch began 1180 675");
     EXPECT_EQ(eng::engine().social.dialogs_shown(), 1) << "acts when the touch begins";
-    EXPECT_NE(err.find("link=" + game_state.store_url), std::string::npos) << err;
+    EXPECT_NE(err.find("link=" + game_state.aragui.store_url), std::string::npos) << err;
     EXPECT_NE(err.find("title=Brimholt"), std::string::npos) << err;
     run("touch ended 1180 675");
     EXPECT_EQ(eng::engine().social.dialogs_shown(), 1);
-    EXPECT_EQ(game_state.nerdeyim, 1);
-    EXPECT_TRUE(game_state.ilkgrup->visible);
+    EXPECT_EQ(game_state.common.nerdeyim, 1);
+    EXPECT_TRUE(game_state.common.ilkgrup->visible);
 }
 
 TEST_F(SocialTest, LinksOpenWhenATouchBeginsOnTheirButton) {
     struct Case {
         const char* name;
         const char* lines;
-        const std::string GameState::*url;  // nullptr: nothing opens
+        const std::string GameState::AraguiState::*url;  // nullptr: nothing opens
     };
     const Case cases[] = {
         {"RATE IT! dragged off", "touch began 101 675\ntouch moved 400 400\ntouch ended 400 400",
-         &GameState::store_url},
-        {"RATE IT! through its caption", "tap 40 675", &GameState::store_url},
-        {"other products", "tap 500 690", &GameState::developer_url},
-        {"other products through its caption", "tap 710 680", &GameState::developer_url},
+         &GameState::AraguiState::store_url},
+        {"RATE IT! through its caption", "tap 40 675", &GameState::AraguiState::store_url},
+        {"other products", "tap 500 690", &GameState::AraguiState::developer_url},
+        {"other products through its caption", "tap 710 680", &GameState::AraguiState::developer_url},
         {"a touch that only ends on RATE IT!", "touch began 400 400\ntouch ended 101 675", nullptr},
     };
     for (const Case& c : cases) {
@@ -97,14 +97,14 @@ TEST_F(SocialTest, LinksOpenWhenATouchBeginsOnTheirButton) {
         start();
         const std::string err = stderr_of(c.lines);
         const GameState& g = game_state;
-        EXPECT_FALSE(g.store_url.empty());
-        EXPECT_FALSE(g.developer_url.empty());
-        EXPECT_NE(g.store_url, g.developer_url);
+        EXPECT_FALSE(g.aragui.store_url.empty());
+        EXPECT_FALSE(g.aragui.developer_url.empty());
+        EXPECT_NE(g.aragui.store_url, g.aragui.developer_url);
         if (c.url) {
-            EXPECT_EQ(count(err, "open " + g.*c.url), 1) << err;
+            EXPECT_EQ(count(err, "open " + g.aragui.*c.url), 1) << err;
         } else {
             EXPECT_EQ(count(err, "open "), 0) << err;
         }
-        EXPECT_EQ(g.nerdeyim, 1);
+        EXPECT_EQ(g.common.nerdeyim, 1);
     }
 }

@@ -37,10 +37,10 @@ protected:
     // Exactly one icon of each pair shows, and it shows the flag.
     void expect_icons_match_flags() {
         const GameState& g = game_state;
-        EXPECT_EQ(g.ses_kapat->visible, g.sesler_acik == 1);
-        EXPECT_EQ(g.ses_ac->visible, g.sesler_acik == 0);
-        EXPECT_EQ(g.muzik_kapat->visible, g.muzikler_acik == 1);
-        EXPECT_EQ(g.muzik_ac->visible, g.muzikler_acik == 0);
+        EXPECT_EQ(g.aragui.ses_kapat->visible, g.common.sesler_acik == 1);
+        EXPECT_EQ(g.aragui.ses_ac->visible, g.common.sesler_acik == 0);
+        EXPECT_EQ(g.aragui.muzik_kapat->visible, g.common.muzikler_acik == 1);
+        EXPECT_EQ(g.aragui.muzik_ac->visible, g.common.muzikler_acik == 0);
     }
 };
 
@@ -48,8 +48,8 @@ protected:
 
 TEST_F(SwitchesTest, FirstStartHasBothOnAndTheMenuMusicPlaying) {
     start();
-    EXPECT_EQ(game_state.sesler_acik, 1);
-    EXPECT_EQ(game_state.muzikler_acik, 1);
+    EXPECT_EQ(game_state.common.sesler_acik, 1);
+    EXPECT_EQ(game_state.common.muzikler_acik, 1);
     expect_icons_match_flags();
     EXPECT_TRUE(playing_channel(25));
 }
@@ -57,27 +57,27 @@ TEST_F(SwitchesTest, FirstStartHasBothOnAndTheMenuMusicPlaying) {
 TEST_F(SwitchesTest, MusicOffIsSavedAndNoTrackPlaysUntilSwitchedOn) {
     start();
     run(kMusicIcon);
-    EXPECT_EQ(game_state.muzikler_acik, 0);
+    EXPECT_EQ(game_state.common.muzikler_acik, 0);
     EXPECT_FALSE(playing_channel(25)) << "the music stops at once";
     EXPECT_EQ(profile_line(27), "0");
     expect_icons_match_flags();
 
     start();
-    EXPECT_EQ(game_state.muzikler_acik, 0);
+    EXPECT_EQ(game_state.common.muzikler_acik, 0);
     expect_icons_match_flags();
-    EXPECT_EQ(game_state.ana_muzik, 0);
+    EXPECT_EQ(game_state.sesler.ana_muzik, 0);
     EXPECT_TRUE(playing().empty());
     run("wait 1000\ntap 640 260\ntap 100 150\nwait 3000");  // into village 1
-    ASSERT_EQ(game_state.nerdeyim, 3);
+    ASSERT_EQ(game_state.common.nerdeyim, 3);
     EXPECT_TRUE(playing().empty()) << "no village music either";
     run("key back\nwait 100\ntap 540 380");  // leave by YES
-    ASSERT_EQ(game_state.nerdeyim, 2);
+    ASSERT_EQ(game_state.common.nerdeyim, 2);
     EXPECT_TRUE(playing().empty());
 
     run("key back");
     run("sounds");
     run(kMusicIcon);
-    EXPECT_EQ(game_state.muzikler_acik, 1);
+    EXPECT_EQ(game_state.common.muzikler_acik, 1);
     EXPECT_TRUE(playing_channel(25));
     EXPECT_EQ(eng::mixer().volume(eng::fixed_channel(25)), 1);
     const nlohmann::json sounds = nlohmann::json::parse(run("sounds").substr(8));
@@ -92,17 +92,17 @@ TEST_F(SwitchesTest, MusicOffIsSavedAndNoTrackPlaysUntilSwitchedOn) {
 TEST_F(SwitchesTest, SoundOffIsSavedAndAppliedAtTheNextStart) {
     start();
     run(kSoundIcon);
-    EXPECT_EQ(game_state.sesler_acik, 0);
+    EXPECT_EQ(game_state.common.sesler_acik, 0);
     EXPECT_EQ(profile_line(26), "0");
     expect_icons_match_flags();
 
     start();
-    EXPECT_EQ(game_state.sesler_acik, 0);
+    EXPECT_EQ(game_state.common.sesler_acik, 0);
     expect_icons_match_flags();
     EXPECT_TRUE(playing_channel(25)) << "the music switch is apart";
 
     run(kSoundIcon);  // the "off" icon now sits there
-    EXPECT_EQ(game_state.sesler_acik, 1);
+    EXPECT_EQ(game_state.common.sesler_acik, 1);
     EXPECT_EQ(profile_line(26), "1");
     expect_icons_match_flags();
 }
@@ -110,27 +110,27 @@ TEST_F(SwitchesTest, SoundOffIsSavedAndAppliedAtTheNextStart) {
 TEST_F(SwitchesTest, OnlyATouchThatEndsOnASwitchChangesIt) {
     start();
     run("touch began 1230 50\ntouch cancelled 1230 50\ntouch began 50 50\ntouch cancelled 50 50");
-    EXPECT_EQ(game_state.sesler_acik, 1);
-    EXPECT_EQ(game_state.muzikler_acik, 1);
+    EXPECT_EQ(game_state.common.sesler_acik, 1);
+    EXPECT_EQ(game_state.common.muzikler_acik, 1);
     run("touch began 1230 50\ntouch began 50 50");
-    EXPECT_EQ(game_state.sesler_acik, 1);
-    EXPECT_EQ(game_state.muzikler_acik, 1);
+    EXPECT_EQ(game_state.common.sesler_acik, 1);
+    EXPECT_EQ(game_state.common.muzikler_acik, 1);
     run("touch began 600 100\ntouch ended 1230 50");
-    EXPECT_EQ(game_state.sesler_acik, 0);
+    EXPECT_EQ(game_state.common.sesler_acik, 0);
     expect_icons_match_flags();
 }
 
 TEST_F(SwitchesTest, CreditsOpenAndCloseLeavingTheMusicPlaying) {
     start();
     run("touch began 640 500");
-    EXPECT_EQ(game_state.nerdeyim, 1) << "acts when the touch ends";
+    EXPECT_EQ(game_state.common.nerdeyim, 1) << "acts when the touch ends";
     run("touch ended 640 500");
-    EXPECT_EQ(game_state.nerdeyim, 5);
+    EXPECT_EQ(game_state.common.nerdeyim, 5);
     EXPECT_EQ(state()["visible"], nlohmann::json({"creditsgrup", "textgrup"}));
     EXPECT_TRUE(playing_channel(25));
-    EXPECT_EQ(game_state.credits_text->text(), strler[47]);
+    EXPECT_EQ(game_state.aragui.credits_text->text(), strler[47]);
 
     run("tap 1250 690");
-    EXPECT_EQ(game_state.nerdeyim, 1);
+    EXPECT_EQ(game_state.common.nerdeyim, 1);
     EXPECT_EQ(state()["visible"], nlohmann::json({"ilkgrup", "textgrup"}));
 }

@@ -113,11 +113,11 @@ TEST_F(AutoplayTest, WalksTheTutorialOfTheFirstVillage) {
     // way means the hand's moves were made; they stay set through the move to village 2.
     for (int s = 0; s < 3600 && !autoplay_finished(); ++s) wait(1000);
     ASSERT_TRUE(autoplay_finished());
-    EXPECT_EQ(game_state.tuto_silah_yerlestirildi, 1);
-    EXPECT_EQ(game_state.tuto_elmasa_dokundu, 1);
-    EXPECT_EQ(game_state.tuto_menzil_artirildi, 1);
-    EXPECT_EQ(game_state.tuto_power_artirildi, 1);
-    EXPECT_EQ(game_state.tutorial_tamamlandi, 1);
-    EXPECT_EQ(game_state.mapno, 2) << "village 1 was not won";
-    EXPECT_FALSE(game_state.hand_icon->visible);
+    EXPECT_EQ(game_state.editor.tuto_silah_yerlestirildi, 1);
+    EXPECT_EQ(game_state.editor.tuto_elmasa_dokundu, 1);
+    EXPECT_EQ(game_state.editor.tuto_menzil_artirildi, 1);
+    EXPECT_EQ(game_state.editor.tuto_power_artirildi, 1);
+    EXPECT_EQ(game_state.editor.tutorial_tamamlandi, 1);
+    EXPECT_EQ(game_state.common.mapno, 2) << "village 1 was not won";
+    EXPECT_FALSE(game_state.editor.hand_icon->visible);
 }

@@ -5,7 +5,10 @@
 #include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <thread>
+
+#include "test_io.h"
 
 extern char** environ;
 
@@ -25,7 +31,7 @@ double seconds_since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& changes) {
+std::vector<std::string> environment_with(const EnvChanges& changes) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         const char* eq = std::strchr(*e, '=');
@@ -51,99 +57,159 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-// ---- ChildGame -----------------------------------------------------------------------------
+// ---- ChildProcess ------------------------------------------------------------------------
 
-ChildGame::ChildGame(const std::vector<std::string>& args,
-                     const std::vector<std::pair<std::string, std::string>>& env, const std::string& input,
-                     int uid) {
-    std::vector<std::string> argv_s{BRIMHOLT_BIN};
+namespace {
+
+double now_ms() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+
+// fork and exec, for a child that must drop its user or capabilities before exec.
+pid_t fork_as(std::vector<char*>& argv, std::vector<char*>& envp, int in, int out, int err, int uid) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (in >= 0) dup2(in, 0);
+    if (uid == kRootBoundByPermissions && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                                           prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+        _exit(126);
+    if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                     setuid(static_cast<uid_t>(uid)) != 0))
+        _exit(126);
+    dup2(out, 1);
+    dup2(err, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// posix_spawn otherwise: no copy of a large parent's memory, so a timed launch is timed as
+// a person's launch is.
+pid_t spawn(std::vector<char*>& argv, std::vector<char*>& envp, int in, int out, int err) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (in >= 0) posix_spawn_file_actions_adddup2(&fa, in, 0);
+    posix_spawn_file_actions_adddup2(&fa, out, 1);
+    posix_spawn_file_actions_adddup2(&fa, err, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const ChildOptions& options) {
+    if (g_started_process) g_started_process();
+    std::vector<std::string> argv_s{program};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<std::string> env_s = environment_with(env);
+    std::vector<std::string> env_s = environment_with(options.env);
     std::vector<char*> argv = pointers(argv_s), envp = pointers(env_s);
-    const std::string in_path = input.empty() ? "/dev/null" : input;
-    int p[2], f[2] = {-1, -1};
-    if (pipe2(p, O_CLOEXEC) != 0) return;
-    if (input == "-" && pipe2(f, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int in = input == "-" ? f[0] : ::open(in_path.c_str(), O_RDONLY);
-        if (in >= 0) dup2(in, 0);
-        if (uid == kRootBoundByPermissions && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
-                                               prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
-            _exit(126);
-        if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
-                         setuid(static_cast<uid_t>(uid)) != 0))
-            _exit(126);
-        dup2(p[1], 1);
-        dup2(p[1], 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(p[1]);
-    out_ = p[0];
-    if (f[0] >= 0) close(f[0]);
-    feed_ = f[1];
-    if (pid_ < 0) {
-        close(out_);
-        out_ = -1;
+    int out[2] = {-1, -1}, err[2] = {-1, -1}, feed[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (options.streams_apart && pipe2(err, O_CLOEXEC) != 0) return;
+    if (options.input == "-" && pipe2(feed, O_CLOEXEC) != 0) return;
+    const int in = options.input == "-" ? feed[0]
+                                        : ::open(options.input.empty() ? "/dev/null" : options.input.c_str(),
+                                                 O_RDONLY | O_CLOEXEC);
+    const int err_w = options.streams_apart ? err[1] : out[1];
+    started_at_ = now_ms();
+    pid_ = options.uid == -1 ? spawn(argv, envp, in, out[1], err_w)
+                             : fork_as(argv, envp, in, out[1], err_w, options.uid);
+    if (in >= 0) close(in);
+    close(out[1]);
+    if (err[1] >= 0) close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    feed_ = feed[1];
+    if (pid_ <= 0) {
+        pid_ = -1;
+        close_input();
+        for (int* fd : {&out_, &err_})
+            if (*fd >= 0) close(*fd), *fd = -1;
     }
 }
 
-ChildGame::~ChildGame() {
+ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !ended_) {
         ::kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (out_ >= 0) close(out_);
-    if (feed_ >= 0) close(feed_);
+    for (const int fd : {out_, err_, feed_})
+        if (fd >= 0) close(fd);
 }
 
-bool ChildGame::send(const std::string& text) {
+bool ChildProcess::send(const std::string& text) {
+    read_some(0);  // a child that writes as it reads never waits on a full pipe
     for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(feed_, text.data() + done, text.size() - done);
+        const ssize_t n = feed_ < 0 ? -1 : ::write(feed_, text.data() + done, text.size() - done);
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool ChildGame::read_some(int timeout_ms) {
-    if (out_ < 0) return false;
-    pollfd pfd{out_, POLLIN, 0};
-    if (poll(&pfd, 1, timeout_ms) <= 0) return true;
-    char buf[4096];
-    const ssize_t n = ::read(out_, buf, sizeof buf);
-    if (n <= 0) {
-        close(out_);
-        out_ = -1;
-        return false;
-    }
-    output_.append(buf, static_cast<std::size_t>(n));
-    return true;
+void ChildProcess::close_input() {
+    if (feed_ >= 0) close(feed_);
+    feed_ = -1;
 }
 
-bool ChildGame::read_until(const std::string& text, double seconds) {
+// Reads what either stream has, waiting up to `timeout_ms` for something; false once both
+// streams have ended.
+bool ChildProcess::read_some(int timeout_ms) {
+    pollfd pfd[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (out_ < 0 && err_ < 0) return false;
+    if (poll(pfd, 2, timeout_ms) <= 0) return true;
+    int* fds[2] = {&out_, &err_};
+    std::string* into[2] = {&output_, &errors_};
+    for (int i = 0; i < 2; ++i) {
+        if (*fds[i] < 0 || !(pfd[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buf[4096];
+        const ssize_t n = ::read(*fds[i], buf, sizeof buf);
+        if (n > 0) {
+            into[i]->append(buf, static_cast<std::size_t>(n));
+        } else {
+            close(*fds[i]);
+            *fds[i] = -1;
+        }
+    }
+    return out_ >= 0 || err_ >= 0;
+}
+
+bool ChildProcess::read_until(const std::string& text, double seconds) {
     const Clock::time_point t0 = Clock::now();
-    while (output_.find(text) == std::string::npos) {
-        if (seconds_since(t0) > seconds || !read_some(50)) return output_.find(text) != std::string::npos;
+    auto seen = [&] {
+        return output_.find(text) != std::string::npos || errors_.find(text) != std::string::npos;
+    };
+    while (!seen()) {
+        if (seconds_since(t0) > seconds || !read_some(50)) return seen();
     }
     return true;
 }
 
-void ChildGame::signal(int sig) const {
+void ChildProcess::signal(int sig) const {
     if (pid_ > 0 && !ended_) ::kill(pid_, sig);
 }
 
-int ChildGame::wait_exit(double seconds) {
+void ChildProcess::reaped(int status, long rss_kb) {
+    ended_ = true;
+    run_ms_ = now_ms() - started_at_;
+    max_rss_kb_ = rss_kb;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int ChildProcess::wait_exit(double seconds) {
     if (pid_ <= 0) return -1;
     const Clock::time_point t0 = Clock::now();
+    // Once the streams have ended, the child's own descriptor wakes this at its exit.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     while (!ended_) {
-        read_some(10);
+        if (!read_some(10)) {
+            pollfd pfd{pidfd, POLLIN, 0};
+            if (pidfd < 0 || poll(&pfd, 1, 10) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         int status = 0;
-        const pid_t r = waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
-            ended_ = true;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        struct rusage ru {};
+        if (wait4(pid_, &status, WNOHANG, &ru) == pid_) {
+            reaped(status, ru.ru_maxrss);
             break;
         }
         if (seconds_since(t0) > seconds) {
@@ -154,14 +220,67 @@ int ChildGame::wait_exit(double seconds) {
             break;
         }
     }
-    while (read_some(0) && out_ >= 0) {}
+    if (pidfd >= 0) close(pidfd);
+    // What is left in the pipes, up to their end (a grandchild holding them gets 2 s).
+    const Clock::time_point drain = Clock::now();
+    while (read_some(20) && seconds_since(drain) < 2) {}
     return status_;
+}
+
+// ---- the game ------------------------------------------------------------------------------
+
+namespace {
+
+ChildOptions options_of(const EnvChanges& env, const std::string& input, int uid) {
+    ChildOptions o;
+    o.env = env;
+    o.input = input;
+    o.uid = uid;
+    return o;
+}
+
+}  // namespace
+
+ChildGame::ChildGame(const std::vector<std::string>& args, const EnvChanges& env, const std::string& input,
+                     int uid)
+    : ChildProcess(BRIMHOLT_BIN, args, options_of(env, input, uid)) {}
+
+ChildGame::ChildGame(const std::vector<std::string>& args, const ChildOptions& options)
+    : ChildProcess(BRIMHOLT_BIN, args, options) {}
+
+HeadlessRun run_game(const std::vector<std::string>& args, const EnvChanges& env, double seconds) {
+    ChildOptions o;
+    o.env = env;
+    o.streams_apart = true;
+    ChildGame game(args, o);
+    HeadlessRun r;
+    r.status = game.wait_exit(seconds);
+    r.out = game.output();
+    r.err = game.errors();
+    return r;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+EnvChanges env_words(const std::string& line) {
+    EnvChanges out;
+    for (const std::string& w : words(line)) {
+        const std::size_t eq = w.find('=');
+        if (eq != std::string::npos) out.emplace_back(w.substr(0, eq), w.substr(eq + 1));
+    }
+    return out;
 }
 
 // ---- VirtualDisplay ------------------------------------------------------------------------
 
-VirtualDisplay::VirtualDisplay() {
-    for (int n = 230; n <= 259 && pid_ <= 0; ++n) {
+VirtualDisplay::VirtualDisplay(const std::string& screen, int first, int last) {
+    if (g_started_process) g_started_process();
+    for (int n = first; n <= last && pid_ <= 0; ++n) {
         int p[2];
         if (pipe2(p, O_CLOEXEC) != 0) break;
         const std::string display = ":" + std::to_string(n), fd = "3";
@@ -171,7 +290,7 @@ VirtualDisplay::VirtualDisplay() {
             const int null = ::open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
+            execlp("Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
                    "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -200,7 +319,8 @@ VirtualDisplay::VirtualDisplay() {
             return;
         }
     }
-    if (error_.empty()) error_ = "no free display among :230 to :259";
+    if (error_.empty())
+        error_ = "no free display among :" + std::to_string(first) + " to :" + std::to_string(last);
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -209,7 +329,13 @@ VirtualDisplay::~VirtualDisplay() {
     waitpid(pid_, nullptr, 0);
 }
 
-std::vector<std::pair<std::string, std::string>> VirtualDisplay::env() const {
+EnvChanges VirtualDisplay::env() const {
     return {
         {"DISPLAY", name_}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", ""}};
+}
+
+bool have_xvfb() {
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+        if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) return true;
+    return false;
 }

@@ -87,6 +87,62 @@ TEST_F(DepotTest, NoClosesThePanelAndResumes) {
     EXPECT_EQ(s["visible"], json::array({"icgruplar", "textgrup"}));
 }
 
+// The exit panel holds the game whatever state it finds, and NO gives that state back:
+// running, paused by the button, or running at double speed. The pause / play pair always
+// shows what `pause` says.
+TEST_F(DepotTest, ThePanelAlwaysHoldsTheGameAndNoGivesBackWhatItFound) {
+    struct Case {
+        const char* name;
+        const char* before;  // driver lines after START and the first spawns
+        int pause;
+        double speed;
+    } cases[] = {
+        {"running", "", 0, 1},
+        {"paused by the button", "tap 30 690\n", 1, 1},
+        {"double speed", "tap 100 690\n", 0, 0.5},
+    };
+    open_all();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        run("tap 640 260\n" + tile_tap(2) + "tap 640 125\nwait 5200\n" + c.before);
+        ASSERT_GT(state()["toplam_enemy"].get<int>(), 0);
+        const std::string walking = run("enemies");
+        run("key back\nwait 3000");
+        json s = state();
+        EXPECT_EQ(s["areyousurepan_acik"], 1);
+        EXPECT_EQ(s["pause"], 1) << "the panel holds the game";
+        EXPECT_EQ(run("enemies"), walking) << "no enemy walks while the panel is open";
+        EXPECT_TRUE(game_state.level.node_play->visible);
+        EXPECT_FALSE(game_state.level.node_pause->visible);
+        run("tap 30 690\nwait 1000");  // the pair does nothing while the panel stands
+        EXPECT_EQ(state()["pause"], 1);
+        run("tap 750 380");  // NO
+        s = state();
+        EXPECT_EQ(s["areyousurepan_acik"], 0);
+        EXPECT_EQ(s["pause"], c.pause);
+        EXPECT_EQ(s["global_speed"], c.speed);
+        EXPECT_EQ(game_state.level.node_pause->visible, c.pause == 0);
+        EXPECT_EQ(game_state.level.node_play->visible, c.pause == 1);
+        if (c.speed != 1) run("tap 100 690");  // back to normal speed for the next case
+    }
+}
+
+// Leaving by YES from a paused game leaves the next level running with the pause button
+// showing, and one touch on it pauses.
+TEST_F(DepotTest, YesWhilePausedLeavesTheNextLevelWithThePauseButton) {
+    open_all();
+    start();
+    run("tap 640 260\n" + tile_tap(2) + "tap 30 690\nkey back\ntap 540 380\n" + tile_tap(3));
+    ASSERT_EQ(state()["mapno"], 3);
+    EXPECT_EQ(state()["pause"], 0);
+    EXPECT_TRUE(game_state.level.node_pause->visible);
+    EXPECT_FALSE(game_state.level.node_play->visible);
+    run("tap 30 690");
+    EXPECT_EQ(state()["pause"], 1);
+    EXPECT_TRUE(game_state.level.node_play->visible);
+}
+
 TEST_F(DepotTest, YesDuringACountdownLeavesForTheVillageSelect) {
     open_all();
     start();
@@ -132,15 +188,15 @@ TEST_F(DepotTest, BannerFadesInHoldsAndFadesOut) {
     for (const Point& p : points) {
         wait(p.t - now);
         now = p.t;
-        EXPECT_NEAR(game_state.ataktext->alpha, p.alpha, 1e-6) << "at " << p.t << " ms";
+        EXPECT_NEAR(game_state.view.ataktext->alpha, p.alpha, 1e-6) << "at " << p.t << " ms";
     }
-    EXPECT_EQ(game_state.ataktext->text(), "GET READY TO\n NEW ATTACK");
+    EXPECT_EQ(game_state.view.ataktext->text(), "GET READY FOR\n A NEW ATTACK");
 }
 
 TEST_F(DepotTest, NoCaptionSitsFurtherLeftInTurkish) {
     start("en");
-    const double english = game_state.no_text->x;
+    const double english = game_state.level.no_text->x;
     start("tr");
-    EXPECT_EQ(english - game_state.no_text->x, 15);
-    EXPECT_EQ(game_state.no_text->text(), "HAYIR");
+    EXPECT_EQ(english - game_state.level.no_text->x, 15);
+    EXPECT_EQ(game_state.level.no_text->text(), "HAYIR");
 }

@@ -16,35 +16,20 @@
 #include "driver/driver.h"
 #include "game_fixture.h"
 #include "ic_gui/ic_gui.h"
+#include "test_io.h"
 
 namespace {
 
 using nlohmann::json;
-
-// A documents directory inside a new temporary directory, which `made` collects so the
-// test can remove it at its end.
-std::string fresh_docs(std::vector<std::string>& made) {
-    char tmpl[] = "/tmp/brimholt-desktop-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) return "/tmp/brimholt-desktop-unmade/docs";
-    made.push_back(d);
-    return std::string(d) + "/docs";
-}
 
 class DesktopTest : public GameTest {
 protected:
     // A new game in a documents directory of its own (a spent diamond is saved in the
     // profile, so two runs that must start alike cannot share one).
     void fresh(const std::string& lang = "en") {
-        docs = options.docs = fresh_docs(made_dirs);
+        docs = options.docs = temp_dir("desktop") + "/docs";
         start(lang);
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        std::error_code ignored;
-        for (const std::string& d : made_dirs) std::filesystem::remove_all(d, ignored);
-    }
-    std::vector<std::string> made_dirs;
 
     json state() { return json::parse(driver_state_json()); }
 
@@ -77,7 +62,7 @@ protected:
 
     // The middle of the village's first weapon (or mine) area.
     static void first_area(bool mine, double& x, double& y) {
-        const ImageRef a = mine ? game_state.place_green.get(1) : game_state.place_red.get(1);
+        const ImageRef a = mine ? game_state.editor.place_green.get(1) : game_state.editor.place_red.get(1);
         ASSERT_TRUE(a) << "the village has no such area";
         x = a->x;
         y = a->y;
@@ -141,6 +126,9 @@ TEST_F(DesktopTest, EveryKeyChangesTheGameExactlyAsTheTouchItStandsFor) {
         {"keys in the main menu do nothing", 0, "",
          "key space\nkey f\nkey return\nkey a\nkey e\nkey r\nkey u", "", false},
         {"esc puts a picked gun back", 2, "", "key 1\nhover 600 420\nkey back", "", false},
+        {"n is the exit panel's NO", 2, "key back", "key n", "tap 750 380", true},
+        {"y is the exit panel's YES", 2, "key back", "key y", "tap 540 380", true},
+        {"n and y without the panel do nothing", 2, "", "key n\nkey y", "tap 750 380\ntap 540 380", false},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,8 +159,8 @@ TEST_F(DesktopTest, EscAndTheRightButtonPutAPickedWeaponBackWithoutOpeningTheExi
     EXPECT_EQ(s["picked"], nullptr);
     EXPECT_EQ(s["preview"], nullptr);
     EXPECT_EQ(s["areyousurepan_acik"], 0) << "the back key's press and release both went to the weapon";
-    EXPECT_EQ(game_state.add_tufek->x, 390);
-    EXPECT_EQ(game_state.add_tufek->y, 45);
+    EXPECT_EQ(game_state.ic_gui.add_tufek->x, 390);
+    EXPECT_EQ(game_state.ic_gui.add_tufek->y, 45);
 
     run("key 4\nhover 300 300");
     EXPECT_EQ(state()["picked"], GameState::mayin);
@@ -180,7 +168,7 @@ TEST_F(DesktopTest, EscAndTheRightButtonPutAPickedWeaponBackWithoutOpeningTheExi
     s = state();
     EXPECT_EQ(s["picked"], nullptr);
     EXPECT_EQ(s["toplam_silah"], 0);
-    EXPECT_EQ(game_state.add_mayin->x, 820);
+    EXPECT_EQ(game_state.ic_gui.add_mayin->x, 820);
 
     run("key back");  // nothing picked: the back key is the back key again
     EXPECT_EQ(state()["areyousurepan_acik"], 1);
@@ -192,13 +180,13 @@ TEST_F(DesktopTest, PuttingBackNeverBuysInAnyVillage) {
     for (int v = 1; v <= 12; ++v) {
         SCOPED_TRACE("village " + std::to_string(v));
         enter_village(v);
-        game_state.tutorial_tamamlandi = 1;
+        game_state.editor.tutorial_tamamlandi = 1;
         for (int k = 1; k <= 4; ++k) {
             run("key " + std::to_string(k) + "\nhover 640 400\nkey back");
-            EXPECT_EQ(game_state.toplam_silah, 0) << "kind " << k;
+            EXPECT_EQ(game_state.ic_gui.toplam_silah, 0) << "kind " << k;
         }
         run("key back\ntap 540 380");  // the exit panel's YES
-        ASSERT_EQ(game_state.nerdeyim, 2);
+        ASSERT_EQ(game_state.common.nerdeyim, 2);
     }
 }
 
@@ -249,8 +237,9 @@ TEST_F(DesktopTest, ThePreviewSaysGreenExactlyWhenLettingGoBuys) {
                                  std::to_string(extra) + (by_key ? ", picked by key" : ", dragged"));
                     fresh();
                     enter_village(2);
-                    game_state.total_money = k.price + extra;
-                    const ImageRef a = k.mine ? game_state.place_green.get(1) : game_state.place_red.get(1);
+                    game_state.common.total_money = k.price + extra;
+                    const ImageRef a =
+                        k.mine ? game_state.editor.place_green.get(1) : game_state.editor.place_red.get(1);
                     ASSERT_TRUE(a);
                     const double tx = a->x + p.fx * 50 * a->xScale + p.dx;
                     const double ty = a->y + p.fy * 50 * a->yScale + p.dy;
@@ -267,11 +256,11 @@ TEST_F(DesktopTest, ThePreviewSaysGreenExactlyWhenLettingGoBuys) {
                     EXPECT_EQ(preview["kind"], k.tur);
                     EXPECT_EQ(preview["half"], k.mine ? 25 : 130);
                     run(by_key ? "tap " + num(fx) + " " + num(fy) : "touch ended " + num(fx) + " " + num(fy));
-                    const bool bought = game_state.toplam_silah == 1;
+                    const bool bought = game_state.ic_gui.toplam_silah == 1;
                     EXPECT_EQ(preview["ok"] == 1, bought);
                     EXPECT_EQ(bought, p.inside && extra > 0);
                     if (bought) {
-                        const WeaponRef w = game_state.silahlar.get(1);
+                        const WeaponRef w = game_state.ic_gui.silahlar.get(1);
                         EXPECT_DOUBLE_EQ(preview["x"].get<double>(), w->selfx);
                         EXPECT_DOUBLE_EQ(preview["y"].get<double>(), w->selfy);
                     }
@@ -285,7 +274,7 @@ TEST_F(DesktopTest, NoPreviewWhenNothingIsBeingPlaced) {
     run("hover 600 400\ntouch began 30 690");  // a button held is no placement
     EXPECT_EQ(state()["preview"], nullptr);
     run("touch ended 30 690");
-    game_state.bolum_tamamlandi = 1;  // a village just won takes no weapon
+    game_state.common.bolum_tamamlandi = 1;  // a village just won takes no weapon
     run("key 1\nhover 600 400");
     EXPECT_EQ(state()["picked"], nullptr);
     EXPECT_EQ(state()["preview"], nullptr);
@@ -396,7 +385,7 @@ TEST_F(DesktopTest, TheObjectUnderThePointerIsNamedAndRestingShowsItsTooltip) {
 
     // A placed gun: its own range and power, after a range boost.
     run(gun_drag_onto_area() + "tap 141 60");
-    const WeaponRef w = game_state.silahlar.get(1);
+    const WeaponRef w = game_state.ic_gui.silahlar.get(1);
     run("hover " + num(w->selfx) + " " + num(w->selfy) + "\nwait 600");
     s = state();
     EXPECT_EQ(s["pointer"]["hover"], "silahlar[1]");
@@ -433,8 +422,8 @@ TEST_F(DesktopTest, LosingFocusInALevelPausesItAsThePauseButtonWould) {
     console_output();
     run("focus lost");
     EXPECT_EQ(state()["pause"], 1);
-    EXPECT_FALSE(game_state.node_pause->visible);
-    EXPECT_TRUE(game_state.node_play->visible);
+    EXPECT_FALSE(game_state.level.node_pause->visible);
+    EXPECT_TRUE(game_state.level.node_play->visible);
     EXPECT_EQ(console_output(), "pause1\n");
     run("focus gained\nwait 1000");
     EXPECT_EQ(state()["pause"], 1) << "regaining focus leaves it to the player";

@@ -17,11 +17,9 @@ namespace {
 class DesktopWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("brimholt-deskwin-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        dir = temp_dir("deskwin");
         std::filesystem::create_directories(dir + "/docs");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Plays `script` in a window on `display`; its output.
     std::string play(const VirtualDisplay& display, const std::string& script) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "desktop/desktop.h"
 #include "driver/driver.h"
 #include "editor/editor.h"
 #include "game_fixture.h"
@@ -64,13 +65,13 @@ TEST_F(EditorTest, WrittenFilesReadBackUnchanged) {
     start();
     GameState& g = game_state;
     const double red[][2] = {{512.25, 300}, {10, 20.5}, {30, 40}, {50, 60}, {70, 80}};
-    g.node_red.clear();
-    for (int i = 0; i < 5; ++i) g.node_red[i + 1] = eng::new_circle(red[i][0], red[i][1], 20);
-    g.total_node_red = 5;
-    g.node_green.clear();
-    for (int i = 1; i <= 4; ++i) g.node_green[i] = eng::new_circle(i * 100.125, 400, 20);
-    g.total_node_green = 4;
-    g.total_node_blue = 0;
+    g.editor.node_red.clear();
+    for (int i = 0; i < 5; ++i) g.editor.node_red[i + 1] = eng::new_circle(red[i][0], red[i][1], 20);
+    g.editor.total_node_red = 5;
+    g.editor.node_green.clear();
+    for (int i = 1; i <= 4; ++i) g.editor.node_green[i] = eng::new_circle(i * 100.125, 400, 20);
+    g.editor.total_node_green = 4;
+    g.editor.total_node_blue = 0;
     dosya_yaz();
     PathFile p;
     std::string error;
@@ -84,25 +85,25 @@ TEST_F(EditorTest, WrittenFilesReadBackUnchanged) {
     EXPECT_EQ(read_doc("map2.txt").back(), '\n');
 
     run("keyup 1\nkeyup 2");  // one weapon area and one mine area at the origin
-    g.place_red.get(g.total_place_red)->x = 512.25;
-    g.place_red.get(g.total_place_red)->xScale = 1.75;
+    g.editor.place_red.get(g.editor.total_place_red)->x = 512.25;
+    g.editor.place_red.get(g.editor.total_place_red)->xScale = 1.75;
     run("keyup 3");
     PlaceFile q;
     ASSERT_TRUE(parse_place_file(read_doc("map1_place.txt"), q, error)) << error;
-    ASSERT_EQ(static_cast<int>(q.weapon.size()), g.total_place_red);
+    ASSERT_EQ(static_cast<int>(q.weapon.size()), g.editor.total_place_red);
     EXPECT_EQ(q.weapon.back().x, 512.25);
     EXPECT_EQ(q.weapon.back().xs, 1.75);
-    EXPECT_EQ(static_cast<int>(q.mine.size()), g.total_place_green);
+    EXPECT_EQ(static_cast<int>(q.mine.size()), g.editor.total_place_green);
 }
 
 TEST_F(EditorTest, EnteringAVillageTwiceNeverDoublesItsAreas) {
     start();
     run("tap 640 260\n" + tile_tap(1));
-    const int areas = game_state.total_place_red + game_state.total_place_green;
+    const int areas = game_state.editor.total_place_red + game_state.editor.total_place_green;
     ASSERT_GT(areas, 0);
     run("key back\ntap 540 380\n" + tile_tap(1));
     int in_layer = 0, shown = 0;
-    for (const eng::Ref& c : game_state.arkagrup->children()) {
+    for (const eng::Ref& c : game_state.common.arkagrup->children()) {
         auto img = std::dynamic_pointer_cast<eng::Image>(c);
         if (img && (img->file == "kirmizi.png" || img->file == "yesil.png")) {
             ++in_layer;
@@ -111,16 +112,16 @@ TEST_F(EditorTest, EnteringAVillageTwiceNeverDoublesItsAreas) {
     }
     EXPECT_EQ(in_layer, areas);
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(game_state.arkagrup->children().front(), game_state.anamap);
-    EXPECT_EQ(game_state.anamap->file, "map1.jpg");
+    EXPECT_EQ(game_state.common.arkagrup->children().front(), game_state.level.anamap);
+    EXPECT_EQ(game_state.level.anamap->file, "map1.jpg");
 }
 
 TEST_F(EditorTest, MoneyIsResetAsSoonAsThePathFileIsRead) {
     start();
-    game_state.total_money = 123;
+    game_state.common.total_money = 123;
     ASSERT_TRUE(map_yarat("map3.txt"));
-    EXPECT_EQ(game_state.total_money, 5000);
-    EXPECT_EQ(game_state.moneytext2->text(), "5000$");
+    EXPECT_EQ(game_state.common.total_money, 5000);
+    EXPECT_EQ(game_state.view.moneytext2->text(), "5000$");
 }
 
 TEST_F(EditorTest, VillageOneTopsUpDiamonds) {
@@ -134,8 +135,8 @@ TEST_F(EditorTest, VillageOneTopsUpDiamonds) {
         write_doc("profil.txt", profile_with(c.diamonds, c.open));
         start();
         run("tap 640 260\n" + tile_tap(1));
-        EXPECT_EQ(game_state.toplam_elmas, c.want);
-        EXPECT_EQ(game_state.elmas_text->text(), "= " + std::to_string(c.want));
+        EXPECT_EQ(game_state.common.toplam_elmas, c.want);
+        EXPECT_EQ(game_state.view.elmas_text->text(), "= " + std::to_string(c.want));
     }
 }
 
@@ -172,10 +173,34 @@ TEST_F(EditorTest, DamagedVillageFilesLeaveThePlayerOnTheVillageSelect) {
         EXPECT_EQ(s["nerdeyim"], 2);
         EXPECT_EQ(s["visible"], json::array({"aragrup", "textgrup"}));
         EXPECT_EQ(s["music"]["playing"], json::array({25}));
-        EXPECT_EQ(game_state.total_place_red, 0);
+        EXPECT_EQ(game_state.editor.total_place_red, 0);
         EXPECT_EQ(read_doc("profil.txt"), before);
         const std::string out = console_output();
         EXPECT_NE(out.find("village 2"), std::string::npos) << out;
         EXPECT_NE(out.find(c.file), std::string::npos) << out;
     }
+}
+
+// With the editor present its number keys are its own: 1 adds an area that the next drag
+// moves (no machine gun is picked), and after 3 a tap on the save circle saves the paths
+// (no grenade launcher is dropped there).
+TEST_F(EditorTest, TheEditorsKeysAreItsAlone) {
+    options.editor = true;
+    start();
+    enter_village(2);
+    GameState& g = game_state;
+    const int areas = g.editor.total_place_red;
+    run("key 1");
+    ASSERT_EQ(g.editor.total_place_red, areas + 1);
+    EXPECT_EQ(desktop_picked(), 0) << "1 picked a machine gun too";
+    const ImageRef area = g.editor.place_red.get(g.editor.total_place_red);
+    const double x0 = area->x, y0 = area->y;
+    run("drag 10 10 310 210");
+    EXPECT_EQ(area->x, x0 + 300);
+    EXPECT_EQ(area->y, y0 + 200);
+    const int weapons = g.ic_gui.toplam_silah;
+    run("key 3\ntap 1000 100");
+    EXPECT_EQ(desktop_picked(), 0);
+    EXPECT_EQ(g.ic_gui.toplam_silah, weapons) << "the tap on the save circle dropped a weapon";
+    EXPECT_FALSE(read_doc("map2.txt").empty()) << "the tap on the save circle did not save";
 }

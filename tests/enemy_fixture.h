@@ -39,20 +39,20 @@ protected:
                                        pts[static_cast<std::size_t>(i - 1)].second, 20);
     }
     static void set_red(const std::vector<std::pair<double, double>>& pts) {
-        set_path(game_state.node_red, game_state.total_node_red, pts);
+        set_path(game_state.editor.node_red, game_state.editor.total_node_red, pts);
     }
     static void set_green(const std::vector<std::pair<double, double>>& pts) {
-        set_path(game_state.node_green, game_state.total_node_green, pts);
+        set_path(game_state.editor.node_green, game_state.editor.total_node_green, pts);
     }
 
     // Spawns a batch and returns its enemies.
     static std::vector<EnemyRef> spawn(int count, int tur = GameState::kabak, int yol = GameState::kirmizi,
                                        int health = 100, int hizli = 0) {
-        const int first = game_state.total_enemy_for_count + 1;
+        const int first = game_state.enemy.total_enemy_for_count + 1;
         saldiri_yap(hizli, count, tur, yol, health);
         std::vector<EnemyRef> out;
-        for (int i = first; i <= game_state.total_enemy_for_count; ++i)
-            out.push_back(game_state.enemys.get(i));
+        for (int i = first; i <= game_state.enemy.total_enemy_for_count; ++i)
+            out.push_back(game_state.enemy.enemys.get(i));
         return out;
     }
 
@@ -75,16 +75,16 @@ protected:
         w->tur = tur;
         w->x = w->selfx = x;
         w->y = w->selfy = y;
-        g.ses_kanali += 1;
-        w->kanal = g.ses_kanali;
+        g.ic_gui.ses_kanali += 1;
+        w->kanal = g.ic_gui.ses_kanali;
         w->power = tur == GameState::tufek ? 1 : mine ? 100 : 20;
         w->menzil = mine ? 25 : 130;
-        g.toplam_silah += 1;
-        g.silahlar[g.toplam_silah] = w;
+        g.ic_gui.toplam_silah += 1;
+        g.ic_gui.silahlar[g.ic_gui.toplam_silah] = w;
         if (mine)
-            g.enemygrup->insert(1, w);
+            g.common.enemygrup->insert(1, w);
         else
-            g.silahgrup->add(w);
+            g.common.silahgrup->add(w);
         return w;
     }
 

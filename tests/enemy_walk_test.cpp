@@ -58,15 +58,15 @@ TEST_F(EnemyWalk, DevNeverShowsItsEighthFrameAndZombiShowsAllTwelve) {
 }
 
 TEST_F(EnemyWalk, CycleIsDrawnAtSpawnAndKeepsItsPaceWhenTheSpeedChanges) {
-    game_state.global_speed = 0.5;
+    game_state.common.global_speed = 0.5;
     std::vector<EnemyRef> fast = spawn(20);
-    game_state.global_speed = 1;
+    game_state.common.global_speed = 1;
     for (const EnemyRef& e : fast) {
         EXPECT_GT(e->loop_ms, 500);
         EXPECT_LE(e->loop_ms, 1000);
     }
     std::vector<EnemyRef> normal = spawn(20);
-    game_state.global_speed = 0.5;
+    game_state.common.global_speed = 0.5;
     for (const EnemyRef& e : normal) {
         EXPECT_GT(e->loop_ms, 1000);
         EXPECT_LE(e->loop_ms, 2000);
@@ -78,14 +78,14 @@ TEST_F(EnemyWalk, CycleIsDrawnAtSpawnAndKeepsItsPaceWhenTheSpeedChanges) {
 TEST_F(EnemyWalk, BatchEntersAtTheLeftWithItsHealthTintAndCounters) {
     GameState& g = game_state;
     ImageRef bottom = pan_create("mayin.png", 36, 36);
-    g.enemygrup->insert(1, bottom);
+    g.common.enemygrup->insert(1, bottom);
     std::vector<EnemyRef> batch = spawn(5, GameState::garg, GameState::yesil, 275, 1);
     ASSERT_EQ(batch.size(), 5u);
-    EXPECT_EQ(g.total_enemy_for_count, 5);
-    EXPECT_EQ(g.ti, 5);
-    EXPECT_EQ(g.toplam_enemy, 5);
+    EXPECT_EQ(g.enemy.total_enemy_for_count, 5);
+    EXPECT_EQ(g.enemy.ti, 5);
+    EXPECT_EQ(g.enemy.toplam_enemy, 5);
     EXPECT_EQ(console_output(), "toplam_enemy.. 5\n");
-    EXPECT_DOUBLE_EQ(g.tirednes_pan->xScale, 0.05);
+    EXPECT_DOUBLE_EQ(g.view.tirednes_pan->xScale, 0.05);
     for (const EnemyRef& e : batch) {
         EXPECT_EQ(e->health, 275);
         EXPECT_EQ(e->hizli, 1);
@@ -102,9 +102,9 @@ TEST_F(EnemyWalk, BatchEntersAtTheLeftWithItsHealthTintAndCounters) {
         EXPECT_FLOAT_EQ(e->tint.b, static_cast<float>(e->xblue));
     }
     // Each enemy goes just above the bottom-most object of the layer.
-    EXPECT_EQ(g.enemygrup->index_of(bottom.get()), 1);
-    EXPECT_EQ(g.enemygrup->index_of(batch.back().get()), 2);
-    EXPECT_EQ(g.enemygrup->index_of(batch.front().get()), 6);
+    EXPECT_EQ(g.common.enemygrup->index_of(bottom.get()), 1);
+    EXPECT_EQ(g.common.enemygrup->index_of(batch.back().get()), 2);
+    EXPECT_EQ(g.common.enemygrup->index_of(batch.front().get()), 6);
     wait(1);
     EXPECT_GT(batch.front()->x, -100);
 }
@@ -123,8 +123,8 @@ TEST_F(EnemyWalk, RefusedBatchesSpawnNothingAndSayWhy) {
         saldiri_yap(0, 5, c.tur, c.yol, 100);
         EXPECT_EQ(console_output(), c.line);
     }
-    EXPECT_EQ(g.total_enemy_for_count, 0);
-    EXPECT_EQ(g.toplam_enemy, 0);
+    EXPECT_EQ(g.enemy.total_enemy_for_count, 0);
+    EXPECT_EQ(g.enemy.toplam_enemy, 0);
     EXPECT_EQ(eng::rng().draws(), draws);
 }
 
@@ -132,16 +132,16 @@ TEST_F(EnemyWalk, EmptyBatchStillSetsTheGaugeAndWritesTheCount) {
     GameState& g = game_state;
     spawn(3);
     console_output();
-    g.tirednes_pan->xScale = 0.1;
+    g.view.tirednes_pan->xScale = 0.1;
     saldiri_yap(0, 0, GameState::kabak, GameState::kirmizi, 100);
-    EXPECT_EQ(g.total_enemy_for_count, 3);
-    EXPECT_DOUBLE_EQ(g.tirednes_pan->xScale, 0.03);
+    EXPECT_EQ(g.enemy.total_enemy_for_count, 3);
+    EXPECT_DOUBLE_EQ(g.view.tirednes_pan->xScale, 0.03);
     EXPECT_EQ(console_output(), "toplam_enemy.. 3\n");
 }
 
 TEST_F(EnemyWalk, GaugeStopsGrowingAt350Spawns) {
     spawn(360);
-    EXPECT_DOUBLE_EQ(game_state.tirednes_pan->xScale, 3.5);
+    EXPECT_DOUBLE_EQ(game_state.view.tirednes_pan->xScale, 3.5);
 }
 
 // ---- walking ----------------------------------------------------------------------------------
@@ -176,9 +176,9 @@ TEST_F(EnemyWalk, PathWithoutNodesCrossesAtTheStartHeightAndCostsALife) {
     EXPECT_FALSE(e->visible);
     EXPECT_EQ(e->health, 0);
     EXPECT_EQ(e->node_num, 2);
-    EXPECT_EQ(game_state.total_life, 9);
-    EXPECT_EQ(game_state.toplam_enemy, 0);
-    EXPECT_EQ(game_state.lifetext2->text(), "9");
+    EXPECT_EQ(game_state.common.total_life, 9);
+    EXPECT_EQ(game_state.enemy.toplam_enemy, 0);
+    EXPECT_EQ(game_state.view.lifetext2->text(), "9");
 }
 
 // A 500-unit exit leg for many enemies: each takes (1500 + r) x speed ms, r 1..3000 for
@@ -194,7 +194,7 @@ TEST_F(EnemyWalk, LegTimeIsLengthPlusASecondPlusTheRandomPart) {
     set_red({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hizli + 10 * c.speed);
-        game_state.global_speed = c.speed;
+        game_state.common.global_speed = c.speed;
         std::vector<EnemyRef> batch = spawn(200, GameState::kabak, GameState::kirmizi, 100, c.hizli);
         for (const EnemyRef& e : batch) {
             trans_stop(e->trans);
@@ -228,7 +228,7 @@ TEST_F(EnemyWalk, SpeedChangeActsFromTheNextLeg) {
     const double first_leg_end_x = e->targetx;
     wait(100);
     const double x_at_100 = e->x;
-    game_state.global_speed = 0.5;
+    game_state.common.global_speed = 0.5;
     wait(100);
     // Still the same linear leg: another 100 ms covers the same distance.
     EXPECT_NEAR(e->x - x_at_100, x_at_100 - -100, 1e-6);
@@ -240,7 +240,7 @@ TEST_F(EnemyWalk, StoppedWalkersStandWhereTheyAre) {
     EnemyRef e = spawn(1).front();
     while (e->node_num == 1) wait(10);  // heading for node 2 now
     ASSERT_EQ(e->node_num, 2);
-    game_state.oyun_bitti = 1;
+    game_state.common.oyun_bitti = 1;
     wait(5000);
     const double x = e->x, y = e->y;
     EXPECT_EQ(e->node_num, 2);
@@ -248,7 +248,7 @@ TEST_F(EnemyWalk, StoppedWalkersStandWhereTheyAre) {
     EXPECT_EQ(e->x, x);
     EXPECT_EQ(e->y, y);
     EXPECT_TRUE(e->visible);
-    EXPECT_EQ(game_state.total_life, 10);
+    EXPECT_EQ(game_state.common.total_life, 10);
 }
 
 TEST_F(EnemyWalk, WalkerWithoutAnEnemyAndLateLegsAreHarmless) {
@@ -259,8 +259,8 @@ TEST_F(EnemyWalk, WalkerWithoutAnEnemyAndLateLegsAreHarmless) {
     e->visible = false;  // died on the way; its last leg still completes
     e->health = 0;
     wait(6000);
-    EXPECT_EQ(game_state.total_life, 10);
-    EXPECT_EQ(game_state.toplam_enemy, 1);
+    EXPECT_EQ(game_state.common.total_life, 10);
+    EXPECT_EQ(game_state.enemy.toplam_enemy, 1);
 }
 
 TEST_F(EnemyWalk, GreenWalkerUsesTheGreenNodes) {
@@ -285,7 +285,7 @@ TEST_F(EnemyWalk, PauseFreezesWalksAndPlayContinuesThem) {
     game_pause();
     wait(5000);
     EXPECT_FALSE(e->visible);
-    EXPECT_EQ(game_state.total_life, 9);
+    EXPECT_EQ(game_state.common.total_life, 9);
 }
 
 // ---- escapes ----------------------------------------------------------------------------------
@@ -293,7 +293,7 @@ TEST_F(EnemyWalk, PauseFreezesWalksAndPlayContinuesThem) {
 TEST_F(EnemyWalk, TenthEscapeTakesTheLastLifeAndEndsTheGame) {
     GameState& g = game_state;
     set_red({});
-    g.saldirino = 2;
+    g.common.saldirino = 2;
     std::vector<EnemyRef> batch = spawn(10);
     for (int i = 0; i < 10; ++i) {
         trans_stop(batch[i]->trans);
@@ -302,16 +302,16 @@ TEST_F(EnemyWalk, TenthEscapeTakesTheLastLifeAndEndsTheGame) {
         go_to_node_red(batch[i]);
     }
     // Walk until the ninth has gone.
-    while (g.total_life > 1) wait(10);
-    EXPECT_EQ(g.nerdeyim, 3);
-    EXPECT_EQ(g.toplam_enemy, 1);
+    while (g.common.total_life > 1) wait(10);
+    EXPECT_EQ(g.common.nerdeyim, 3);
+    EXPECT_EQ(g.enemy.toplam_enemy, 1);
     console_output();
-    while (g.total_life > 0 && g.nerdeyim == 3) wait(10);
-    EXPECT_EQ(g.total_life, 0);
-    EXPECT_EQ(g.nerdeyim, 2);
-    EXPECT_FALSE(g.icgruplar->visible);
-    EXPECT_TRUE(g.aragrup->visible);
-    EXPECT_EQ(g.total_enemy_for_count, 0);
+    while (g.common.total_life > 0 && g.common.nerdeyim == 3) wait(10);
+    EXPECT_EQ(g.common.total_life, 0);
+    EXPECT_EQ(g.common.nerdeyim, 2);
+    EXPECT_FALSE(g.common.icgruplar->visible);
+    EXPECT_TRUE(g.common.aragrup->visible);
+    EXPECT_EQ(g.enemy.total_enemy_for_count, 0);
     const std::string out = console_output();
     EXPECT_EQ(out.find("bolum_bitti"), std::string::npos);
     EXPECT_NE(out.find("kalan d\xC3\xBCsman 0\n"), std::string::npos);

@@ -57,7 +57,7 @@ TEST_F(EnemyWeapons, TickRollsOnceForEveryEnemyPresentInRangeOrNot) {
     EnemyRef dead = standing(20, 20);
     dusman_oldur(dead, false);
     standing(30, 30);
-    g.enemys[2] = nullptr;  // an emptied slot rolls nothing
+    g.enemy.enemys[2] = nullptr;  // an emptied slot rolls nothing
     const uint64_t before = eng::rng().draws();
     for (int i = 0; i < 10; ++i) tufek_kur(gun);
     EXPECT_EQ(eng::rng().draws() - before, 30u);
@@ -77,7 +77,7 @@ TEST_F(EnemyWeapons, ChanceDoublesAtDoubleSpeedButTheTickDoesNot) {
         {GameState::bomba, bomba_kur, "rpg.ogg", 1, 50}, {GameState::bomba, bomba_kur, "rpg.ogg", 0.5, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
-        game_state.global_speed = c.speed;
+        game_state.common.global_speed = c.speed;
         WeaponRef w = weapon(c.tur, 640, 360);
         standing(660, 360, 1000000000);
         sounds();
@@ -126,11 +126,11 @@ TEST_F(EnemyWeapons, FiringWeaponIsGreenOnlyWhileItsSoundPlays) {
     EXPECT_FLOAT_EQ(gun->tint.g, 1);
     EXPECT_TRUE(eng::mixer().playing(eng::weapon_channel(gun->kanal)));
     e->visible = false;  // nothing more to shoot at
-    wait(eng::mixer().length(game_state.tufek_snd) + 1);
+    wait(eng::mixer().length(game_state.sesler.tufek_snd) + 1);
     tufek_kur(gun);
     EXPECT_FLOAT_EQ(gun->tint.r, 1);
 
-    game_state.sesler_acik = 0;
+    game_state.common.sesler_acik = 0;
     e->visible = true;
     const int health = e->health;
     for (int i = 0; i < 100; ++i) {
@@ -143,7 +143,7 @@ TEST_F(EnemyWeapons, FiringWeaponIsGreenOnlyWhileItsSoundPlays) {
 
 TEST_F(EnemyWeapons, WeaponSoundsNeverCutTheJetOrTheFixedChannels) {
     GameState& g = game_state;
-    g.ses_kanali = kanal::jet - 1;  // this gun gets channel number 12 of its own bank
+    g.ic_gui.ses_kanali = kanal::jet - 1;  // this gun gets channel number 12 of its own bank
     WeaponRef gun = weapon(GameState::tufek, 640, 360);
     ASSERT_EQ(gun->kanal, kanal::jet);
     standing(650, 360, 100000);
@@ -155,9 +155,9 @@ TEST_F(EnemyWeapons, WeaponSoundsNeverCutTheJetOrTheFixedChannels) {
     for (int i = 0; i < 1000 && plays_of(sounds(), kGunSound) == 0; ++i) tufek_kur(gun);
     ASSERT_TRUE(eng::mixer().playing(eng::weapon_channel(kanal::jet)));
     EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(kanal::jet)));
-    const int craters = g.kan_sicrama_sayisi;
-    wait(eng::mixer().length(g.jet_snd) + 400);
-    EXPECT_EQ(g.kan_sicrama_sayisi, craters + 1);  // the run followed the jet
+    const int craters = g.enemy.kan_sicrama_sayisi;
+    wait(eng::mixer().length(g.sesler.jet_snd) + 400);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, craters + 1);  // the run followed the jet
 }
 
 // ---- bullets and rockets ----------------------------------------------------------------------
@@ -181,18 +181,18 @@ TEST_F(EnemyWeapons, RocketKillsOnlyItsTargetAndLeavesItsDecoration) {
     EnemyRef target = standing(700, 360, 15);
     ASSERT_TRUE(tick_until_shot(rpg_kur, rpg, "rpg.ogg"));
     EnemyRef neighbour = standing(702, 362, 15);
-    const int splashes = g.kan_sicrama_sayisi;
-    const int money = g.total_money;
+    const int splashes = g.enemy.kan_sicrama_sayisi;
+    const int money = g.common.total_money;
     sounds();
     wait(1000);
     EXPECT_FALSE(target->visible);
     EXPECT_EQ(target->health, 0);
     EXPECT_EQ(neighbour->health, 15);
-    EXPECT_EQ(g.total_money, money + 50);
+    EXPECT_EQ(g.common.total_money, money + 50);
     // Three splashes and a crater, and maybe the ordinary hit splash.
-    const int added = g.kan_sicrama_sayisi - splashes;
+    const int added = g.enemy.kan_sicrama_sayisi - splashes;
     EXPECT_TRUE(added == 4 || added == 5) << added;
-    const ImageRef crater = g.kan_sicrama.get(g.kan_sicrama_sayisi);
+    const ImageRef crater = g.enemy.kan_sicrama.get(g.enemy.kan_sicrama_sayisi);
     EXPECT_EQ(crater->file, "hole.png");
     EXPECT_DOUBLE_EQ(crater->alpha, 0.5);
     EXPECT_DOUBLE_EQ(crater->xScale, 2);
@@ -207,7 +207,7 @@ TEST_F(EnemyWeapons, PauseHoldsFireWhileShotsInTheAirStillLand) {
     EnemyRef e = standing(700, 360, 1000);
     ASSERT_TRUE(tick_until_shot(rpg_kur, rpg, "rpg.ogg"));
     game_pause();
-    ASSERT_EQ(g.pause, 1);
+    ASSERT_EQ(g.common.pause, 1);
     sounds();
     for (int i = 0; i < 400; ++i) {
         rpg_kur(rpg);
@@ -222,9 +222,9 @@ TEST_F(EnemyWeapons, ShotWhoseSlotWasClearedVanishesHarmlessly) {
     standing(700, 360);
     ASSERT_TRUE(tick_until_shot(tufek_kur, gun, kGunSound));
     dusmanlari_sil();
-    const int money = game_state.total_money;
+    const int money = game_state.common.total_money;
     wait(200);
-    EXPECT_EQ(game_state.total_money, money);
+    EXPECT_EQ(game_state.common.total_money, money);
     ProjectileRef stray = make_object<Projectile>("mermi.png", 8, 4);
     mermi_sil(stray, nullptr);
     EXPECT_TRUE(stray->removed());
@@ -243,18 +243,18 @@ TEST_F(EnemyWeapons, GrenadeBlastHurtsEveryoneInsideFiftyAndRunsEachKill) {
     EnemyRef tough = standing(700, 370, 300, GameState::dev);
     console_output();
     sounds();
-    const int money = g.total_money;
+    const int money = g.common.total_money;
     wait(1000);
     for (const EnemyRef& e : {target, near1, near2}) EXPECT_FALSE(e->visible);
     EXPECT_EQ(edge->health, 20);
     EXPECT_EQ(tough->health, 280);
     EXPECT_TRUE(tough->visible);
-    EXPECT_EQ(g.total_money, money + 150);
+    EXPECT_EQ(g.common.total_money, money + 150);
     EXPECT_EQ(count_lines(console_output(), "total_enemy_for_count 5"), 3);
     const auto log = sounds();
     EXPECT_EQ(plays_of(log, "patlama1.ogg"), 1);
     EXPECT_EQ(plays_of(log, "ah.ogg"), 0);
-    EXPECT_EQ(g.total_yaratilan_elmas, 0);
+    EXPECT_EQ(g.enemy.total_yaratilan_elmas, 0);
 }
 
 TEST_F(EnemyWeapons, GrenadeWhoseTargetDiedInFlightIsADud) {
@@ -264,11 +264,11 @@ TEST_F(EnemyWeapons, GrenadeWhoseTargetDiedInFlightIsADud) {
     ASSERT_TRUE(tick_until_shot(bomba_kur, launcher, "rpg.ogg", 5000));
     EnemyRef bystander = standing(705, 360, 100);
     dusman_oldur(target, true);
-    const int splashes = g.kan_sicrama_sayisi;
+    const int splashes = g.enemy.kan_sicrama_sayisi;
     sounds();
     wait(1000);
     EXPECT_EQ(bystander->health, 100);
-    EXPECT_EQ(g.kan_sicrama_sayisi, splashes);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, splashes);
     EXPECT_EQ(plays_of(sounds(), "patlama1.ogg"), 0);
 }
 
@@ -312,7 +312,7 @@ TEST_F(EnemyWeapons, MineBlowsAfterItsFuseAndIsUsedUp) {
     };
     for (const Case c : {Case{1, 1500}, Case{0.5, 750}}) {
         SCOPED_TRACE(c.speed);
-        g.global_speed = c.speed;
+        g.common.global_speed = c.speed;
         WeaponRef mine = weapon(GameState::mayin, 500, 500);
         EnemyRef kabak = standing(510, 500, 100);
         EnemyRef dev = standing(590, 410, 300, GameState::dev);
@@ -349,15 +349,15 @@ TEST_F(EnemyWeapons, TwoEnemiesInTheSquareArmOneFuseThatTheTeardownCancels) {
     EXPECT_EQ(eng::clock().pending_count(), timers + 1);
     mayin_kur(mine);  // a later tick of the same mine does nothing more
     EXPECT_EQ(eng::clock().pending_count(), timers + 1);
-    const int splashes = g.kan_sicrama_sayisi;
+    const int splashes = g.enemy.kan_sicrama_sayisi;
     sounds();
     silahlari_sil();
     wait(3000);
-    EXPECT_EQ(g.kan_sicrama_sayisi, splashes);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, splashes);
     EXPECT_EQ(plays_of(sounds(), "patlama2.ogg"), 0);
     EXPECT_EQ(a->health, 1000);
     mayin_patla(mine);  // a fuse reaching a removed mine does nothing
-    EXPECT_EQ(g.kan_sicrama_sayisi, splashes);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, splashes);
 }
 
 TEST_F(EnemyWeapons, ArmedMineDoesNotBlowAfterTheLevelIsLeft) {
@@ -370,7 +370,7 @@ TEST_F(EnemyWeapons, ArmedMineDoesNotBlowAfterTheLevelIsLeft) {
     sounds();
     wait(3000);
     EXPECT_EQ(plays_of(sounds(), "patlama2.ogg"), 0);
-    EXPECT_EQ(g.kan_sicrama_sayisi, 0);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, 0);
 }
 
 TEST_F(EnemyWeapons, PausedGameArmsNoMineButAnArmedOneBlowsHarmlessly) {
@@ -388,7 +388,7 @@ TEST_F(EnemyWeapons, PausedGameArmsNoMineButAnArmedOneBlowsHarmlessly) {
     EXPECT_FALSE(armed->visible);
     EXPECT_EQ(e->health, 100);
     EXPECT_EQ(plays_of(sounds(), "patlama2.ogg"), 1);
-    EXPECT_EQ(g.kan_sicrama.get(g.kan_sicrama_sayisi)->file, "hole.png");
+    EXPECT_EQ(g.enemy.kan_sicrama.get(g.enemy.kan_sicrama_sayisi)->file, "hole.png");
 }
 
 // ---- air strike -------------------------------------------------------------------------------
@@ -396,12 +396,12 @@ TEST_F(EnemyWeapons, PausedGameArmsNoMineButAnArmedOneBlowsHarmlessly) {
 // Times after the jet's end at which craters appear, with their count.
 std::map<int, int> bomb_times(double ms) {
     std::map<int, int> at;
-    int seen = game_state.kan_sicrama_sayisi;
+    int seen = game_state.enemy.kan_sicrama_sayisi;
     for (int t = 1; t <= ms; ++t) {
         eng::clock().advance(1);
-        if (game_state.kan_sicrama_sayisi != seen) {
-            at[t] = game_state.kan_sicrama_sayisi - seen;
-            seen = game_state.kan_sicrama_sayisi;
+        if (game_state.enemy.kan_sicrama_sayisi != seen) {
+            at[t] = game_state.enemy.kan_sicrama_sayisi - seen;
+            seen = game_state.enemy.kan_sicrama_sayisi;
         }
     }
     return at;
@@ -421,7 +421,7 @@ TEST_F(EnemyWeapons, BombsFallInPairsOnTheOddRedNodesAtBothSpeeds) {
                           {0.5, {{250, 2}, {450, 2}, {650, 2}, {850, 2}, {1050, 2}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
-        game_state.global_speed = c.speed;
+        game_state.common.global_speed = c.speed;
         hava_saldirisi2();
         EXPECT_EQ(bomb_times(2000), c.at);
     }
@@ -434,15 +434,15 @@ TEST_F(EnemyWeapons, BombKillsOutrightInsideAHundredAndSparesTheRest) {
     EnemyRef on_node = standing(350, 390, 1000, GameState::gozcu);
     EnemyRef between = standing(500, 300, 1000);  // node 2 is never bombed
     EnemyRef edge = standing(600, 300, 1000);     // exactly 100 from node 3
-    const int money = g.total_money;
+    const int money = g.common.total_money;
     hava_saldirisi2();
     wait(1000);
     EXPECT_FALSE(on_node->visible);
     EXPECT_EQ(on_node->health, 0);
     EXPECT_TRUE(between->visible);
     EXPECT_TRUE(edge->visible);
-    EXPECT_EQ(g.total_money, money + 50);
-    EXPECT_EQ(g.total_yaratilan_elmas, 0);
+    EXPECT_EQ(g.common.total_money, money + 50);
+    EXPECT_EQ(g.enemy.total_yaratilan_elmas, 0);
 
     game_pause();
     EnemyRef paused = standing(300, 300, 1000);
@@ -453,17 +453,17 @@ TEST_F(EnemyWeapons, BombKillsOutrightInsideAHundredAndSparesTheRest) {
 
 TEST_F(EnemyWeapons, JetSoundsAndBombsFallWithSoundsOff) {
     GameState& g = game_state;
-    g.sesler_acik = 0;
+    g.common.sesler_acik = 0;
     set_red({{300, 300}});
     set_green({{300, 600}});
     sounds();
     hava_saldirisi();
-    const double jet = eng::mixer().length(g.jet_snd);
+    const double jet = eng::mixer().length(g.sesler.jet_snd);
     ASSERT_GT(jet, 0);
     wait(jet + 299);
-    const int before = g.kan_sicrama_sayisi;
+    const int before = g.enemy.kan_sicrama_sayisi;
     wait(1);
-    EXPECT_EQ(g.kan_sicrama_sayisi, before + 2);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, before + 2);
     const auto log = sounds();
     EXPECT_EQ(plays_of(log, "jet.ogg"), 1);
     EXPECT_EQ(plays_of(log, "patlama2.ogg"), 0);
@@ -477,14 +477,14 @@ TEST_F(EnemyWeapons, EachAcceptedCallGivesItsOwnBombingRun) {
     set_red({{300, 300}, {500, 300}, {700, 300}, {900, 300}, {1100, 300}});  // bombs on 1, 3, 5
     set_green({});
     sounds();
-    const int before = g.kan_sicrama_sayisi;
+    const int before = g.enemy.kan_sicrama_sayisi;
     hava_saldirisi();
     wait(1000);
     hava_saldirisi();
-    const double jet = eng::mixer().length(g.jet_snd);
+    const double jet = eng::mixer().length(g.sesler.jet_snd);
     EXPECT_EQ(bomb_times(1000), (std::map<int, int>{{300, 1}, {500, 1}, {700, 1}}));
     wait(jet);
-    EXPECT_EQ(g.kan_sicrama_sayisi, before + 6);
+    EXPECT_EQ(g.enemy.kan_sicrama_sayisi, before + 6);
     EXPECT_EQ(plays_of(sounds(), "jet.ogg"), 2);
 }
 
@@ -504,20 +504,20 @@ TEST_F(EnemyWeapons, LeavingLosingOrMovingOnEndsTheBombingRun) {
     GameState& g = game_state;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g.mapno = 1;
+        g.common.mapno = 1;
         enter_village(1);
         std::vector<std::pair<double, double>> red;
         for (int i = 1; i <= 19; ++i) red.push_back({60.0 * i, 300});
         set_red(red);
         set_green(red);
         hava_saldirisi();
-        wait(eng::mixer().length(g.jet_snd) + c.after_jet);
-        const int fallen = g.kan_sicrama_sayisi;
+        wait(eng::mixer().length(g.sesler.jet_snd) + c.after_jet);
+        const int fallen = g.enemy.kan_sicrama_sayisi;
         EXPECT_EQ(fallen, c.after_jet > 0 ? 2 : 0);
         c.end();
         sounds();
         wait(10000);
-        EXPECT_EQ(g.kan_sicrama_sayisi, 0) << "craters after the level ended";
+        EXPECT_EQ(g.enemy.kan_sicrama_sayisi, 0) << "craters after the level ended";
         EXPECT_EQ(plays_of(sounds(), "patlama2.ogg"), 0);
         EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(kanal::jet)));
     }
@@ -525,12 +525,12 @@ TEST_F(EnemyWeapons, LeavingLosingOrMovingOnEndsTheBombingRun) {
 
 TEST_F(EnemyWeapons, StrikeAvailableAgainForEveryVillage) {
     GameState& g = game_state;
-    for (int v = 1; v <= 12; ++v) g.air_call[v] = 1;
-    g.airtext1->set_tint(1, 0, 0);
+    for (int v = 1; v <= 12; ++v) g.enemy.air_call[v] = 1;
+    g.view.airtext1->set_tint(1, 0, 0);
     air_strike_ac();
-    for (int v = 1; v <= 12; ++v) EXPECT_EQ(g.air_call[v], 0);
-    EXPECT_FLOAT_EQ(g.airtext1->tint.r, 0);
-    EXPECT_FLOAT_EQ(g.airtext1->tint.g, 1);
+    for (int v = 1; v <= 12; ++v) EXPECT_EQ(g.enemy.air_call[v], 0);
+    EXPECT_FLOAT_EQ(g.view.airtext1->tint.r, 0);
+    EXPECT_FLOAT_EQ(g.view.airtext1->tint.g, 1);
 }
 
 }  // namespace

@@ -49,43 +49,9 @@ std::string asset_overlay() {
 
 // The game binary headless, reading its script from a pipe that this process feeds, so it
 // is alive, playing or waiting for the next line, until it is killed.
-struct FedGame {
-    pid_t pid = -1;
-    int feed = -1;  // the write end of the game's standard input
-
-    explicit FedGame(const std::string& docs) {
-        int p[2];
-        if (pipe(p) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(p[0], 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            close(p[1]);
-            execl(BRIMHOLT_BIN, BRIMHOLT_BIN, "--headless", "--seed", "7", "--docs", docs.c_str(), "--script",
-                  "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(p[0]);
-        feed = p[1];
-    }
-    void send(const std::string& lines) const {
-        for (std::size_t done = 0; done < lines.size();) {
-            const ssize_t n = ::write(feed, lines.data() + done, lines.size() - done);
-            if (n <= 0) return;  // the game is gone
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    // SIGKILL; true when it was the kill that ended the game.
-    bool kill_now() {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        close(feed);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-};
+std::vector<std::string> fed_game(const std::string& docs) {
+    return {"--headless", "--seed", "7", "--docs", docs, "--script", "-"};
+}
 
 // The rules every printed state keeps (fuzz/state_checks.h).
 std::string state_fault() { return state_checks::fault(json::parse(driver_state_json())); }
@@ -111,16 +77,16 @@ protected:
     // Into village n by touches, from whichever screen the player is on.
     void enter(int n) {
         const GameState& g = game_state;
-        if (g.nerdeyim == 3) run(kBackYes);
-        if (g.nerdeyim == 5) run("key back");
-        if (g.nerdeyim == 1) run(kToSelect);
+        if (g.common.nerdeyim == 3) run(kBackYes);
+        if (g.common.nerdeyim == 5) run("key back");
+        if (g.common.nerdeyim == 1) run(kToSelect);
         run(tile_tap(n) + "wait 500");
     }
 
     // Plays a little of everything that writes the profile: the sound switch twice on the
     // main menu, a diamond exchanged in village 1, out again by the exit panel.
     void play_writes() {
-        if (game_state.nerdeyim == 1) run(std::string(kSoundSwitch) + "\n" + kSoundSwitch);
+        if (game_state.common.nerdeyim == 1) run(std::string(kSoundSwitch) + "\n" + kSoundSwitch);
         enter(1);
         run(std::string(kExchange) + "\nwait 3000\n" + kBackYes + "\nwait 100");
     }
@@ -160,8 +126,8 @@ TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
     const std::string out = console_output();
     EXPECT_EQ(count_of(out, "cannot be written"), 1) << out;
     EXPECT_EQ(count_of(out, "dosya yazildi"), 0) << out;
-    EXPECT_EQ(game_state.toplam_elmas, 8) << "the exchange still counts in the running game";
-    EXPECT_EQ(game_state.nerdeyim, 2);
+    EXPECT_EQ(game_state.common.toplam_elmas, 8) << "the exchange still counts in the running game";
+    EXPECT_EQ(game_state.common.nerdeyim, 2);
     EXPECT_EQ(state_fault(), "");
     EXPECT_EQ(read_doc("profil.txt"), before) << "what was saved is kept";
 
@@ -169,9 +135,9 @@ TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
     mounted.clear();
     chmod(docs.c_str(), 0755);
     start();
-    EXPECT_EQ(game_state.toplam_elmas, 9);
-    EXPECT_EQ(game_state.map_score.get(2), 6200);
-    EXPECT_EQ(game_state.acilanbolumler.get(3), 1);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.map_score.get(2), 6200);
+    EXPECT_EQ(game_state.common.acilanbolumler.get(3), 1);
 }
 
 TEST_F(FaultsTest, ADocumentsPathUnderAFilePlaysAWholeAttackAndWritesNothing) {
@@ -182,7 +148,7 @@ TEST_F(FaultsTest, ADocumentsPathUnderAFilePlaysAWholeAttackAndWritesNothing) {
     play_writes();
     start_village1_attack();
     run("wait 8000");
-    EXPECT_GT(game_state.total_enemy_for_count, 0) << "the attack runs";
+    EXPECT_GT(game_state.enemy.total_enemy_for_count, 0) << "the attack runs";
     run("wait 40000");  // to its end, won or lost
     const std::string out = console_output();
     EXPECT_EQ(count_of(out, "cannot be written"), 1) << out;
@@ -250,11 +216,11 @@ TEST_F(FaultsTest, AProfileThatIsNotAFileStartsFromTheDefaultsAndTouchesNothingE
         c.make(docs + "/profil.txt", outside, kept);
         const std::set<std::string> outside_before = names_in(outside);
         start();
-        EXPECT_EQ(game_state.toplam_elmas, c.diamonds);
+        EXPECT_EQ(game_state.common.toplam_elmas, c.diamonds);
         play_writes();
         const std::string out = console_output();
         EXPECT_EQ(state_fault(), "");
-        EXPECT_EQ(game_state.toplam_elmas, c.diamonds - 1);
+        EXPECT_EQ(game_state.common.toplam_elmas, c.diamonds - 1);
         if (c.becomes_file) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(docs + "/profil.txt")));
             ProfileValues v{};
@@ -340,18 +306,18 @@ TEST_F(FaultsTest, AVillageFileGoneBeforeTheLevelSendsThePlayerBackToTheVillages
         enter(c.village);
         run("wait 2000");
         EXPECT_NE(console_output().find(c.file), std::string::npos);
-        EXPECT_EQ(game_state.nerdeyim, 2);
+        EXPECT_EQ(game_state.common.nerdeyim, 2);
         EXPECT_EQ(state_fault(), "");
-        EXPECT_EQ(game_state.enemygrup->children().size(), 0u) << "nothing of the village stays";
+        EXPECT_EQ(game_state.common.enemygrup->children().size(), 0u) << "nothing of the village stays";
         // Another village still plays.
         start_village1_attack();
         run("wait 8000");
-        EXPECT_EQ(game_state.nerdeyim, 3);
-        EXPECT_GT(game_state.total_enemy_for_count, 0);
+        EXPECT_EQ(game_state.common.nerdeyim, 3);
+        EXPECT_GT(game_state.enemy.total_enemy_for_count, 0);
         fs::remove(path);
         fs::create_symlink(std::string(BRIMHOLT_ASSET_DIR) + "/" + c.file, path);
     }
-    EXPECT_EQ(game_state.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
     fs::remove_all(options.assets);
 }
 
@@ -360,22 +326,22 @@ TEST_F(FaultsTest, AVillageWonIntoAMissingNextVillageKeepsTheWinAndGoesBack) {
     options.assets = asset_overlay();
     start();
     enter(3);
-    ASSERT_EQ(game_state.mapno, 3);
+    ASSERT_EQ(game_state.common.mapno, 3);
     fs::remove(options.assets + "/map4.txt");
     // The last attack of village 3 with its last enemy: killing it wins the village.
     GameState& g = game_state;
-    g.saldiri_basladi = 1;
-    g.saldirino = 30;
+    g.common.saldiri_basladi = 1;
+    g.common.saldirino = 30;
     attack_state(30)->tamam = 1;
-    g.total_money = 4100;
+    g.common.total_money = 4100;
     saldiri_yap(0, 1, GameState::kabak, GameState::kirmizi, 100);
-    const EnemyRef last = g.enemys.get(g.total_enemy_for_count);
+    const EnemyRef last = g.enemy.enemys.get(g.enemy.total_enemy_for_count);
     last->health = 0;
     dusman_oldur(last, false);
     wait(1000);
     const std::string out = console_output();
     EXPECT_NE(out.find("map4.txt"), std::string::npos) << out;
-    EXPECT_EQ(g.nerdeyim, 2);
+    EXPECT_EQ(g.common.nerdeyim, 2);
     EXPECT_EQ(state_fault(), "");
     ProfileValues v{};
     ASSERT_TRUE(profile_parse(read_doc("profil.txt"), v));
@@ -408,8 +374,8 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
         fs::create_directories(docs);
         write_text(docs + "/build34txt", "0");
         write_text(docs + "/profil.txt", profile_format(saved_game(start_diamonds)));
-        FedGame game(docs);
-        ASSERT_GT(game.pid, 0);
+        ChildGame game(fed_game(docs), {}, "-");
+        ASSERT_TRUE(game.started());
         game.send(opening);
         // The attack is on once the exchanges start showing in the saved profile.
         ProfileValues v{};
@@ -423,7 +389,8 @@ TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
         ASSERT_LT(v[0], start_diamonds) << "the exchanges never started";
         game.send(exchanges);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        ASSERT_TRUE(game.kill_now()) << "the game ended before it was killed";
+        game.signal(SIGKILL);
+        ASSERT_EQ(game.wait_exit(30), 128 + SIGKILL) << "the game ended before it was killed";
 
         const std::string left = read_text(docs + "/profil.txt");
         ProfileValues after{};
@@ -457,7 +424,7 @@ TEST_F(FaultsTest, TheLeftoversOfAKilledWriteGoAtTheNextStart) {
     write_doc(running, "9\n1\n1\n");
     start();
     EXPECT_EQ(names_in(docs), (std::set<std::string>{"build34txt", "profil.txt", running}));
-    EXPECT_EQ(game_state.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
 }
 
 // ============================================================================================
@@ -498,7 +465,7 @@ TEST(Faults, AVillagePictureThatCannotBeDecodedKeepsThePlayerOnTheVillages) {
                                    0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
     fs::remove(assets + "/map2.jpg");
     write_text(assets + "/map2.jpg", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
-    const std::string script = docs + "/../enter2.txt";
+    const std::string script = temp_dir("script") + "/enter2.txt";
     write_text(script, std::string(kToSelect) + "\nwait 500\n" + GameTest::tile_tap(2) +
                            "wait 2000\nstate\n" + GameTest::tile_tap(3) + "wait 2000\nstate\n");
     std::string out;

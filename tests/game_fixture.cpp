@@ -1,8 +1,6 @@
 #include "game_fixture.h"
 #include "depot/profile.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -67,11 +65,11 @@ std::string GameTest::read_doc(const std::string& name) {
 }
 
 void GameTest::enter_village(int n) {
-    game_state.acilanbolumler[n] = 1;
-    if (game_state.nerdeyim == 1) run("tap 640 260");
+    game_state.common.acilanbolumler[n] = 1;
+    if (game_state.common.nerdeyim == 1) run("tap 640 260");
     run(tile_tap(n));
-    ASSERT_EQ(game_state.nerdeyim, 3);
-    ASSERT_EQ(game_state.mapno, n);
+    ASSERT_EQ(game_state.common.nerdeyim, 3);
+    ASSERT_EQ(game_state.common.mapno, n);
 }
 
 std::string GameTest::tile_tap(int n) {
@@ -97,20 +95,17 @@ bool headless_backend_up() {
 }
 
 int run_brimholt(const std::string& args, std::string& output) {
-    return run_command(std::string(BRIMHOLT_BIN) + " " + args, output);
+    ChildGame game(words(args));
+    const int status = game.wait_exit(600);
+    output += game.output();
+    return status;
 }
 
 HeadlessRun run_headless(const std::string& args, const std::string& env, std::string docs) {
-    const std::string dir = temp_dir("headless");
-    if (docs.empty()) docs = dir + "/docs";
-    const std::string cmd = env + " " + BRIMHOLT_BIN + " --headless --docs " + docs + " " + args + " >" +
-                            dir + "/out 2>" + dir + "/err";
-    HeadlessRun r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(dir + "/out");
-    r.err = read_text(dir + "/err");
-    return r;
+    if (docs.empty()) docs = temp_dir("headless") + "/docs";
+    std::vector<std::string> argv{"--headless", "--docs", docs};
+    for (const std::string& w : words(args)) argv.push_back(w);
+    return run_game(argv, env_words(env));
 }
 
 ProfileValues saved_game(int diamonds) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "child_game.h"
 #include "depot/depot.h"
 #include "depot/profile.h"
 #include "level/level.h"
@@ -49,18 +50,12 @@ protected:
 // wants them asks again.
 bool headless_backend_up();
 
-// Runs the game binary with `args`; returns its exit status, with what it wrote on both
-// streams in `output`.
+// Runs the game binary with `args` (split on spaces); returns its exit status, with what it
+// wrote on both streams, in order, in `output`.
 int run_brimholt(const std::string& args, std::string& output);
 
-// One run of the game binary headless: its exit status (-1 when it did not exit) and its
-// two streams apart.
-struct HeadlessRun {
-    int status = -1;
-    std::string out, err;
-};
 // Runs the program headless with `args` in a fresh documents directory (or `docs`); `env`
-// ("NAME=value ...") stands before it on the shell line.
+// ("NAME=value ...") is added to its environment.
 HeadlessRun run_headless(const std::string& args, const std::string& env = "", std::string docs = "");
 
 // A saved game: villages 1 to 3 open, village 2 won with 6200, `diamonds` diamonds.

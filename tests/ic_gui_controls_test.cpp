@@ -49,10 +49,10 @@ protected:
 
 TEST_F(ControlsTest, CountersAreFilledFromTheirFieldsAtStartUp) {
     const GameState& g = game_state;
-    EXPECT_EQ(g.moneytext2->text(), "5000$");
-    EXPECT_EQ(g.attack_text->text(), "ATTACK: 0/10");
-    EXPECT_EQ(g.elmas_text->text(), "= 5");
-    EXPECT_EQ(g.lifetext2->text(), "10");
+    EXPECT_EQ(g.view.moneytext2->text(), "5000$");
+    EXPECT_EQ(g.view.attack_text->text(), "ATTACK: 0/10");
+    EXPECT_EQ(g.view.elmas_text->text(), "= 5");
+    EXPECT_EQ(g.view.lifetext2->text(), "10");
     const json s = json::parse(run("state").substr(std::string("@state ").size()));
     EXPECT_EQ(s["texts"]["moneytext2"], "5000$");
     EXPECT_EQ(s["texts"]["attack_text"], "ATTACK: 0/10");
@@ -60,37 +60,39 @@ TEST_F(ControlsTest, CountersAreFilledFromTheirFieldsAtStartUp) {
 }
 
 TEST_F(ControlsTest, TheDiamondCounterStartsFromTheSavedProfile) {
-    game_state.toplam_elmas = 17;
+    game_state.common.toplam_elmas = 17;
     dosyaya_yaz();
     start();
-    EXPECT_EQ(game_state.elmas_text->text(), "= 17");
+    EXPECT_EQ(game_state.view.elmas_text->text(), "= 17");
 }
 
 TEST_F(ControlsTest, TheAttackCounterKeepsItsLastValueAcrossVillages) {
     GameState& g = game_state;
     enter_village(3);
     run(kTapStart);
-    EXPECT_EQ(g.attack_text->text(), "ATTACK: 1/10");
+    EXPECT_EQ(g.view.attack_text->text(), "ATTACK: 1/10");
     run("tap 1250 690\ntap 540 380");
     enter_village(1);
-    EXPECT_EQ(g.attack_text->text(), "ATTACK: 1/10") << "no reset on leaving or entering a village";
+    EXPECT_EQ(g.view.attack_text->text(), "ATTACK: 1/10") << "no reset on leaving or entering a village";
 }
 
 TEST_F(ControlsTest, TheTirednessElementsLieBeneathTheBottomButtons) {
     const GameState& g = game_state;
-    EXPECT_EQ(g.icguigrup->index_of(g.icayar_anapan6.get()), 1);
-    EXPECT_EQ(g.icguigrup->index_of(g.calltext1.get()), 2);
-    EXPECT_EQ(g.icguigrup->index_of(g.tirednes_pan.get()), 3);
-    const int speed1 = g.icguigrup->index_of(g.node_speed1.get());
+    EXPECT_EQ(g.common.icguigrup->index_of(g.ic_gui.icayar_anapan6.get()), 1);
+    EXPECT_EQ(g.common.icguigrup->index_of(g.ic_gui.calltext1.get()), 2);
+    EXPECT_EQ(g.common.icguigrup->index_of(g.view.tirednes_pan.get()), 3);
+    const int speed1 = g.common.icguigrup->index_of(g.level.node_speed1.get());
     EXPECT_EQ(speed1, 4) << "the bottom buttons follow";
-    EXPECT_LT(g.icguigrup->index_of(g.node_play.get()), g.icguigrup->index_of(g.kont_anapan.get()));
-    EXPECT_LT(g.icguigrup->index_of(g.basla_buton2.get()), g.icguigrup->index_of(g.basla_text.get()));
+    EXPECT_LT(g.common.icguigrup->index_of(g.level.node_play.get()),
+              g.common.icguigrup->index_of(g.ic_gui.kont_anapan.get()));
+    EXPECT_LT(g.common.icguigrup->index_of(g.ic_gui.basla_buton2.get()),
+              g.common.icguigrup->index_of(g.ic_gui.basla_text.get()));
     // The hand is on the stage, over every layer made before it, hidden at the gun button.
-    EXPECT_EQ(g.hand_icon->parent(), &eng::stage());
-    EXPECT_FALSE(g.hand_icon->visible);
-    EXPECT_DOUBLE_EQ(g.hand_icon->x, 390);
-    EXPECT_DOUBLE_EQ(g.hand_icon->y, 45);
-    EXPECT_DOUBLE_EQ(g.tirednes_pan->xScale, 0.1);
+    EXPECT_EQ(g.editor.hand_icon->parent(), &eng::stage());
+    EXPECT_FALSE(g.editor.hand_icon->visible);
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->x, 390);
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->y, 45);
+    EXPECT_DOUBLE_EQ(g.view.tirednes_pan->xScale, 0.1);
 }
 
 // ============================================================================================
@@ -100,39 +102,39 @@ TEST_F(ControlsTest, TheTirednessElementsLieBeneathTheBottomButtons) {
 TEST_F(ControlsTest, OneDiamondBuys2000AndIsGoneForGood) {
     enter_village(2);
     GameState& g = game_state;
-    g.toplam_elmas = 1;
+    g.common.toplam_elmas = 1;
     sounds_flush();
     run(kTapExchange);
-    EXPECT_EQ(g.toplam_elmas, 0);
-    EXPECT_EQ(g.total_money, 7000);
-    EXPECT_EQ(g.elmas_text->text(), "= 0");
-    EXPECT_EQ(g.moneytext2->text(), "7000$");
+    EXPECT_EQ(g.common.toplam_elmas, 0);
+    EXPECT_EQ(g.common.total_money, 7000);
+    EXPECT_EQ(g.view.elmas_text->text(), "= 0");
+    EXPECT_EQ(g.view.moneytext2->text(), "7000$");
     EXPECT_EQ(plays_of("kasa.ogg"), 1);
 
     run(kTapExchange);
-    EXPECT_EQ(g.toplam_elmas, 0);
-    EXPECT_EQ(g.total_money, 7000) << "no diamond, no money";
+    EXPECT_EQ(g.common.toplam_elmas, 0);
+    EXPECT_EQ(g.common.total_money, 7000) << "no diamond, no money";
 
     // The profile was written at the exchange: a new run starts with no diamond.
     start();
-    EXPECT_EQ(game_state.toplam_elmas, 0);
+    EXPECT_EQ(game_state.common.toplam_elmas, 0);
 }
 
 TEST_F(ControlsTest, TheExchangeActsWhenTheTouchEndsOrIsCancelled) {
     enter_village(2);
     GameState& g = game_state;
     run("touch began 1190 60");
-    EXPECT_EQ(g.total_money, 5000);
+    EXPECT_EQ(g.common.total_money, 5000);
     run("touch cancelled 1190 60");
-    EXPECT_EQ(g.total_money, 7000);
-    EXPECT_EQ(g.toplam_elmas, 4);
+    EXPECT_EQ(g.common.total_money, 7000);
+    EXPECT_EQ(g.common.toplam_elmas, 4);
 }
 
 TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
     enter_village(2);
     GameState& g = game_state;
     run(kTapExchange);
-    auto first = std::dynamic_pointer_cast<eng::Emitter>(g.partikul);
+    auto first = std::dynamic_pointer_cast<eng::Emitter>(g.ic_gui.partikul);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parent(), &eng::stage()) << "the burst is in no layer";
     EXPECT_DOUBLE_EQ(first->x, 888);
@@ -143,7 +145,7 @@ TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
     wait(1000);
     run(kTapExchange);
     EXPECT_TRUE(first->removed()) << "the first burst goes at once";
-    auto second = g.partikul;
+    auto second = g.ic_gui.partikul;
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->removed());
     wait(1999);
@@ -161,14 +163,14 @@ TEST_F(ControlsTest, ACancelledTouchOnTheStrikeBoxCallsNothing) {
     GameState& g = game_state;
     sounds_flush();
     run("touch began 1050 110\ntouch cancelled 1050 110");
-    EXPECT_EQ(g.air_call[2], 0);
-    EXPECT_FLOAT_EQ(g.airtext1->tint.r, 0);
+    EXPECT_EQ(g.enemy.air_call[2], 0);
+    EXPECT_FLOAT_EQ(g.view.airtext1->tint.r, 0);
     EXPECT_EQ(plays_of("jet.ogg"), 0);
 
     run(kTapStrikeBox);
-    EXPECT_EQ(g.air_call[2], 1);
-    EXPECT_FLOAT_EQ(g.airtext1->tint.r, 1);
-    EXPECT_FLOAT_EQ(g.airtext1->tint.g, 0);
+    EXPECT_EQ(g.enemy.air_call[2], 1);
+    EXPECT_FLOAT_EQ(g.view.airtext1->tint.r, 1);
+    EXPECT_FLOAT_EQ(g.view.airtext1->tint.g, 0);
     EXPECT_EQ(plays_of("jet.ogg"), 1);
 
     run(kTapStrikeBox);
@@ -187,11 +189,11 @@ TEST_F(ControlsTest, TheTirednessBoxAndGaugeCallTheStrikeToo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         air_strike_ac();
-        ASSERT_EQ(g.air_call[2], 0);
+        ASSERT_EQ(g.enemy.air_call[2], 0);
         run(c.tap);
-        EXPECT_EQ(g.air_call[2], 1);
+        EXPECT_EQ(g.enemy.air_call[2], 1);
     }
-    EXPECT_EQ(eng::engine().input.hit(1151, 130), g.tirednes_pan.get());
+    EXPECT_EQ(eng::engine().input.hit(1151, 130), g.view.tirednes_pan.get());
 }
 
 TEST_F(ControlsTest, TheGaugeGrowsWithSpawnedEnemiesUpTo3Point5) {
@@ -201,9 +203,9 @@ TEST_F(ControlsTest, TheGaugeGrowsWithSpawnedEnemiesUpTo3Point5) {
         double scale;
     } cases[] = {{0, 0}, {40, 0.4}, {349, 3.49}, {350, 3.5}, {400, 3.5}};
     for (const auto& c : cases) {
-        g.total_enemy_for_count = c.enemies;
+        g.enemy.total_enemy_for_count = c.enemies;
         tirednes_fnc();
-        EXPECT_DOUBLE_EQ(g.tirednes_pan->xScale, c.scale) << c.enemies;
+        EXPECT_DOUBLE_EQ(g.view.tirednes_pan->xScale, c.scale) << c.enemies;
     }
 }
 
@@ -215,45 +217,45 @@ TEST_F(ControlsTest, StartInVillageThreeSchedulesRecord21After5000AtAnySpeed) {
     enter_village(3);
     GameState& g = game_state;
     run("tap 100 690");  // fast mode
-    ASSERT_DOUBLE_EQ(g.global_speed, 0.5);
+    ASSERT_DOUBLE_EQ(g.common.global_speed, 0.5);
     wait(300);
-    EXPECT_LT(g.basla_text->alpha, 1) << "START blinks until pressed";
+    EXPECT_LT(g.ic_gui.basla_text->alpha, 1) << "START blinks until pressed";
     run(kTapStart);
-    EXPECT_EQ(g.saldiri_basladi, 1);
-    EXPECT_EQ(g.saldirino, 21);
-    EXPECT_TRUE(eng::clock().pending(g.attack_timer));
-    EXPECT_DOUBLE_EQ(eng::clock().remaining(g.attack_timer), 5000);
-    EXPECT_DOUBLE_EQ(g.basla_text->alpha, 1);
+    EXPECT_EQ(g.common.saldiri_basladi, 1);
+    EXPECT_EQ(g.common.saldirino, 21);
+    EXPECT_TRUE(eng::clock().pending(g.saldirilar.attack_timer));
+    EXPECT_DOUBLE_EQ(eng::clock().remaining(g.saldirilar.attack_timer), 5000);
+    EXPECT_DOUBLE_EQ(g.ic_gui.basla_text->alpha, 1);
     wait(500);
-    EXPECT_DOUBLE_EQ(g.basla_text->alpha, 1) << "the blinking stopped";
+    EXPECT_DOUBLE_EQ(g.ic_gui.basla_text->alpha, 1) << "the blinking stopped";
 
-    const eng::TimerId timer = g.attack_timer;
+    const eng::TimerId timer = g.saldirilar.attack_timer;
     run(kTapStart);
-    EXPECT_EQ(g.saldirino, 21);
-    EXPECT_TRUE(g.attack_timer == timer) << "a second START schedules nothing";
-    EXPECT_DOUBLE_EQ(eng::clock().remaining(g.attack_timer), 4500);
+    EXPECT_EQ(g.common.saldirino, 21);
+    EXPECT_TRUE(g.saldirilar.attack_timer == timer) << "a second START schedules nothing";
+    EXPECT_DOUBLE_EQ(eng::clock().remaining(g.saldirilar.attack_timer), 4500);
 }
 
 TEST_F(ControlsTest, StartWaitsForTheTutorialInVillageOne) {
     enter_village(1);
     GameState& g = game_state;
     run(kTapStart);
-    EXPECT_EQ(g.saldiri_basladi, 0);
-    EXPECT_FALSE(eng::clock().pending(g.attack_timer));
-    g.tutorial_tamamlandi = 1;
+    EXPECT_EQ(g.common.saldiri_basladi, 0);
+    EXPECT_FALSE(eng::clock().pending(g.saldirilar.attack_timer));
+    g.editor.tutorial_tamamlandi = 1;
     run(kTapStart);
-    EXPECT_EQ(g.saldiri_basladi, 1);
-    EXPECT_EQ(g.saldirino, 1);
+    EXPECT_EQ(g.common.saldiri_basladi, 1);
+    EXPECT_EQ(g.common.saldirino, 1);
 }
 
 TEST_F(ControlsTest, StartActsOnlyWhenTheTouchEnds) {
     enter_village(2);
     GameState& g = game_state;
     run("touch began 640 125");
-    EXPECT_EQ(g.saldiri_basladi, 0);
+    EXPECT_EQ(g.common.saldiri_basladi, 0);
     run("touch cancelled 640 125");
-    EXPECT_EQ(g.saldiri_basladi, 1);
-    EXPECT_EQ(g.saldirino, 11);
+    EXPECT_EQ(g.common.saldiri_basladi, 1);
+    EXPECT_EQ(g.common.saldirino, 11);
 }
 
 }  // namespace

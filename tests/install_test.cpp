@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "child_game.h"
 #include "test_io.h"
 
 namespace fs = std::filesystem;
@@ -31,12 +32,7 @@ namespace {
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 struct Scratch {
-    std::string dir;
-    Scratch() {
-        char tmpl[] = "/tmp/brimholt-install-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~Scratch() { fs::remove_all(dir); }
+    std::string dir = temp_dir("install");
 };
 
 // Distinct colours of a picture, and the share of its most common colour.
@@ -66,20 +62,18 @@ void colours(const std::string& png, std::size_t& distinct, double& commonest) {
 // Plays the main menu, village 1 entered from the village select screen, and a screenshot,
 // with the program at `game` and no --assets; checks what a player would see. Headless, or
 // in a real window on the X display `display`.
-void plays(const std::string& game, const std::string& scratch, const std::string& display = "") {
+void plays(const std::string& game, const std::string& scratch, const VirtualDisplay* display = nullptr) {
     const std::string script = scratch + "/play.txt", shot = scratch + "/village1.png";
     std::ofstream(script) << "wait 1000\nstate\ntap 640 260\nwait 300\nstate\ntap 185 160\nwait 1500\nstate\n"
                              "screenshot "
                           << shot << "\n";
-    std::string out;
-    const std::string how =
-        display.empty()
-            ? quoted(game) + " --headless"
-            : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 " + quoted(game);
-    ASSERT_EQ(run_command(
-                  how + " --seed 1 --docs " + quoted(scratch + "/docs") + " --script " + quoted(script), out),
-              0)
-        << out;
+    std::vector<std::string> args{"--seed", "1", "--docs", scratch + "/docs", "--script", script};
+    if (!display) args.insert(args.begin(), "--headless");
+    ChildOptions options;
+    if (display) options.env = display->env();
+    ChildProcess run(game, args, options);
+    ASSERT_EQ(run.wait_exit(60), 0) << run.output();
+    const std::string out = run.output();
     const std::size_t menu = out.find("\"nerdeyim\":1"), select = out.find("\"nerdeyim\":2"),
                       village = out.find("\"nerdeyim\":3");
     EXPECT_NE(menu, std::string::npos) << out;
@@ -143,62 +137,19 @@ std::map<std::string, std::string> files_under(const std::string& dir) {
     return out;
 }
 
-// A virtual display of this test's own (:280 to :289), gone with the object; empty name
-// when none could be started.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        for (int n = 280; n <= 289 && pid_ < 0; ++n) {
-            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-            const std::string display = ":" + std::to_string(n);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0",
-                      "1280x720x24", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (waitpid(pid, nullptr, WNOHANG) == pid || access(socket.c_str(), F_OK) != 0) {
-                ::kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                continue;  // another server took it meanwhile
-            }
-            pid_ = pid;
-            name = display;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid_ < 0) return;
-        ::kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    std::string name;
-
-private:
-    pid_t pid_ = -1;
-};
-
-}  // namespace
-
 // The editor's two saves and a state line, from the main menu, with the documents where
 // the environment says (no --docs): HOME is `home`, no XDG variables.
 std::string editor_saves(const std::string& game, const std::string& home, const std::string& scratch) {
     const std::string script = scratch + "/editor.txt";
     std::ofstream(script) << "wait 1000\ntap 1000 100\nkeyup 3\nwait 100\nstate\n";
-    std::string out;
-    EXPECT_EQ(run_command("env -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) +
-                              " " + quoted(game) + " --headless --editor --seed 1 --script " + quoted(script),
-                          out),
-              0)
-        << out;
-    return out;
+    ChildOptions options;
+    options.env = {{"HOME", home}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}, {"XDG_CONFIG_HOME", ""}};
+    ChildProcess run(game, {"--headless", "--editor", "--seed", "1", "--script", script}, options);
+    EXPECT_EQ(run.wait_exit(60), 0) << run.output();
+    return run.output();
 }
+
+}  // namespace
 
 // Every install from this build writes the build's one install_manifest.txt, so the installs
 // run one after the other in this one test: a user's prefix, then a staged tree moved about.
@@ -284,9 +235,8 @@ TEST(Install, UserPrefixAndMovedTreesKeepTheGamesFilesApartPlayAndUninstallClean
         plays(moved + "/bin/brimholt", scratch.dir);
         {
             VirtualDisplay x;
-            ASSERT_FALSE(x.name.empty())
-                << "no free display from :280 to :289 (Xvfb: scripts/bootstrap installs it)";
-            plays(moved + "/bin/brimholt", scratch.dir, x.name);
+            ASSERT_TRUE(x.ok()) << x.error();
+            plays(moved + "/bin/brimholt", scratch.dir, &x);
         }
         // Under the name installs before this one used, the tree still plays.
         fs::rename(moved + "/share/games/brimholt", moved + "/share/brimholt");
@@ -337,19 +287,18 @@ TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
 
 TEST(Install, NoResourceDirectoryStopsStartUpNamingWhereItLooked) {
     Scratch scratch;
-    std::string out;
     const std::string missing = scratch.dir + "/no-such-assets";
-    EXPECT_EQ(run_command(quoted(BRIMHOLT_BIN) + " --headless --docs " + quoted(scratch.dir + "/docs") +
-                              " --assets " + quoted(missing),
-                          out),
-              1);
+    ChildGame game({"--headless", "--docs", scratch.dir + "/docs", "--assets", missing});
+    EXPECT_EQ(game.wait_exit(60), 1);
+    const std::string out = game.output();
     EXPECT_NE(out.find("no resource directory; looked in " + missing), std::string::npos) << out;
     EXPECT_EQ(out.find("social"), std::string::npos) << "start-up went on: " << out;
 }
 
 TEST(Install, ManualPageNamesEveryOptionTheProgramTakes) {
-    std::string help;
-    ASSERT_EQ(run_command(quoted(BRIMHOLT_BIN) + " --help", help), 0) << help;
+    ChildGame game({"--help"});
+    ASSERT_EQ(game.wait_exit(60), 0) << game.output();
+    const std::string help = game.output();
     std::ifstream in(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.6");
     std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // roff writes a hyphen as \-.

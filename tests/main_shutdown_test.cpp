@@ -17,10 +17,10 @@ TEST_F(MainShutdownTest, InTheMiddleOfAnAttackLeavesNothingBehind) {
     silah_yarat(GameState::tufek, 560, 376);
     create_fog();
     create_rain();
-    g.saldirino = 11;
+    g.common.saldirino = 11;
     saldiri_timer(11, 5000);
     wait(8000);
-    ASSERT_GT(g.toplam_enemy, 0) << "the attack has not begun";
+    ASSERT_GT(g.enemy.toplam_enemy, 0) << "the attack has not begun";
     ASSERT_GT(eng::clock().pending_count(), 0u);
     ASSERT_FALSE(eng::mixer().playing_fixed().empty());
 
@@ -28,14 +28,14 @@ TEST_F(MainShutdownTest, InTheMiddleOfAnAttackLeavesNothingBehind) {
     EXPECT_EQ(eng::clock().pending_count(), 0u) << "a timer or tween of the game outlives it";
     EXPECT_TRUE(eng::mixer().playing_fixed().empty());
     EXPECT_EQ(eng::stage().num_children(), 0);
-    EXPECT_FALSE(g.icgruplar);
-    EXPECT_EQ(g.toplam_enemy, 0);
-    EXPECT_EQ(g.saldirilar.last(), 0);
+    EXPECT_FALSE(g.common.icgruplar);
+    EXPECT_EQ(g.enemy.toplam_enemy, 0);
+    EXPECT_EQ(g.saldirilar.saldirilar.last(), 0);
 
     // Nothing is left over for the next start to trip on.
     start();
     wait(0);
     enter_village(2);
-    EXPECT_EQ(game_state.mapno, 2);
-    EXPECT_EQ(game_state.toplam_silah, 0);
+    EXPECT_EQ(game_state.common.mapno, 2);
+    EXPECT_EQ(game_state.ic_gui.toplam_silah, 0);
 }

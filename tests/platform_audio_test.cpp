@@ -10,6 +10,7 @@
 
 #include "ogg_file.h"
 #include "platform/audio.h"
+#include "test_io.h"
 
 namespace {
 
@@ -289,8 +290,7 @@ TEST_F(MixerTest, ResetStopsEverythingAndForgetsTheSounds) {
 }
 
 TEST(MixerHeadless, LengthsComeFromTheOggFilesThemselves) {
-    // Names of this process's own, so parallel runs never share a file.
-    const std::string dir = ::testing::TempDir() + "brimholt_" + std::to_string(::getpid()) + "_";
+    const std::string dir = temp_dir("ogg") + "/";
     const std::string good = dir + "brimholt_half_second.ogg", bad = dir + "brimholt_not.ogg";
     ASSERT_TRUE(
         write_ogg_file(good, std::vector<float>(kTestOggRate / 2, 0.0f)));  // half a second of silence

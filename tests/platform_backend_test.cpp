@@ -25,6 +25,7 @@
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/sdl/backend_internal.h"
+#include "test_io.h"
 
 namespace fs = std::filesystem;
 
@@ -85,10 +86,7 @@ int brightness(const Rgb& c) { return (c.r + c.g + c.b) / 3; }
 class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brimholt-backend-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp_dir("backend");
         eng::engine_init();
         eng::device().resource_dir = dir.string();
         eng::device().headless = true;
@@ -102,7 +100,6 @@ protected:
         eng::reset_stage();
         eng::backend_shutdown();
         eng::engine_shutdown();
-        fs::remove_all(dir);
     }
 
     // Writes a w x h PNG into the resource directory; colour(x, y) gives each pixel.
@@ -572,9 +569,7 @@ protected:
         // Never a real window or a real sound card from a test run.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = fs::temp_directory_path() / ("brimholt-window-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp_dir("window");
         eng::engine_init();
         eng::device().resource_dir = dir.string();
         eng::BackendOptions opt;
@@ -586,7 +581,6 @@ protected:
         eng::reset_stage();
         eng::backend_shutdown();
         eng::engine_shutdown();
-        fs::remove_all(dir);
     }
 
     static void push_button(Uint32 type, int x, int y) {

@@ -17,6 +17,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "test_io.h"
 
 namespace {
 
@@ -56,15 +57,7 @@ private:
 // A fresh directory of this test's own, removed with everything in it afterwards.
 class DeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "brimholt_device_XXXXXX";
-        ASSERT_NE(::mkdtemp(&tmpl[0]), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void SetUp() override { dir = temp_dir("device"); }
     void put(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
     std::vector<std::string> listing() const {
         std::vector<std::string> names;

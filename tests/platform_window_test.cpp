@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "child_game.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
@@ -37,47 +38,6 @@ Canvas* window_canvas();  // window.cpp
 namespace {
 
 // ---- helpers ---------------------------------------------------------------------------------
-
-// An X server of the test's own, with no window manager. Xvfb picks a free display number
-// itself (-displayfd), so parallel runs never share one.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1920x1080x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char ch;
-        while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    // ":N", or empty when Xvfb could not start.
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Sets an environment variable for the scope, putting back what was there.
 class EnvVar {
@@ -97,14 +57,17 @@ private:
 // check. A window's system libraries (SDL's D-Bus connection, the GL driver it loads and
 // unloads) keep memory to the end that is not the game's; the game's own is checked
 // headless.
-std::string window_child_env() {
+std::pair<std::string, std::string> window_child_env() {
     const char* asan = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
+    return {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"};
 }
 
-bool have_xvfb() {
-    std::string out;
-    return run_command("command -v Xvfb", out) == 0;
+// The game binary with `args` in `env`, run to its end; its status, both streams in `out`.
+int run_game_in(const EnvChanges& env, const std::vector<std::string>& args, std::string& out) {
+    ChildGame game(args, env);
+    const int status = game.wait_exit(60);
+    out = game.output();
+    return status;
 }
 
 // ---- frame pacing ----------------------------------------------------------------------------
@@ -162,9 +125,9 @@ class XvfbWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
-        xvfb.emplace();
-        ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
-        display.emplace("DISPLAY", xvfb->display().c_str());
+        xvfb.emplace("1920x1080x24");
+        ASSERT_TRUE(xvfb->ok()) << xvfb->error();
+        display.emplace("DISPLAY", xvfb->name().c_str());
         video.emplace("SDL_VIDEODRIVER", "x11");
         audio.emplace("SDL_AUDIODRIVER", "dummy");
         eng::engine_init();
@@ -235,7 +198,7 @@ protected:
         EXPECT_EQ(out_h, real_h);
     }
 
-    std::optional<Xvfb> xvfb;
+    std::optional<VirtualDisplay> xvfb;
     std::optional<EnvVar> display, video, audio;
     SDL_Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;
@@ -269,12 +232,9 @@ TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
 class BinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brimholt-window-bin-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = temp_dir("window-bin");
         fs::create_directories(dir / "docs");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     fs::path dir;
 };
@@ -283,21 +243,22 @@ TEST_F(BinaryTest, WithoutADisplayTheGameSaysSoAndStops) {
     // Before, it ran invisibly at full speed on SDL's offscreen driver: `timeout` ends it.
     struct Case {
         const char* what;
-        const char* env;
+        const char* display;  // "": none
     };
     const Case cases[] = {
-        {"nothing names a display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
-        {"DISPLAY names a server that is not there",
-         "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876"},
+        {"nothing names a display", ""},
+        {"DISPLAY names a server that is not there", ":9876"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string out;
         const auto start = std::chrono::steady_clock::now();
-        const int status =
-            run_command(std::string("timeout 20 ") + c.env + " SDL_AUDIODRIVER=dummy " + window_child_env() +
-                            BRIMHOLT_BIN + " --docs " + (dir / "docs").string(),
-                        out);
+        const int status = run_game_in({{"DISPLAY", c.display},
+                                        {"WAYLAND_DISPLAY", ""},
+                                        {"SDL_VIDEODRIVER", ""},
+                                        {"SDL_AUDIODRIVER", "dummy"},
+                                        window_child_env()},
+                                       {"--docs", (dir / "docs").string()}, out);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(status, 1) << out;
@@ -310,9 +271,8 @@ TEST_F(BinaryTest, WithoutADisplayTheGameSaysSoAndStops) {
     }
     // Headless needs no display.
     std::string out;
-    EXPECT_EQ(run_command(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
-                              BRIMHOLT_BIN + " --headless --docs " + (dir / "docs").string(),
-                          out),
+    EXPECT_EQ(run_game_in({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+                          {"--headless", "--docs", (dir / "docs").string()}, out),
               0)
         << out;
 }
@@ -321,19 +281,19 @@ TEST_F(BinaryTest, AnOptionMissingItsValueSaysSo) {
     for (const char* option : {"--seed", "--lang", "--script", "--docs", "--assets", "--from", "--until"}) {
         SCOPED_TRACE(option);
         std::string out;
-        EXPECT_EQ(run_command(std::string(BRIMHOLT_BIN) + " --headless " + option, out), 2);
+        EXPECT_EQ(run_game_in({}, {"--headless", option}, out), 2);
         EXPECT_NE(out.find(std::string("brimholt: ") + option + " needs a value"), std::string::npos) << out;
         EXPECT_EQ(out.find("unknown option"), std::string::npos) << out;
     }
     std::string out;
-    EXPECT_EQ(run_command(std::string(BRIMHOLT_BIN) + " --headless --bogus", out), 2);
+    EXPECT_EQ(run_game_in({}, {"--headless", "--bogus"}, out), 2);
     EXPECT_NE(out.find("brimholt: unknown option --bogus"), std::string::npos) << out;
 }
 
 TEST_F(BinaryTest, TheWindowDrawsAtMostSixtyFramesASecond) {
     if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb x;
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    VirtualDisplay x("1920x1080x24");
+    ASSERT_TRUE(x.ok()) << x.error();
     // A script in the window runs one line a frame. SDL's software renderer has no vsync
     // of its own, so the wait between frames is all that paces it.
     const int kFrames = 180;
@@ -350,11 +310,13 @@ TEST_F(BinaryTest, TheWindowDrawsAtMostSixtyFramesASecond) {
         for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
             out.clear();
             const auto start = std::chrono::steady_clock::now();
-            status = run_command("env -u SDL_VIDEODRIVER " + window_child_env() + "DISPLAY=" + x.display() +
-                                     " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + BRIMHOLT_BIN +
-                                     " --seed 1 --docs " + (dir / "docs").string() + " --script " +
-                                     script.string(),
-                                 out);
+            status = run_game_in(
+                {{"SDL_VIDEODRIVER", ""},
+                 window_child_env(),
+                 {"DISPLAY", x.name()},
+                 {"SDL_RENDER_DRIVER", "software"},
+                 {"SDL_AUDIODRIVER", "dummy"}},
+                {"--seed", "1", "--docs", (dir / "docs").string(), "--script", script.string()}, out);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         EXPECT_EQ(status, 0) << lines << " lines: " << out;

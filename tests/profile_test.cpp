@@ -20,30 +20,30 @@ TEST_F(ProfileTest, FreshStartWritesTheDefaultsAndTheMarker) {
     EXPECT_EQ(read_doc("build34txt"), "0");
     const std::string out = console_output();
     EXPECT_EQ(out.find("Build exist"), std::string::npos);
-    EXPECT_EQ(game_state.toplam_elmas, 5);
-    EXPECT_EQ(game_state.acilanbolumler.get(1), 1);
-    EXPECT_EQ(game_state.acilanbolumler.get(2), 0);
+    EXPECT_EQ(game_state.common.toplam_elmas, 5);
+    EXPECT_EQ(game_state.common.acilanbolumler.get(1), 1);
+    EXPECT_EQ(game_state.common.acilanbolumler.get(2), 0);
 }
 
 TEST_F(ProfileTest, SecondStartKeepsTheSavedValues) {
     start();
-    game_state.toplam_elmas = 9;
-    game_state.acilanbolumler[3] = 1;
-    game_state.map_score[2] = 6200;
+    game_state.common.toplam_elmas = 9;
+    game_state.common.acilanbolumler[3] = 1;
+    game_state.common.map_score[2] = 6200;
     dosyaya_yaz();
     console_output();
     start();
     const std::string out = console_output();
     EXPECT_NE(out.find("Build exist\nFile exists\n"), std::string::npos) << out;
-    EXPECT_EQ(game_state.toplam_elmas, 9);
-    EXPECT_EQ(game_state.acilanbolumler.get(3), 1);
-    EXPECT_EQ(game_state.map_score.get(2), 6200);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.acilanbolumler.get(3), 1);
+    EXPECT_EQ(game_state.common.map_score.get(2), 6200);
 }
 
 TEST_F(ProfileTest, WriteSaysSoAndLeavesNoTemporaryFile) {
     start();
     console_output();
-    game_state.toplam_elmas = 0;
+    game_state.common.toplam_elmas = 0;
     dosyaya_yaz();
     EXPECT_EQ(console_output(), "dosya yazildi\n");
     EXPECT_EQ(read_doc("profil.txt").substr(0, 2), "0\n");
@@ -59,8 +59,8 @@ TEST_F(ProfileTest, AnEarlierBuildsProfileIsTakenOver) {
     old[0] = '7';
     write_doc("profil.txt", old);
     start();
-    EXPECT_EQ(game_state.toplam_elmas, 7);
-    EXPECT_EQ(game_state.face_publish_edildi, 0);
+    EXPECT_EQ(game_state.common.toplam_elmas, 7);
+    EXPECT_EQ(game_state.common.face_publish_edildi, 0);
     std::string want = kFresh;
     want[0] = '7';
     EXPECT_EQ(read_doc("profil.txt"), want);
@@ -91,11 +91,11 @@ TEST_F(ProfileTest, DamagedProfilesKeepUnreadableFieldsAndStartNormally) {
         write_doc("build34txt", "0");
         write_doc("profil.txt", c.text);
         start();
-        EXPECT_EQ(game_state.toplam_elmas, c.diamonds);
-        EXPECT_EQ(game_state.acilanbolumler.get(1), 1);
-        EXPECT_EQ(game_state.acilanbolumler.get(2), c.village2);
-        EXPECT_EQ(game_state.sesler_acik, c.sound);
-        EXPECT_EQ(game_state.nerdeyim, 1);
+        EXPECT_EQ(game_state.common.toplam_elmas, c.diamonds);
+        EXPECT_EQ(game_state.common.acilanbolumler.get(1), 1);
+        EXPECT_EQ(game_state.common.acilanbolumler.get(2), c.village2);
+        EXPECT_EQ(game_state.common.sesler_acik, c.sound);
+        EXPECT_EQ(game_state.common.nerdeyim, 1);
         EXPECT_EQ(count_of(console_output(), "profil.txt is damaged"), 1);
         dosyaya_yaz();
         const std::string written = read_doc("profil.txt");
@@ -109,12 +109,12 @@ TEST_F(ProfileTest, UnwritableDocumentsDirectoryIsSaidOnceAndPlayGoesOn) {
     std::ofstream(parent) << "not a directory";
     options.docs = parent + "/docs";
     start();
-    game_state.toplam_elmas = 3;
+    game_state.common.toplam_elmas = 3;
     dosyaya_yaz();
     dosyaya_yaz();
     const std::string out = console_output();
     EXPECT_EQ(count_of(out, "cannot be written"), 1) << out;
     EXPECT_EQ(count_of(out, "dosya yazildi"), 0);
-    EXPECT_EQ(game_state.toplam_elmas, 3);
-    EXPECT_EQ(game_state.nerdeyim, 1);
+    EXPECT_EQ(game_state.common.toplam_elmas, 3);
+    EXPECT_EQ(game_state.common.nerdeyim, 1);
 }

@@ -179,9 +179,9 @@ TEST_F(ProgressTest, AHugeProfileIsDamagedAndStartUpReadsOnlyItsBound) {
         write_doc("build34txt", "0");
         c.make(docs + "/profil.txt", real);
         start();
-        EXPECT_EQ(game_state.toplam_elmas, c.diamonds);
+        EXPECT_EQ(game_state.common.toplam_elmas, c.diamonds);
         EXPECT_EQ(count_of(console_output(), "profil.txt is damaged"), c.damaged ? 1 : 0);
-        EXPECT_EQ(game_state.nerdeyim, 1);
+        EXPECT_EQ(game_state.common.nerdeyim, 1);
         fs::remove(docs + "/profil.txt");
     }
 }
@@ -224,38 +224,38 @@ TEST_F(ProgressTest, CountersAtTheTopOfTheirRangeNeitherOverflowNorLoseADiamond)
     write_doc("profil.txt", profile_format(v));
     start();
     GameState& g = game_state;
-    EXPECT_EQ(g.toplam_elmas, tun::counter_max);
+    EXPECT_EQ(g.common.toplam_elmas, tun::counter_max);
     EXPECT_EQ(count_of(console_output(), "damaged"), 0);
     enter_village(2);
 
     // A dropped diamond reaches the HUD: the count stays at the top and is saved so.
     elmas_yarat(300, 300);
     wait(2000);
-    EXPECT_EQ(g.toplam_elmas, tun::counter_max);
+    EXPECT_EQ(g.common.toplam_elmas, tun::counter_max);
     ProfileValues saved{};
     ASSERT_TRUE(profile_parse(read_doc("profil.txt"), saved));
     EXPECT_EQ(saved[0], tun::counter_max);
 
     // Kills pay up to the top of the money range and no further.
-    g.total_money = tun::counter_max - 20;
+    g.common.total_money = tun::counter_max - 20;
     saldiri_yap(0, 1, GameState::kabak, GameState::kirmizi, 100);
-    const EnemyRef e = g.enemys.get(g.total_enemy_for_count);
+    const EnemyRef e = g.enemy.enemys.get(g.enemy.total_enemy_for_count);
     e->health = 0;
     dusman_oldur(e, false);
-    EXPECT_EQ(g.total_money, tun::counter_max);
+    EXPECT_EQ(g.common.total_money, tun::counter_max);
 
     // An exchange that would pass the top is refused and keeps the diamond.
     run("tap 1190 60");
-    EXPECT_EQ(g.toplam_elmas, tun::counter_max);
-    EXPECT_EQ(g.total_money, tun::counter_max);
-    g.total_money = tun::counter_max - tun::exchange_money;
+    EXPECT_EQ(g.common.toplam_elmas, tun::counter_max);
+    EXPECT_EQ(g.common.total_money, tun::counter_max);
+    g.common.total_money = tun::counter_max - tun::exchange_money;
     run("tap 1190 60");
-    EXPECT_EQ(g.toplam_elmas, tun::counter_max - 1);
-    EXPECT_EQ(g.total_money, tun::counter_max);
+    EXPECT_EQ(g.common.toplam_elmas, tun::counter_max - 1);
+    EXPECT_EQ(g.common.total_money, tun::counter_max);
 
     // What was saved reads back the same at the next start.
     start();
-    EXPECT_EQ(g.toplam_elmas, tun::counter_max - 1);
+    EXPECT_EQ(g.common.toplam_elmas, tun::counter_max - 1);
     EXPECT_EQ(count_of(console_output(), "damaged"), 0);
 }
 
@@ -320,5 +320,5 @@ TEST_F(ProgressTest, TheStartUpSweepRemovesOnlyTheGamesOwnLeftovers) {
     for (const Case& c : cases)
         if (!c.removed) want.insert(c.name);
     EXPECT_EQ(names_in(docs), want);
-    EXPECT_EQ(game_state.toplam_elmas, 9);
+    EXPECT_EQ(game_state.common.toplam_elmas, 9);
 }

@@ -62,55 +62,19 @@ void expect_same_state(const json& want, const json& got) {
             << "the replay has a field the recorded game has not: " << it.key();
 }
 
-// The game, started with `args` (split on spaces) and `env` added to the environment, its
-// standard output and error in files; waited for or signalled by the test.
-struct Game {
-    pid_t pid = -1;
-    std::string out_path, err_path;
+// The game with `args` (split on spaces), its two streams apart.
+ChildOptions apart(const EnvChanges& env = {}) {
+    ChildOptions o;
+    o.env = env;
+    o.streams_apart = true;
+    return o;
+}
 
-    Game(const std::string& dir, const std::string& name, const std::string& args,
-         const std::vector<std::string>& env = {}) {
-        out_path = dir + "/" + name + ".out";
-        err_path = dir + "/" + name + ".err";
-        std::vector<std::string> words{BRIMHOLT_BIN};
-        std::istringstream in(args);
-        for (std::string w; in >> w;) words.push_back(w);
-        pid = fork();
-        if (pid == 0) {
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-            const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv;
-            for (std::string& w : words) argv.push_back(w.data());
-            argv.push_back(nullptr);
-            execv(BRIMHOLT_BIN, argv.data());
-            _exit(127);
-        }
-    }
-    // The exit status; -1 when killed by a signal (-2 when it had to be killed after `limit_s`).
-    int wait(int limit_s = 120) {
-        for (int waited = 0; waited < limit_s * 20; ++waited) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -2;
-    }
-    std::string out() const { return read_text(out_path); }
-    std::string err() const { return read_text(err_path); }
-};
-
-int run_headless(const std::string& dir, const std::string& name, const std::string& args, std::string& out,
-                 std::string& err) {
-    Game g(dir, name, "--headless " + args);
-    const int status = g.wait();
-    out = g.out();
-    err = g.err();
-    return status;
+int run_apart(const std::string& args, std::string& out, std::string& err) {
+    const HeadlessRun r = run_game(words("--headless " + args));
+    out = r.out;
+    err = r.err;
+    return r.status;
 }
 
 // ============================================================================================
@@ -148,11 +112,10 @@ TEST(RecorderWait, TheDriversSumLandsOnEveryRecordedTime) {
 TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
     const std::string dir = temp_dir("recorder"), rec = dir + "/village1.rec";
     std::string out, err, rout, rerr;
-    ASSERT_EQ(run_headless(
-                  dir, "play",
-                  "--docs " + dir + "/docs --autoplay --seed 4 --from 1 --until 1 --lang en --record " + rec,
+    ASSERT_EQ(
+        run_apart("--docs " + dir + "/docs --autoplay --seed 4 --from 1 --until 1 --lang en --record " + rec,
                   out, err),
-              0)
+        0)
         << err;
     const std::vector<std::string> lines = lines_of(read_text(rec));
     ASSERT_GT(lines.size(), 50u) << "the built-in player's touches are missing from the recording";
@@ -162,7 +125,7 @@ TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
     for (const std::string& l : lines) touches += l.rfind("touch ", 0) == 0;
     EXPECT_GT(touches, 40);
 
-    ASSERT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    ASSERT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     const json played = final_state(out), replayed = final_state(rout);
     EXPECT_EQ(played.value("bolum_tamamlandi", -1) + played.value("mapno", -1), 0 + 2)
         << "the built-in player did not win village 1: " << played;
@@ -192,9 +155,7 @@ TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile)
         "wait 400\ntap 640 260\nwait 900\ntap 485 160\nwait 1500\ndrag 435 65 295 506 4\nwait 700\nkey "
         "back\nwait 300\n");
     std::string out, err, rout, rerr;
-    ASSERT_EQ(run_headless(dir, "play", "--docs " + docs + " --script " + dir + "/play.txt --record " + rec,
-                           out, err),
-              0)
+    ASSERT_EQ(run_apart("--docs " + docs + " --script " + dir + "/play.txt --record " + rec, out, err), 0)
         << err;
     const std::vector<std::string> lines = lines_of(read_text(rec));
     ASSERT_GE(lines.size(), 3u);
@@ -207,7 +168,7 @@ TEST(RecorderReplay, AGameWithoutASeedRecordsTheOneItChoseAndItsStartingProfile)
     EXPECT_GT(seed, 1000000000ull) << "the seed of the clock, in seconds";
     EXPECT_EQ(lines[1].rfind("# docs profil.txt hex 370a310a", 0), 0u) << lines[1];
 
-    ASSERT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    ASSERT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     const json played = final_state(out);
     EXPECT_EQ(played.value("mapno", 0), 2) << "the second village, open only in the saved game, was entered";
     EXPECT_EQ(played.value("toplam_elmas", 0), 7);
@@ -226,9 +187,8 @@ TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStarts
     write_text(dir + "/play.txt", "wait 400\ntap 640 260\nwait 900\n");
     std::string out, err, rout, rerr;
     ASSERT_EQ(
-        run_headless(dir, "play",
-                     "--seed 2 --lang en --docs " + docs + " --script " + dir + "/play.txt --record " + rec,
-                     out, err),
+        run_apart("--seed 2 --lang en --docs " + docs + " --script " + dir + "/play.txt --record " + rec, out,
+                  err),
         0)
         << err;
     int parts = 0;
@@ -237,7 +197,7 @@ TEST(RecorderReplay, ALargeProfileIsRecordedOnLinesTheScriptReaderTakesAndStarts
         parts += l.rfind("# docs profil.txt hex ", 0) == 0;
     }
     EXPECT_EQ(parts, 5);  // 2048 bytes a line
-    ASSERT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    ASSERT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     expect_same_state(final_state(out), final_state(rout));
     EXPECT_EQ(rout, out) << "the same console lines, whatever the game said of that profile";
 }
@@ -246,9 +206,8 @@ TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
     const std::string dir = temp_dir("recorder"), rec = dir + "/r.rec";
     std::string out, err;
     ASSERT_EQ(
-        run_headless(dir, "play",
-                     "--docs " + dir + "/d1 --autoplay --seed 6 --from 1 --until 1 --lang en --record " + rec,
-                     out, err),
+        run_apart("--docs " + dir + "/d1 --autoplay --seed 6 --from 1 --until 1 --lang en --record " + rec,
+                  out, err),
         0)
         << err;
     const std::string text = read_text(rec);
@@ -263,12 +222,12 @@ TEST(RecorderReplay, ARecordingCutOrLeftByAKilledGameReplaysAsFarAsItGoes) {
     for (int i = 0; i < 30; ++i) head += lines[static_cast<std::size_t>(i)] + "\n";
     write_text(dir + "/head.rec", head);
     std::string cout_, cerr_, hout, herr;
-    EXPECT_EQ(run_headless(dir, "cut", "--replay " + cut_path, cout_, cerr_), 2);
+    EXPECT_EQ(run_apart("--replay " + cut_path, cout_, cerr_), 2);
     EXPECT_NE(cerr_.find("cut short in the middle of line 31; replayed up to line 30"), std::string::npos)
         << cerr_;
     // The same 30 whole lines without the cut piece: the recording of a game that died
     // there (no final state), which replays with a note and status 0.
-    EXPECT_EQ(run_headless(dir, "head", "--replay " + dir + "/head.rec", hout, herr), 0) << herr;
+    EXPECT_EQ(run_apart("--replay " + dir + "/head.rec", hout, herr), 0) << herr;
     EXPECT_NE(herr.find("has no final state"), std::string::npos) << herr;
     expect_same_state(final_state(hout), final_state(cout_));
     EXPECT_LT(final_state(cout_).value("clock", 1e18), final_state(out).value("clock", 0.0));
@@ -278,8 +237,9 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
     const std::string dir = temp_dir("recorder"), rec = dir + "/k.rec";
     const std::string fifo = dir + "/feed";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Game g(dir, "killed",
-           "--headless --seed 3 --lang en --docs " + dir + "/docs --script " + fifo + " --record " + rec);
+    ChildGame g(
+        words("--headless --seed 3 --lang en --docs " + dir + "/docs --script " + fifo + " --record " + rec),
+        apart());
     const int feed = ::open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(feed, 0);
     const std::string lines =
@@ -288,19 +248,17 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
     // The game waits for more; once its recording holds the drag's end, kill it.
     for (int i = 0; i < 200 && read_text(rec).find("touch ended 295 506") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ::kill(g.pid, SIGKILL);
-    EXPECT_EQ(g.wait(), -1);
+    g.signal(SIGKILL);
+    EXPECT_EQ(g.wait_exit(120), 128 + SIGKILL);
     ::close(feed);
     const std::string text = read_text(rec);
     ASSERT_NE(text.find("touch ended 295 506\n"), std::string::npos) << text;
     std::string rout, rerr, sout, serr;
-    EXPECT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    EXPECT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     write_text(dir + "/same.txt",
                "wait 300\ntap 640 260\nwait 900\ntap 185 160\nwait 2000\ndrag 435 65 295 506\nstate\n");
-    ASSERT_EQ(
-        run_headless(dir, "same", "--seed 3 --lang en --docs " + dir + "/d2 --script " + dir + "/same.txt",
-                     sout, serr),
-        0);
+    ASSERT_EQ(run_apart("--seed 3 --lang en --docs " + dir + "/d2 --script " + dir + "/same.txt", sout, serr),
+              0);
     expect_same_state(final_state(sout), final_state(rout));
     EXPECT_EQ(final_state(rout).value("toplam_silah", 0), 1) << "the dragged gun stands";
 }
@@ -309,20 +267,20 @@ TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedI
     const std::string dir = temp_dir("recorder"), rec = dir + "/t.rec";
     // The built-in player through all villages takes seconds: the signal comes mid-game,
     // likely in the middle of a clock advance.
-    Game g(dir, "stopped",
-           "--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec);
+    ChildGame g(words("--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec),
+                apart());
     for (int i = 0; i < 200 && read_text(rec).find("wait 150\ntouch") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(g.pid, SIGTERM);
-    g.wait(30);
-    const json stopped = final_state(g.out());
-    ASSERT_FALSE(stopped.empty()) << "no final @state: " << g.err();
+    g.signal(SIGTERM);
+    g.wait_exit(30);
+    const json stopped = final_state(g.output());
+    ASSERT_FALSE(stopped.empty()) << "no final @state: " << g.errors();
     EXPECT_EQ(lines_of(read_text(rec)).back(), "state");
     EXPECT_GT(stopped.value("clock", 0.0), 0.0);
     EXPECT_LT(stopped.value("mapno", 12), 12) << "the signal did not stop the game";
     std::string rout, rerr;
-    ASSERT_EQ(run_headless(dir, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    ASSERT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     expect_same_state(stopped, final_state(rout));
 }
 
@@ -336,18 +294,18 @@ TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
     write_text(dir + "/evil.rec",
                "# brimholt recording --seed 5 --lang tr --version 1.0\n# docs ../../x hex 41\nstate\n");
     std::string out, err;
-    EXPECT_EQ(run_headless(dir, "old", "--replay " + dir + "/old.rec", out, err), 2);
+    EXPECT_EQ(run_apart("--replay " + dir + "/old.rec", out, err), 2);
     EXPECT_EQ(lines_of(err).size(), 1u) << err;
     EXPECT_NE(err.find("recorded by brimholt 0.9"), std::string::npos) << err;
     EXPECT_EQ(out, "");
-    EXPECT_EQ(run_headless(dir, "forced", "--force --replay " + dir + "/old.rec", out, err), 0) << err;
+    EXPECT_EQ(run_apart("--force --replay " + dir + "/old.rec", out, err), 0) << err;
     EXPECT_EQ(final_state(out).value("cihaz_dili", ""), "tr") << "the recording's language";
     EXPECT_EQ(final_state(out).value("nerdeyim", 0), 2);
-    EXPECT_EQ(run_headless(dir, "bad", "--replay " + dir + "/bad.rec", out, err), 2);
+    EXPECT_EQ(run_apart("--replay " + dir + "/bad.rec", out, err), 2);
     EXPECT_NE(err.find("is not a brimholt recording"), std::string::npos) << err;
-    EXPECT_EQ(run_headless(dir, "evil", "--replay " + dir + "/evil.rec", out, err), 2);
+    EXPECT_EQ(run_apart("--replay " + dir + "/evil.rec", out, err), 2);
     EXPECT_NE(err.find("damaged documents line"), std::string::npos) << err;
-    EXPECT_EQ(run_headless(dir, "seeded", "--seed 3 --replay " + dir + "/old.rec", out, err), 2);
+    EXPECT_EQ(run_apart("--seed 3 --replay " + dir + "/old.rec", out, err), 2);
 }
 
 // The window's replay reads every line as the driver does: a wait takes the game clock to
@@ -396,8 +354,7 @@ TEST_F(ReplayInWindow, ItsWaitsAndItsRefusalsAreTheDrivers) {
 class RecorderWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it)";
+        if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it)";
         // A display of this test's own: ctest runs the window tests side by side, and two
         // games on one display would take each other's mouse and keys.
         xvfb_.emplace();
@@ -406,14 +363,11 @@ protected:
         dir_ = temp_dir("recorder");
     }
     void TearDown() override { xvfb_.reset(); }
-    std::vector<std::string> env() const {
-        return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
-    }
+    EnvChanges env() const { return xvfb_->env(); }
     // The window game's run, ended by SIGTERM (as a desktop ends it) after `seconds`, or by
     // the xdotool `moves` a person makes before it.
-    std::string window_run(const std::string& name, const std::string& args, double seconds,
-                           const std::string& moves = "") {
-        Game g(dir_, name, args, env());
+    std::string window_run(const std::string& args, double seconds, const std::string& moves = "") {
+        ChildGame g(words(args), apart(env()));
         if (!moves.empty()) {
             const std::string cmd = "DISPLAY=" + display_ +
                                     " timeout 60 xdotool search --sync --onlyvisible --name Brimholt " +
@@ -421,9 +375,9 @@ protected:
             EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
-        ::kill(g.pid, SIGTERM);
-        EXPECT_EQ(g.wait(30), 0) << g.err();
-        return g.out();
+        g.signal(SIGTERM);
+        EXPECT_EQ(g.wait_exit(30), 0) << g.errors();
+        return g.output();
     }
     std::optional<VirtualDisplay> xvfb_;
     std::string display_, dir_;
@@ -443,8 +397,8 @@ TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSame
         "key 2 sleep 0.3 mousemove --window %1 600 400 sleep 0.2 mousemove --window %1 700 450 sleep 0.3 "
         "click 3 "
         "sleep 0.5 mousemove --window %1 640 130 sleep 1 key Escape";
-    const json played = final_state(
-        window_run("person", "--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
+    const json played =
+        final_state(window_run("--docs " + dir_ + "/docs --seed 9 --lang en --record " + rec, 0.7, moves));
     const std::string text = read_text(rec);
     EXPECT_NE(text.find("touch moved"), std::string::npos) << text;
     EXPECT_NE(text.find("keydown back"), std::string::npos) << text;
@@ -455,22 +409,22 @@ TEST_F(RecorderWindow, APersonsMouseAndKeysReplayHeadlessAndInTheWindowToTheSame
     EXPECT_EQ(played.value("areyousurepan_acik", 0), 1) << "the back key opened the exit panel";
 
     std::string rout, rerr;
-    ASSERT_EQ(run_headless(dir_, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    ASSERT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     expect_same_state(played, final_state(rout));
     // In the window at real speed: the same end, on its own at the recording's end.
-    Game w(dir_, "window-replay", "--replay " + rec, env());
-    EXPECT_EQ(w.wait(60), 0) << w.err();
-    expect_same_state(played, final_state(w.out()));
+    ChildGame w(words("--replay " + rec), apart(env()));
+    EXPECT_EQ(w.wait_exit(60), 0) << w.errors();
+    expect_same_state(played, final_state(w.output()));
 }
 
 TEST_F(RecorderWindow, TheBuiltInPlayerInTheWindowReplaysHeadlessToTheSameState) {
     const std::string rec = dir_ + "/autoplay.rec";
-    const json played = final_state(
-        window_run("autoplay", "--docs " + dir_ + "/docs --autoplay --seed 5 --lang en --record " + rec, 8));
+    const json played =
+        final_state(window_run("--docs " + dir_ + "/docs --autoplay --seed 5 --lang en --record " + rec, 8));
     EXPECT_EQ(played.value("nerdeyim", 0), 3) << "the built-in player did not reach a village: " << played;
     EXPECT_GE(played.value("toplam_silah", 0), 1) << played;
     std::string rout, rerr;
-    ASSERT_EQ(run_headless(dir_, "replay", "--replay " + rec, rout, rerr), 0) << rerr;
+    ASSERT_EQ(run_apart("--replay " + rec, rout, rerr), 0) << rerr;
     expect_same_state(played, final_state(rout));
 }
 

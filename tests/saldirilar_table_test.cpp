@@ -39,9 +39,7 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
     const std::string checker = std::string(BRIMHOLT_SHARED_DIR) + "/tools/check_waves.py";
     if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no wave checker at " << checker;
 
-    // Named for this process: other runs of the suite may share the temporary directory.
-    const std::string dump =
-        testing::TempDir() + "saldirilar_table_test." + std::to_string(::getpid()) + ".json";
+    const std::string dump = temp_dir("waves") + "/waves.json";
     {
         std::ofstream out(dump);
         out << saldirilar_json(attack_table());
@@ -51,7 +49,6 @@ TEST(WaveTable, HoldsEveryFigureTheCheckerKnows) {
     const int status = run_command("python3 '" + checker + "' '" + dump + "'", output);
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(last_line(output), "waves: all checks hold") << output;
-    std::filesystem::remove(dump);
 }
 
 TEST(WaveTable, EveryActionRunsAndDelayedBatchesKeepTheirOwnSlots) {

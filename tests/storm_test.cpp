@@ -75,10 +75,10 @@ public:
     std::string next() {
         const GameState& g = game_state;
         if (d_.chance(0.12)) return chaos();
-        switch (g.nerdeyim) {
+        switch (g.common.nerdeyim) {
             case 1: return on_menu();
             case 2: return on_select();
-            case 3: return g.areyousurepan_acik == 1 ? on_exit_panel() : in_level();
+            case 3: return g.level.areyousurepan_acik == 1 ? on_exit_panel() : in_level();
             case 5: return on_credits();
             default: return chaos();
         }
@@ -122,14 +122,15 @@ private:
     std::string on_menu() {
         const GameState& g = game_state;
         const int k = d_.below(20);
-        if (k < 10) return tap(g.basla_buton.get());
-        if (k < 13) return tap(g.credits_buton.get());
+        if (k < 10) return tap(g.aragui.basla_buton.get());
+        if (k < 13) return tap(g.aragui.credits_buton.get());
         if (k < 15)
-            return tap(d_.chance(0.5) ? (g.ses_ac ? g.ses_ac.get() : g.ses_kapat.get())
-                                      : (g.muzik_ac ? g.muzik_ac.get() : g.muzik_kapat.get()));
+            return tap(d_.chance(0.5)
+                           ? (g.aragui.ses_ac ? g.aragui.ses_ac.get() : g.aragui.ses_kapat.get())
+                           : (g.aragui.muzik_ac ? g.aragui.muzik_ac.get() : g.aragui.muzik_kapat.get()));
         if (k < 16) {
-            const eng::DisplayObject* links[] = {g.oyver_buton.get(), g.face_buton.get(),
-                                                 g.gozat_buton.get()};
+            const eng::DisplayObject* links[] = {g.aragui.oyver_buton.get(), g.aragui.face_buton.get(),
+                                                 g.aragui.gozat_buton.get()};
             return tap(links[d_.below(3)]);
         }
         if (k < 17) return "key back";
@@ -141,16 +142,16 @@ private:
         const int k = d_.below(20);
         if (k < 16) {
             const int n = 1 + d_.below(12);
-            return tap(g.maplar_onizleme.get(n).get());
+            return tap(g.view.maplar_onizleme.get(n).get());
         }
-        if (k < 17) return tap(g.node_back2.get());
+        if (k < 17) return tap(g.aragui.node_back2.get());
         if (k < 18) return "key back";
         return wait_short();
     }
 
     std::string on_credits() {
         const int k = d_.below(10);
-        if (k < 5) return tap(game_state.node_back4.get());
+        if (k < 5) return tap(game_state.aragui.node_back4.get());
         if (k < 8) return "key back";
         return wait_short();
     }
@@ -158,8 +159,8 @@ private:
     std::string on_exit_panel() {
         const GameState& g = game_state;
         const int k = d_.below(20);
-        if (k < 15) return tap(g.no_button.get());
-        if (k < 18) return tap(g.yes_button.get());
+        if (k < 15) return tap(g.level.no_button.get());
+        if (k < 18) return tap(g.level.yes_button.get());
         if (k < 19) return "key back";
         return wait_short();
     }
@@ -168,11 +169,12 @@ private:
     std::string buy() {
         const GameState& g = game_state;
         const bool mine = d_.below(5) == 0;
-        const ShopButtonRef* guns[] = {&g.add_tufek, &g.add_tufek, &g.add_rpg, &g.add_bomba};
-        const ShopButtonRef& b = mine ? g.add_mayin : *guns[d_.below(4)];
+        const ShopButtonRef* guns[] = {&g.ic_gui.add_tufek, &g.ic_gui.add_tufek, &g.ic_gui.add_rpg,
+                                       &g.ic_gui.add_bomba};
+        const ShopButtonRef& b = mine ? g.ic_gui.add_mayin : *guns[d_.below(4)];
         if (!b) return chaos();
-        const List1<ImageRef>& areas = mine ? g.place_green : g.place_red;
-        const int count = mine ? g.total_place_green : g.total_place_red;
+        const List1<ImageRef>& areas = mine ? g.editor.place_green : g.editor.place_red;
+        const int count = mine ? g.editor.total_place_green : g.editor.total_place_red;
         std::string to = at(d_.between(0, 1280), d_.between(150, 720));
         if (count > 0 && d_.chance(0.85)) to = on(areas.get(1 + d_.below(count)).get());
         return "drag " + at(b->x + kGripX, b->y + kGripY) + " " + to + " " + std::to_string(2 + d_.below(6));
@@ -181,10 +183,10 @@ private:
     // Taps a placed gun (its panel opens) or one of the open panel's buttons.
     std::string upgrade() {
         const GameState& g = game_state;
-        if (g.temp_gun_exist == 1 && d_.chance(0.7))
+        if (g.ic_gui.temp_gun_exist == 1 && d_.chance(0.7))
             return d_.chance(0.5) ? tap(kRangeX, kRangeY) : tap(kPowerX, kPowerY);
-        if (g.toplam_silah == 0) return buy();
-        const WeaponRef w = g.silahlar.get(1 + d_.below(g.toplam_silah));
+        if (g.ic_gui.toplam_silah == 0) return buy();
+        const WeaponRef w = g.ic_gui.silahlar.get(1 + d_.below(g.ic_gui.toplam_silah));
         return w ? tap(w->x, w->y) : chaos();
     }
 
@@ -197,10 +199,12 @@ private:
         if (k < 45) return tap(kExchangeX, kExchangeY);
         if (k < 48) return tap(kStrikeX, kStrikeY);
         if (k < 51)
-            return tap(g.node_pause && g.node_pause->visible ? g.node_pause.get() : g.node_play.get());
+            return tap(g.level.node_pause && g.level.node_pause->visible ? g.level.node_pause.get()
+                                                                         : g.level.node_play.get());
         if (k < 54)
-            return tap(g.node_speed1 && g.node_speed1->visible ? g.node_speed1.get() : g.node_speed2.get());
-        if (k < 56) return d_.chance(0.5) ? tap(g.node_back.get()) : "key back";
+            return tap(g.level.node_speed1 && g.level.node_speed1->visible ? g.level.node_speed1.get()
+                                                                           : g.level.node_speed2.get());
+        if (k < 56) return d_.chance(0.5) ? tap(g.level.node_back.get()) : "key back";
         return wait_for_attacks();
     }
 

@@ -34,7 +34,7 @@ TEST(TextTable, EnglishAndTurkishRows) {
     EXPECT_EQ(strler[26], "BLUE= WEAPON PLACEMENT AREA");
     EXPECT_EQ(strler[9], "RPG");
     EXPECT_EQ(strler[16], "ATTACK: ");
-    EXPECT_EQ(strler[28], "GET READY TO\n NEW ATTACK");
+    EXPECT_EQ(strler[28], "GET READY FOR\n A NEW ATTACK");
     EXPECT_EQ(strler[40], "VILLAGE 12");
     EXPECT_EQ(strler[19], "");  // an empty row stays empty
 
@@ -50,4 +50,50 @@ TEST(TextTable, EnglishAndTurkishRows) {
 
     stringler_build("de");  // any other language: English, unconverted
     EXPECT_EQ(strler[22], "START");
+}
+
+// The banners and panel texts a player reads are spelt right in both languages (the
+// console lines are not in the table and keep their own words).
+TEST(TextTable, ShownTextsAreSpeltRight) {
+    struct Case {
+        const char* lang;
+        int row;
+        const char* text;
+    } cases[] = {
+        {"en", 0, "GET READY FOR\nATTACK 1!"},
+        {"en", 1, "  CONGRATULATIONS!\n You saved all the villages!"},
+        {"en", 3, "    CONGRATULATIONS!\n    You saved the village! \n\nNow get ready for the next one!"},
+        {"en", 12, "    Price: 1200$"},
+        {"en", 25, "Do you want to exit?"},
+        {"en", 28, "GET READY FOR\n A NEW ATTACK"},
+        {"tr", 0,
+         "\xC4\xB0LK ATA\xC4\x9E"
+         "A\nHAZIR OL!"},
+        {"tr", 1, "  TEBR\xC4\xB0KLER!\n B\xC3\xBCt\xC3\xBCn kasabalar\xC4\xB1 kurtard\xC4\xB1n!"},
+        {"tr", 2, "OYUN B\xC4\xB0TT\xC4\xB0!"},
+        {"tr", 3,
+         "    TEBR\xC4\xB0KLER!\n    Kasabay\xC4\xB1 kurtard\xC4\xB1n! \n\n\xC5\x9E"
+         "imdi yenisine haz\xC4\xB1r ol!"},
+        {"tr", 4, "G\xC3\xBC\xC3\xA7: "},
+        {"tr", 7,
+         "MAK\xC4\xB0NEL\xC4\xB0 T\xC3\x9C"
+         "FEK"},
+        {"tr", 20, "Hava deste\xC4\x9Fi"},
+        {"tr", 22, "BA\xC5\x9ELA"},
+        {"tr", 25, "\xC3\x87\xC4\xB1kmak istiyor musun?"},
+        {"tr", 28, "YEN\xC4\xB0 SALDIRIYA\n        HAZIR OL"},
+        {"tr", 45, " PAYLA\xC5\x9E!"},
+    };
+    for (const Case& c : cases) {
+        stringler_build(c.lang);
+        EXPECT_EQ(strler[c.row], c.text) << c.lang << " row " << c.row;
+    }
+    // No misspelling of the first build survives anywhere in the table.
+    for (const char* lang : {"en", "tr"}) {
+        stringler_build(lang);
+        for (const std::string& s : strler)
+            for (const char* wrong : {"CONGURAT", "ready to new", "READY TO\n", "Sure want", "Kasbalari",
+                                      "ksabay", "destegi", "BASLA", "MUZIK", "BITTI"})
+                EXPECT_EQ(s.find(wrong), std::string::npos) << lang << ": \"" << s << "\" holds " << wrong;
+    }
 }

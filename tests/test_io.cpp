@@ -1,5 +1,6 @@
 #include "test_io.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,14 +8,64 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/device.h"
 
-std::string temp_dir(const std::string& what) {
-    std::string tmpl = "/tmp/brimholt-" + what + "-XXXXXX";
-    const char* d = mkdtemp(tmpl.data());
-    return d ? d : "/tmp";
+// ---- scratch directories ---------------------------------------------------------------------
+
+namespace {
+
+// The directories this process made, in order, with the process that made them: a forked
+// child inherits the list, and its exit must leave its parent's directories alone.
+struct Scratch {
+    pid_t owner = getpid();
+    std::vector<std::string> made;
+    ~Scratch() {
+        if (getpid() == owner) remove_scratch_since(0);
+    }
+};
+
+Scratch& scratch() {
+    static Scratch s;
+    return s;
 }
+
+std::string scratch_base(Storage where) {
+    struct stat st {};
+    if (where == Storage::memory && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) return "/dev/shm";
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp == '/' ? tmp : "/tmp";
+}
+
+}  // namespace
+
+std::string temp_dir(const std::string& what, Storage where) {
+    Scratch& s = scratch();
+    if (s.owner != getpid()) {  // a forked child keeps a list of its own
+        s.owner = getpid();
+        s.made.clear();
+    }
+    std::string tmpl = scratch_base(where) + "/brimholt-" + what + "-XXXXXX";
+    const char* d = mkdtemp(tmpl.data());
+    if (!d) return "/tmp";
+    s.made.push_back(d);
+    return d;
+}
+
+std::size_t scratch_mark() { return scratch().made.size(); }
+
+void remove_scratch_since(std::size_t mark) {
+    Scratch& s = scratch();
+    if (s.owner != getpid()) return;
+    std::error_code ignored;
+    while (s.made.size() > mark) {
+        std::filesystem::remove_all(s.made.back(), ignored);
+        s.made.pop_back();
+    }
+}
+
+// ---- files -------------------------------------------------------------------------------------
 
 std::string read_text(const std::string& path) {
     std::string text;
@@ -40,7 +91,10 @@ int count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+void (*g_started_process)() = nullptr;
+
 int run_command(const std::string& cmd, std::string& output) {
+    if (g_started_process) g_started_process();
     FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return -1;
     char buf[4096];

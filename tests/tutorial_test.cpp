@@ -28,31 +28,31 @@ protected:
     // One weapon area around (600, 400), in place of the village's own.
     void weapon_area_at(double x, double y) {
         GameState& g = game_state;
-        for (int i = 1; i <= g.total_place_red; ++i) safe_remove(g.place_red.get(i));
-        g.place_red.clear();
+        for (int i = 1; i <= g.editor.total_place_red; ++i) safe_remove(g.editor.place_red.get(i));
+        g.editor.place_red.clear();
         ImageRef a = pan_create("kirmizi.png", 100, 100);
         place_c(*a, x, y);
         a->visible = false;
-        g.arkagrup->insert(2, a);
-        g.place_red[1] = a;
-        g.total_place_red = 1;
+        g.common.arkagrup->insert(2, a);
+        g.editor.place_red[1] = a;
+        g.editor.total_place_red = 1;
     }
 
     void place_gun() {
-        const int before = game_state.toplam_silah;
+        const int before = game_state.ic_gui.toplam_silah;
         run("drag 430 69 600 400");
-        ASSERT_EQ(game_state.toplam_silah, before + 1);
+        ASSERT_EQ(game_state.ic_gui.toplam_silah, before + 1);
     }
 
     void place_rpg() {
-        const int before = game_state.toplam_silah;
+        const int before = game_state.ic_gui.toplam_silah;
         run("drag 590 69 600 400");
-        EXPECT_EQ(game_state.toplam_silah, before + 1);
+        EXPECT_EQ(game_state.ic_gui.toplam_silah, before + 1);
     }
 
     // The hand rests at (x, y), shown, fully opaque, and then blinks there.
     void expect_blinking_at(double x, double y) {
-        const ImageRef& h = game_state.hand_icon;
+        const ImageRef& h = game_state.editor.hand_icon;
         EXPECT_TRUE(h->visible);
         EXPECT_DOUBLE_EQ(h->x, x);
         EXPECT_DOUBLE_EQ(h->y, y);
@@ -67,11 +67,11 @@ protected:
 
     void expect_flags(int gun, int diamond, int range, int power, int done) {
         const GameState& g = game_state;
-        EXPECT_EQ(g.tuto_silah_yerlestirildi, gun);
-        EXPECT_EQ(g.tuto_elmasa_dokundu, diamond);
-        EXPECT_EQ(g.tuto_menzil_artirildi, range);
-        EXPECT_EQ(g.tuto_power_artirildi, power);
-        EXPECT_EQ(g.tutorial_tamamlandi, done);
+        EXPECT_EQ(g.editor.tuto_silah_yerlestirildi, gun);
+        EXPECT_EQ(g.editor.tuto_elmasa_dokundu, diamond);
+        EXPECT_EQ(g.editor.tuto_menzil_artirildi, range);
+        EXPECT_EQ(g.editor.tuto_power_artirildi, power);
+        EXPECT_EQ(g.editor.tutorial_tamamlandi, done);
     }
 };
 
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(TutorialTest, EnteringVillageOneSlidesTheHandFromTheGunButtonToTheMap) {
     enter(1);
-    const ImageRef& h = game_state.hand_icon;
+    const ImageRef& h = game_state.editor.hand_icon;
     expect_flags(0, 0, 0, 0, 0);
     EXPECT_TRUE(h->visible);
     EXPECT_DOUBLE_EQ(h->alpha, 1);
@@ -127,26 +127,26 @@ TEST_F(TutorialTest, TheHintedPathLeadsFromGunToStart) {
     expect_blinking_at(603, 105);
 
     run(kTapStart);
-    EXPECT_EQ(g.saldiri_basladi, 1);
-    EXPECT_FALSE(g.hand_icon->visible);
-    const double alpha = g.hand_icon->alpha;
+    EXPECT_EQ(g.common.saldiri_basladi, 1);
+    EXPECT_FALSE(g.editor.hand_icon->visible);
+    const double alpha = g.editor.hand_icon->alpha;
     wait(1000);
-    EXPECT_DOUBLE_EQ(g.hand_icon->alpha, alpha) << "START stops the blinking";
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->alpha, alpha) << "START stops the blinking";
 
     // Later moves in the same level change nothing visible.
-    g.total_money = 100000;
+    g.common.total_money = 100000;
     run(kTapRange);
     run(kTapExchange);
-    EXPECT_FALSE(g.hand_icon->visible);
+    EXPECT_FALSE(g.editor.hand_icon->visible);
 }
 
 TEST_F(TutorialTest, RaisingTheRangeBeforeTheExchangeOpensTheGatesAtOnce) {
     enter(1);
     GameState& g = game_state;
     run(kTapStart);
-    EXPECT_EQ(g.saldiri_basladi, 0) << "START waits for the tutorial";
+    EXPECT_EQ(g.common.saldiri_basladi, 0) << "START waits for the tutorial";
     run("drag 590 69 600 400");
-    EXPECT_EQ(g.toplam_silah, 0) << "only the machine gun can be dragged yet";
+    EXPECT_EQ(g.ic_gui.toplam_silah, 0) << "only the machine gun can be dragged yet";
 
     place_gun();
     run(kTapRange);
@@ -160,15 +160,15 @@ TEST_F(TutorialTest, RaisingTheRangeBeforeTheExchangeOpensTheGatesAtOnce) {
     expect_blinking_at(104, 59);
 
     run(kTapStart);
-    EXPECT_EQ(g.saldiri_basladi, 1);
-    EXPECT_EQ(g.saldirino, 1);
-    EXPECT_FALSE(g.hand_icon->visible);
+    EXPECT_EQ(g.common.saldiri_basladi, 1);
+    EXPECT_EQ(g.common.saldirino, 1);
+    EXPECT_FALSE(g.editor.hand_icon->visible);
 }
 
 TEST_F(TutorialTest, ABlinkingHintEndsInvisibleAfterFiftySeconds) {
     enter(1);
     place_gun();
-    const ImageRef& h = game_state.hand_icon;
+    const ImageRef& h = game_state.editor.hand_icon;
     wait(49999);
     EXPECT_GT(h->alpha, 0);
     wait(1);
@@ -189,33 +189,33 @@ TEST_F(TutorialTest, LeavingMidwayAndComingBackStartsAgainFromTheGunButton) {
     place_gun();
     run(kTapExchange);
     run("tap 1250 690\ntap 540 380");  // back, YES
-    ASSERT_EQ(g.nerdeyim, 2);
-    EXPECT_FALSE(g.hand_icon->visible);
+    ASSERT_EQ(g.common.nerdeyim, 2);
+    EXPECT_FALSE(g.editor.hand_icon->visible);
     expect_flags(0, 0, 0, 0, 0);
 
     enter(1);
     expect_flags(0, 0, 0, 0, 0);
-    EXPECT_TRUE(g.hand_icon->visible);
-    EXPECT_DOUBLE_EQ(g.hand_icon->x, 390);
-    EXPECT_DOUBLE_EQ(g.hand_icon->y, 45);
-    EXPECT_DOUBLE_EQ(g.hand_icon->alpha, 1);
+    EXPECT_TRUE(g.editor.hand_icon->visible);
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->x, 390);
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->y, 45);
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->alpha, 1);
     wait(1000);
-    EXPECT_DOUBLE_EQ(g.hand_icon->x, 267) << "the opening slide runs again";
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->x, 267) << "the opening slide runs again";
     place_gun();
-    EXPECT_DOUBLE_EQ(g.hand_icon->x, 1148);
+    EXPECT_DOUBLE_EQ(g.editor.hand_icon->x, 1148);
 }
 
 TEST_F(TutorialTest, OtherVillagesNeverShowTheHandButCountTheSteps) {
     enter(2);
     GameState& g = game_state;
-    EXPECT_FALSE(g.hand_icon->visible);
+    EXPECT_FALSE(g.editor.hand_icon->visible);
     place_gun();
     run(kTapRange);
     run(kTapPower);
     expect_flags(1, 0, 1, 1, 1);
-    EXPECT_FALSE(g.hand_icon->visible);
+    EXPECT_FALSE(g.editor.hand_icon->visible);
     run(kTapStart);
-    EXPECT_EQ(g.saldirino, 11);
+    EXPECT_EQ(g.common.saldirino, 11);
 }
 
 }  // namespace

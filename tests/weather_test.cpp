@@ -18,17 +18,17 @@ protected:
     // Starts the game and enters village n from the village select screen.
     void enter_village(int n) {
         start();
-        for (int v = 1; v <= n; ++v) game_state.acilanbolumler[v] = 1;
+        for (int v = 1; v <= n; ++v) game_state.common.acilanbolumler[v] = 1;
         const double x = 60 + 300 * ((n - 1) % 4) + 10, y = (n <= 4 ? 90 : n <= 8 ? 310 : 510) + 130;
         run("tap 640 260\ntap " + std::to_string(x) + " " + std::to_string(y));
-        ASSERT_EQ(game_state.nerdeyim, 3);
-        ASSERT_EQ(game_state.mapno, n);
+        ASSERT_EQ(game_state.common.nerdeyim, 3);
+        ASSERT_EQ(game_state.common.mapno, n);
     }
     // Runs attack n's actions as the scheduler does when its countdown ends. The lives
     // are raised so that the attack's enemies cannot end the level during the test.
     void attack(int n) {
-        game_state.saldirino = n;
-        game_state.total_life = 1000;
+        game_state.common.saldirino = n;
+        game_state.common.total_life = 1000;
         saldiri_setup(n);
     }
     std::vector<ImageRef> live(const List1<ImageRef>& list, int from, int to) {
@@ -39,7 +39,7 @@ protected:
     }
     int in_fog_layer() {
         int n = 0;
-        for (const eng::Ref& c : game_state.foggrup->children()) n += c->kind() == eng::Kind::Image;
+        for (const eng::Ref& c : game_state.common.foggrup->children()) n += c->kind() == eng::Kind::Image;
         return n;
     }
     // Sounds started since the last call, as the driver reports them.
@@ -60,35 +60,35 @@ protected:
 TEST_F(WeatherTest, FogComesWithAttackFiveAndGoesASecondAfterAttackNine) {
     enter_village(1);
     attack(5);
-    EXPECT_EQ(game_state.fog_acik, 1);
-    const std::vector<ImageRef> fog = live(game_state.fogs, 1, 100);
+    EXPECT_EQ(game_state.fog.fog_acik, 1);
+    const std::vector<ImageRef> fog = live(game_state.fog.fogs, 1, 100);
     ASSERT_EQ(fog.size(), 100u);
     EXPECT_EQ(in_fog_layer(), 100);
     wait(3000);
 
     attack(9);
-    EXPECT_EQ(game_state.fog_acik, 0) << "off at once, before the fade ends";
+    EXPECT_EQ(game_state.fog.fog_acik, 0) << "off at once, before the fade ends";
     const double x = fog[0]->x;
     wait(999);
-    EXPECT_EQ(live(game_state.fogs, 1, 100).size(), 100u);
+    EXPECT_EQ(live(game_state.fog.fogs, 1, 100).size(), 100u);
     EXPECT_LT(fog[0]->alpha, 0.15);
     EXPECT_GT(fog[0]->alpha, 0);
     EXPECT_NE(fog[0]->x, x) << "the drift goes on during the fade";
     wait(1);
     EXPECT_EQ(in_fog_layer(), 0);
     for (const ImageRef& f : fog) EXPECT_TRUE(f->removed());
-    EXPECT_TRUE(live(game_state.fogs, 1, 100).empty());
+    EXPECT_TRUE(live(game_state.fog.fogs, 1, 100).empty());
 }
 
 TEST_F(WeatherTest, FogImagesFadeInAndDriftWithinTheirRange) {
     enter_village(1);
     create_fog();
-    const std::vector<ImageRef> fog = live(game_state.fogs, 1, 100);
+    const std::vector<ImageRef> fog = live(game_state.fog.fogs, 1, 100);
     ASSERT_EQ(fog.size(), 100u);
     std::vector<double> turns;
     for (const ImageRef& f : fog) {
         EXPECT_EQ(f->file, "smog2_gray.png");
-        EXPECT_EQ(f->parent(), game_state.foggrup.get());
+        EXPECT_EQ(f->parent(), game_state.common.foggrup.get());
         EXPECT_DOUBLE_EQ(f->wobble, 3);
         EXPECT_EQ(f->xScale, 1);
         EXPECT_GE(f->x, 101);
@@ -122,12 +122,12 @@ TEST_F(WeatherTest, FogImagesFadeInAndDriftWithinTheirRange) {
 
 TEST_F(WeatherTest, FogKeepsDriftingUnderPauseAtItsNormalPace) {
     enter_village(1);  // no attack runs, so only the fog draws random numbers
-    game_state.global_speed = 0.5;
+    game_state.common.global_speed = 0.5;
     game_pause();
-    ASSERT_EQ(game_state.pause, 1);
+    ASSERT_EQ(game_state.common.pause, 1);
     create_fog();
     const uint64_t drawn = eng::rng().draws();
-    const ImageRef f = game_state.fogs[1];
+    const ImageRef f = game_state.fog.fogs[1];
     const double x = f->x, y = f->y;
     wait(999);
     EXPECT_LT(f->alpha, 0.15) << "the fade-in is not sped up";
@@ -144,18 +144,18 @@ TEST_F(WeatherTest, LeavingTheVillageSwitchesFogOffAndItComesBackFresh) {
     attack(5);
     wait(2000);
     attack(7);
-    const std::vector<ImageRef> first = live(game_state.fogs, 1, 100);
+    const std::vector<ImageRef> first = live(game_state.fog.fogs, 1, 100);
     ASSERT_EQ(first.size(), 100u);
     run("key back\ntap 540 380");  // YES on the exit panel
-    ASSERT_EQ(game_state.nerdeyim, 2);
-    EXPECT_EQ(game_state.fog_acik, 0);
+    ASSERT_EQ(game_state.common.nerdeyim, 2);
+    EXPECT_EQ(game_state.fog.fog_acik, 0);
     run("wait 1000");
     for (const ImageRef& f : first) EXPECT_TRUE(f->removed());
 
     run("tap 100 200");  // village 1 again
-    ASSERT_EQ(game_state.nerdeyim, 3);
+    ASSERT_EQ(game_state.common.nerdeyim, 3);
     attack(5);
-    const std::vector<ImageRef> again = live(game_state.fogs, 1, 100);
+    const std::vector<ImageRef> again = live(game_state.fog.fogs, 1, 100);
     ASSERT_EQ(again.size(), 100u);
     EXPECT_NE(again[0], first[0]);
     EXPECT_EQ(in_fog_layer(), 100);
@@ -172,14 +172,14 @@ TEST_F(WeatherTest, RainSheetsFallAndThunderKeepsItsTimes) {
     sounds();
     const double t0 = eng::clock().now();
     create_rain();
-    EXPECT_EQ(game_state.rain_acik, 1);
-    const std::vector<ImageRef> sheets = live(game_state.rains, 100, 110);
+    EXPECT_EQ(game_state.rain.rain_acik, 1);
+    const std::vector<ImageRef> sheets = live(game_state.rain.rains, 100, 110);
     ASSERT_EQ(sheets.size(), 11u);
-    EXPECT_TRUE(live(game_state.rains, 1, 99).empty());
+    EXPECT_TRUE(live(game_state.rain.rains, 1, 99).empty());
     std::vector<double> xs;
     for (const ImageRef& s : sheets) {
         EXPECT_EQ(s->file, "scrollrain.png");
-        EXPECT_EQ(s->parent(), game_state.foggrup.get());
+        EXPECT_EQ(s->parent(), game_state.common.foggrup.get());
         EXPECT_EQ(s->rotation, -10);
         EXPECT_DOUBLE_EQ(s->alpha, 0.3);
         EXPECT_GE(s->y, -3072);
@@ -232,9 +232,9 @@ TEST_F(WeatherTest, RainSheetsFallAndThunderKeepsItsTimes) {
 TEST_F(WeatherTest, RainIsHeardWithSoundsOffAndUnderPause) {
     start();
     run("tap 1230 50");  // sound effects off
-    ASSERT_EQ(game_state.sesler_acik, 0);
+    ASSERT_EQ(game_state.common.sesler_acik, 0);
     run("tap 640 260\ntap 100 200");
-    ASSERT_EQ(game_state.nerdeyim, 3);
+    ASSERT_EQ(game_state.common.nerdeyim, 3);
     sounds();
     create_rain();
     game_pause();
@@ -248,7 +248,7 @@ TEST_F(WeatherTest, RainIsHeardWithSoundsOffAndUnderPause) {
     EXPECT_EQ(loop, 1);
     EXPECT_EQ(t1, 4);  // 3, 6, 9 and 12 s
     EXPECT_EQ(t2, 2);  // 6 and 12 s
-    EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(game_state.rainhandle3)));
+    EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(game_state.rain.rainhandle3)));
 }
 
 TEST_F(WeatherTest, RainEndsAtOnceWhenTheVillageIsLeftByYes) {
@@ -256,17 +256,17 @@ TEST_F(WeatherTest, RainEndsAtOnceWhenTheVillageIsLeftByYes) {
     attack(16);
     attack(17);
     wait(3000);  // thunder 1 is sounding
-    ASSERT_EQ(game_state.rain_acik, 1);
+    ASSERT_EQ(game_state.rain.rain_acik, 1);
     ASSERT_TRUE(eng::mixer().playing(eng::fixed_channel(29)));
-    const std::vector<ImageRef> sheets = live(game_state.rains, 100, 110);
-    const int loop_channel = game_state.rainhandle3;
+    const std::vector<ImageRef> sheets = live(game_state.rain.rains, 100, 110);
+    const int loop_channel = game_state.rain.rainhandle3;
     run("key back\ntap 540 380");
-    ASSERT_EQ(game_state.nerdeyim, 2);
-    EXPECT_EQ(game_state.rain_acik, 0);
+    ASSERT_EQ(game_state.common.nerdeyim, 2);
+    EXPECT_EQ(game_state.rain.rain_acik, 0);
     EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(loop_channel)));
     EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(29)));
     for (const ImageRef& s : sheets) EXPECT_TRUE(s->removed());
-    EXPECT_TRUE(live(game_state.rains, 100, 110).empty());
+    EXPECT_TRUE(live(game_state.rain.rains, 100, 110).empty());
     sounds();
     wait(20000);
     for (const std::string& f : files(sounds())) {
@@ -282,11 +282,11 @@ TEST_F(WeatherTest, ABurstOfShortSoundsNeverSilencesTheRain) {
     // the rain off stops the rain and nothing else.
     enter_village(2);
     attack(16);
-    const int loop_channel = game_state.rainhandle3;
+    const int loop_channel = game_state.rain.rainhandle3;
     ASSERT_GT(loop_channel, 32);
     for (int i = 0; i < 40; ++i) {
-        my_sndplay(game_state.ah_snd, 0);
-        my_sndplay(game_state.patlama2_snd, 0);
+        my_sndplay(game_state.sesler.ah_snd, 0);
+        my_sndplay(game_state.sesler.patlama2_snd, 0);
     }
     wait(10000);  // every short sound is over by now; before, the loop's channel was taken
     EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(loop_channel)));
@@ -295,10 +295,10 @@ TEST_F(WeatherTest, ABurstOfShortSoundsNeverSilencesTheRain) {
         EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(n))) << n;
     }
 
-    my_sndplay(game_state.alkis_snd, 0);
+    my_sndplay(game_state.sesler.alkis_snd, 0);
     const int applause = 33 + (loop_channel == 33 ? 1 : 0);
     ASSERT_TRUE(eng::mixer().playing(eng::fixed_channel(applause)));
-    for (int i = 0; i < 40; ++i) my_sndplay(game_state.ah_snd, 0);
+    for (int i = 0; i < 40; ++i) my_sndplay(game_state.sesler.ah_snd, 0);
     remove_rain();
     EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(loop_channel)));
     EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(applause))) << "the applause was cut short";
@@ -309,7 +309,7 @@ TEST_F(WeatherTest, AttackNineteenEndsTheRainOfVillageTwo) {
     attack(16);
     wait(6000);  // both thunders sounding
     attack(19);
-    EXPECT_EQ(game_state.rain_acik, 0);
+    EXPECT_EQ(game_state.rain.rain_acik, 0);
     EXPECT_EQ(in_fog_layer(), 0);
     EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(28)));
     EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(29)));

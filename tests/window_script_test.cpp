@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_game.h"
+#include "test_io.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ std::vector<std::string> at_lines(const std::string& out) {
     return lines;
 }
 
-std::string fresh_docs(const char* name) {
-    const std::string dir =
-        std::filesystem::temp_directory_path() / ("brimholt-winscript-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(dir);
-    return dir;
-}
+std::string fresh_docs(const char* name) { return temp_dir(std::string("winscript-") + name) + "/docs"; }
 
 }  // namespace
 
@@ -44,6 +40,4 @@ TEST(WindowScript, TheSeededTouchesOfVillage1GiveTheSameLinesInTheWindowAsHeadle
     ASSERT_GE(want.size(), 10u) << headless.output();
     ASSERT_EQ(got.size(), want.size()) << window.output();
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "@ line " << i + 1;
-    std::filesystem::remove_all(docs_h);
-    std::filesystem::remove_all(docs_w);
 }

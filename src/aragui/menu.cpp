@@ -18,7 +18,7 @@ constexpr int kMenuEnemies = 5;
 // One wandering enemy's look: which sheet, frames played from 1, frame-loop clock
 // (base + 1..base ms, never sped up), scale.
 struct MenuEnemyLook {
-    eng::SheetRef GameState::*sheet;
+    eng::SheetRef GameState::EnemyState::*sheet;
     int frames;
     int loop_base_ms;
     double scale;
@@ -26,35 +26,37 @@ struct MenuEnemyLook {
 
 const MenuEnemyLook kLooks[kMenuEnemies + 1] = {
     {nullptr, 0, 0, 0},
-    {&GameState::dev_sheet, 7, 500, 0.4},
-    {&GameState::demon_sheet1, 8, 500, 0.4},
-    {&GameState::zombi_sheet1, 12, 1000, 0.4},
-    {&GameState::gozcu_sheet1, 7, 500, 0.7},
-    {&GameState::basi_sheet1, 8, 500, 0.8},
+    {&GameState::EnemyState::dev_sheet, 7, 500, 0.4},
+    {&GameState::EnemyState::demon_sheet1, 8, 500, 0.4},
+    {&GameState::EnemyState::zombi_sheet1, 12, 1000, 0.4},
+    {&GameState::EnemyState::gozcu_sheet1, 7, 500, 0.7},
+    {&GameState::EnemyState::basi_sheet1, 8, 500, 0.8},
 };
 
-int screen_w() { return static_cast<int>(game_state.screen_sizex); }
-int screen_h() { return static_cast<int>(game_state.screen_sizey); }
+int screen_w() { return static_cast<int>(game_state.common.screen_sizex); }
+int screen_h() { return static_cast<int>(game_state.common.screen_sizey); }
 
 // Bottom to top, as the player sees the main menu: enemy 1 walks under the RATE IT!
 // caption and START, enemies 2 to 5 over everything. Captions and enemies take no
 // touches, so a touch on them reaches the control beneath.
 void main_menu_stack() {
     GameState& g = game_state;
-    const GroupRef& L = g.ilkgrup;
-    L->add(g.credits_buton);
-    for (const ImageRef& icon : {g.ses_kapat, g.ses_ac, g.muzik_kapat, g.muzik_ac}) L->add(icon);
-    L->add(g.credits_buton->text);
-    L->add(g.face_buton);
-    L->add(g.face_buton->text);
-    L->add(g.gozat_buton);
-    L->add(g.gozat_buton->text);
-    L->add(g.oyver_buton);
-    L->add(g.anaenemy[1]);
-    L->add(g.oyver_buton->text);
-    L->add(g.basla_buton);
-    L->add(g.basla_buton->text);
-    for (int i = 2; i <= kMenuEnemies; ++i) L->add(g.anaenemy[i]);
+    const GroupRef& L = g.common.ilkgrup;
+    L->add(g.aragui.credits_buton);
+    for (const ImageRef& icon :
+         {g.aragui.ses_kapat, g.aragui.ses_ac, g.aragui.muzik_kapat, g.aragui.muzik_ac})
+        L->add(icon);
+    L->add(g.aragui.credits_buton->text);
+    L->add(g.aragui.face_buton);
+    L->add(g.aragui.face_buton->text);
+    L->add(g.aragui.gozat_buton);
+    L->add(g.aragui.gozat_buton->text);
+    L->add(g.aragui.oyver_buton);
+    L->add(g.aragui.anaenemy[1]);
+    L->add(g.aragui.oyver_buton->text);
+    L->add(g.aragui.basla_buton);
+    L->add(g.aragui.basla_buton->text);
+    for (int i = 2; i <= kMenuEnemies; ++i) L->add(g.aragui.anaenemy[i]);
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ void aragui_load() {
 // ============================================================================================
 
 void start_button_make() {
-    game_state.basla_buton =
+    game_state.aragui.basla_buton =
         menu_word_button(kStartX, kStartY, strler[row::menu_start], kStartCaptionSize, basla_fnc);
 }
 
@@ -119,13 +121,13 @@ void menu_enemies_make() {
     for (int i = 1; i <= kMenuEnemies; ++i) {
         const MenuEnemyLook& look = kLooks[i];
         const double loop_ms = look.loop_base_ms + rng.range(look.loop_base_ms);
-        MenuEnemyRef e = make_object<MenuEnemy>(g.*look.sheet, 1, look.frames, loop_ms);
+        MenuEnemyRef e = make_object<MenuEnemy>(g.enemy.*look.sheet, 1, look.frames, loop_ms);
         assert(e->sheet && "the enemy sheets are made with the game state, before the menus");
         e->set_scale(look.scale);
         e->x = rng.range(screen_w());
         e->y = rng.range(screen_h());
         e->play();
-        g.anaenemy[i] = e;
+        g.aragui.anaenemy[i] = e;
     }
 }
 
@@ -147,33 +149,33 @@ void enemy_gez(const MenuEnemyRef& e) {
 
 void ana_enemyler_start() {
     GameState& g = game_state;
-    for (int i = 1; i <= kMenuEnemies; ++i) g.anaenemy[i]->play();
+    for (int i = 1; i <= kMenuEnemies; ++i) g.aragui.anaenemy[i]->play();
     for (int i = 1; i <= kMenuEnemies; ++i) {
         // A start while already walking keeps one walk per enemy.
-        trans_stop(g.anaenemy[i]->trans);
-        enemy_gez(g.anaenemy[i]);
+        trans_stop(g.aragui.anaenemy[i]->trans);
+        enemy_gez(g.aragui.anaenemy[i]);
     }
 }
 
 void ana_enemyler_stop() {
     GameState& g = game_state;
-    for (int i = 1; i <= kMenuEnemies; ++i) g.anaenemy[i]->pause();
+    for (int i = 1; i <= kMenuEnemies; ++i) g.aragui.anaenemy[i]->pause();
     for (int i = 1; i <= kMenuEnemies; ++i) {
-        trans_stop(g.anaenemy[i]->trans);
-        g.anaenemy[i]->trans = eng::TweenId{};
+        trans_stop(g.aragui.anaenemy[i]->trans);
+        g.aragui.anaenemy[i]->trans = eng::TweenId{};
     }
 }
 
 void aragui_unload() {
     GameState& g = game_state;
-    for (int i = 1; i <= g.anaenemy.last(); ++i) {
-        const MenuEnemyRef e = g.anaenemy.get(i);
+    for (int i = 1; i <= g.aragui.anaenemy.last(); ++i) {
+        const MenuEnemyRef e = g.aragui.anaenemy.get(i);
         if (!e) continue;
         trans_stop(e->trans);
         e->trans = eng::TweenId{};
         safe_remove(e);
     }
-    g.anaenemy.clear();
-    for (int i = 1; i <= g.maplar_onizleme.last(); ++i) safe_remove(g.maplar_onizleme.get(i));
-    g.maplar_onizleme.clear();
+    g.aragui.anaenemy.clear();
+    for (int i = 1; i <= g.view.maplar_onizleme.last(); ++i) safe_remove(g.view.maplar_onizleme.get(i));
+    g.view.maplar_onizleme.clear();
 }

@@ -61,9 +61,9 @@ void on_social_event(const eng::SocialEvent& ev) {
     switch (ev.type) {
         case eng::SocialEvent::Init:
             console("social network initialised");
-            if (g.face_publish_edildi == 0) {
+            if (g.common.face_publish_edildi == 0) {
                 eng::engine().social.publish_install();
-                g.face_publish_edildi = 1;
+                g.common.face_publish_edildi = 1;
                 dosyaya_yaz();
             }
             break;
@@ -77,30 +77,30 @@ void on_social_event(const eng::SocialEvent& ev) {
 
 void link_defaults() {
     GameState& g = game_state;
-    if (g.store_url.empty()) g.store_url = kStoreUrl;
-    if (g.developer_url.empty()) g.developer_url = kDeveloperUrl;
+    if (g.aragui.store_url.empty()) g.aragui.store_url = kStoreUrl;
+    if (g.aragui.developer_url.empty()) g.aragui.developer_url = kDeveloperUrl;
 }
 
 void link_buttons_make() {
     GameState& g = game_state;
-    g.oyver_buton = corner_button(kRateLeft, kRateCaptionDx, row::rate, oy_buton_fnc);
-    g.face_buton = corner_button(kShareLeft, kShareCaptionDx, row::share, face_buton_fnc);
-    g.gozat_buton = banner_button();
+    g.aragui.oyver_buton = corner_button(kRateLeft, kRateCaptionDx, row::rate, oy_buton_fnc);
+    g.aragui.face_buton = corner_button(kShareLeft, kShareCaptionDx, row::share, face_buton_fnc);
+    g.aragui.gozat_buton = banner_button();
 }
 
 // The three act as soon as a touch begins on them, so a touch dragged off still counts.
 bool oy_buton_fnc(const eng::TouchEvent& e) {
-    if (touch_begins(e)) open_address(game_state.store_url);
+    if (touch_begins(e)) open_address(game_state.aragui.store_url);
     return true;
 }
 
 bool face_buton_fnc(const eng::TouchEvent& e) {
-    if (touch_begins(e)) eng::engine().social.show_share_dialog(game_state.store_url, kShareTitle);
+    if (touch_begins(e)) eng::engine().social.show_share_dialog(game_state.aragui.store_url, kShareTitle);
     return true;
 }
 
 bool goz_buton_fnc(const eng::TouchEvent& e) {
-    if (touch_begins(e)) open_address(game_state.developer_url);
+    if (touch_begins(e)) open_address(game_state.aragui.developer_url);
     return true;
 }
 

@@ -37,49 +37,49 @@ bool touch_ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended
 
 void switch_icons_make() {
     GameState& g = game_state;
-    g.ses_kapat = icon("ses_acik.png", kSoundX, kSoundY, true, ses_kapatfnc);
-    g.ses_ac = icon("ses_kapali.png", kSoundX, kSoundY, false, ses_acfnc);
-    g.muzik_kapat = icon("muzik_acik.png", kMusicX, kMusicY, true, muzik_kapatfnc);
-    g.muzik_ac = icon("muzik_kapali.png", kMusicX, kMusicY, false, muzik_acfnc);
+    g.aragui.ses_kapat = icon("ses_acik.png", kSoundX, kSoundY, true, ses_kapatfnc);
+    g.aragui.ses_ac = icon("ses_kapali.png", kSoundX, kSoundY, false, ses_acfnc);
+    g.aragui.muzik_kapat = icon("muzik_acik.png", kMusicX, kMusicY, true, muzik_kapatfnc);
+    g.aragui.muzik_ac = icon("muzik_kapali.png", kMusicX, kMusicY, false, muzik_acfnc);
 }
 
 void switches_apply() {
-    if (game_state.sesler_acik == 0) ses_off_fnc();
-    if (game_state.muzikler_acik == 0) muzik_off_fnc();
+    if (game_state.common.sesler_acik == 0) ses_off_fnc();
+    if (game_state.common.muzikler_acik == 0) muzik_off_fnc();
 }
 
 void ses_off_fnc() {
     GameState& g = game_state;
-    g.sesler_acik = 0;
+    g.common.sesler_acik = 0;
     dosyaya_yaz();
-    g.ses_kapat->visible = false;
-    g.ses_ac->visible = true;
+    g.aragui.ses_kapat->visible = false;
+    g.aragui.ses_ac->visible = true;
 }
 
 void ses_on_fnc() {
     GameState& g = game_state;
-    g.sesler_acik = 1;
+    g.common.sesler_acik = 1;
     dosyaya_yaz();
-    g.ses_kapat->visible = true;
-    g.ses_ac->visible = false;
+    g.aragui.ses_kapat->visible = true;
+    g.aragui.ses_ac->visible = false;
 }
 
 void muzik_off_fnc() {
     GameState& g = game_state;
-    eng::mixer().stop(eng::fixed_channel(g.ana_muzik));
-    g.muzikler_acik = 0;
+    eng::mixer().stop(eng::fixed_channel(g.sesler.ana_muzik));
+    g.common.muzikler_acik = 0;
     dosyaya_yaz();
-    g.muzik_kapat->visible = false;
-    g.muzik_ac->visible = true;
+    g.aragui.muzik_kapat->visible = false;
+    g.aragui.muzik_ac->visible = true;
 }
 
 void muzik_on_fnc() {
     GameState& g = game_state;
-    g.muzikler_acik = 1;
+    g.common.muzikler_acik = 1;
     ana_muzik_ac();
     dosyaya_yaz();
-    g.muzik_kapat->visible = true;
-    g.muzik_ac->visible = false;
+    g.aragui.muzik_kapat->visible = true;
+    g.aragui.muzik_ac->visible = false;
 }
 
 bool ses_kapatfnc(const eng::TouchEvent& e) {
@@ -107,22 +107,22 @@ bool muzik_acfnc(const eng::TouchEvent& e) {
 // ============================================================================================
 
 void credits_button_make() {
-    game_state.credits_buton =
+    game_state.aragui.credits_buton =
         menu_word_button(kCreditsX, kCreditsY, strler[row::credits], kCreditsCaptionSize, cre_buton_fnc);
 }
 
 void credits_screen_create() {
     GameState& g = game_state;
     // The row lays its lines out with its own leading blanks, so it keeps left alignment.
-    g.credits_text = text_create(strler[row::credits_text], g.myfont, kCreditsTextSize, true, kOrange[0],
-                                 kOrange[1], kOrange[2]);
-    place_c(*g.credits_text, kCreditsTextX, kCreditsTextY);
-    g.creditsgrup->add(g.credits_text);
+    g.aragui.credits_text = text_create(strler[row::credits_text], g.myfont, kCreditsTextSize, true,
+                                        kOrange[0], kOrange[1], kOrange[2]);
+    place_c(*g.aragui.credits_text, kCreditsTextX, kCreditsTextY);
+    g.common.creditsgrup->add(g.aragui.credits_text);
 
-    g.node_back4 = pan_create("back.png", kBackSide, kBackSide);
-    place_c(*g.node_back4, kBackX, kBackY);
-    g.node_back4->on_touch = node_backfnc4;
-    g.creditsgrup->add(g.node_back4);
+    g.aragui.node_back4 = pan_create("back.png", kBackSide, kBackSide);
+    place_c(*g.aragui.node_back4, kBackX, kBackY);
+    g.aragui.node_back4->on_touch = node_backfnc4;
+    g.common.creditsgrup->add(g.aragui.node_back4);
 }
 
 bool cre_buton_fnc(const eng::TouchEvent& e) {

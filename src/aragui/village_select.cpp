@@ -34,22 +34,22 @@ void tiles_create() {
         TileRef t = make_object<Tile>("map" + std::to_string(n) + "kuc.jpg", kTileW, kTileH);
         place_tl(*t, tile_left(n), tile_top(n));
         t->num = n;
-        g.aragrup->insert(1 + n, t);
-        g.maplar_onizleme[n] = t;
+        g.common.aragrup->insert(1 + n, t);
+        g.view.maplar_onizleme[n] = t;
     }
     for (int n = 1; n <= kVillages; ++n) {
         TextRef title = text_create(strler[row::village_title(n)], g.myfont, kTitleSize, true, 0, 1, 1);
         place_tl(*title, tile_left(n) + kTitleDx, tile_top(n) + kTitleDy);
-        g.aragrup->add(title);
-        g.maplar_onizleme[n]->text = title;
+        g.common.aragrup->add(title);
+        g.view.maplar_onizleme[n]->text = title;
     }
     for (int n = 1; n <= kVillages; ++n) {
         TextRef score = text_create(last_score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
         place_tl(*score, tile_left(n) + kScoreDx, tile_top(n) + kScoreDy);
-        g.aragrup->add(score);
-        g.maplar_onizleme[n]->lastscore_text = score;
+        g.common.aragrup->add(score);
+        g.view.maplar_onizleme[n]->lastscore_text = score;
     }
-    for (int n = 1; n <= kVillages; ++n) g.maplar_onizleme[n]->on_touch = mapsec_fnc;
+    for (int n = 1; n <= kVillages; ++n) g.view.maplar_onizleme[n]->on_touch = mapsec_fnc;
 }
 
 // Step 5: the profile is read again before each village's lock, so the locks follow
@@ -58,20 +58,20 @@ void locks_create() {
     GameState& g = game_state;
     for (int n = 2; n <= kVillages; ++n) {
         dosya_oku();
-        if (g.acilanbolumler.get(n) == 1) continue;
+        if (g.common.acilanbolumler.get(n) == 1) continue;
         ImageRef lock = pan_create("lock.png", kLockSide, kLockSide);
         place_c(*lock, tile_left(n) + kLockDx, tile_top(n) + kLockDy);
-        g.aragrup->add(lock);
-        g.maplar_onizleme[n]->lock = lock;
+        g.common.aragrup->add(lock);
+        g.view.maplar_onizleme[n]->lock = lock;
     }
 }
 
 void back_button_create() {
     GameState& g = game_state;
-    g.node_back2 = pan_create("back.png", kBackSide, kBackSide);
-    place_c(*g.node_back2, kBackX, kBackY);
-    g.node_back2->on_touch = node_backfnc2;
-    g.aragrup->add(g.node_back2);
+    g.aragui.node_back2 = pan_create("back.png", kBackSide, kBackSide);
+    place_c(*g.aragui.node_back2, kBackX, kBackY);
+    g.aragui.node_back2->on_touch = node_backfnc2;
+    g.common.aragrup->add(g.aragui.node_back2);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ bool mapsec_fnc(const eng::TouchEvent& e) {
     auto* tile = dynamic_cast<Tile*>(e.target);
     assert(tile && "mapsec_fnc listens on village tiles only");
     GameState& g = game_state;
-    if (g.acilanbolumler.get(tile->num) == 0) return true;
+    if (g.common.acilanbolumler.get(tile->num) == 0) return true;
     show_screen(screen::level);
     if (g_village_entry) g_village_entry(tile->num);
     return true;

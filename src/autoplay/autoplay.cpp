@@ -118,7 +118,7 @@ void village_lost(int village) {
     if (g_run.lost_in == 0) g_run.lost_in = village;
     soak_report(village, "lost");
     const bool go_on =
-        g_run.soak && village < g_run.opt.until && game_state.acilanbolumler.get(village + 1) == 1;
+        g_run.soak && village < g_run.opt.until && game_state.common.acilanbolumler.get(village + 1) == 1;
     if (!go_on) {
         finish();
         return;
@@ -131,13 +131,13 @@ void village_lost(int village) {
 void choose_village() {
     GameState& g = game_state;
     const int n = g_run.next_tile;
-    if (g.acilanbolumler.get(n) != 1) {
+    if (g.common.acilanbolumler.get(n) != 1) {
         eng::log_error("autoplay", "village " + std::to_string(n) + " is not open in the profile");
         finish();
         return;
     }
-    TileRef t = g.maplar_onizleme.get(n);
-    if (t && ap::tap(t.get()) && g.nerdeyim == screen::level) {
+    TileRef t = g.view.maplar_onizleme.get(n);
+    if (t && ap::tap(t.get()) && g.common.nerdeyim == screen::level) {
         g_run.playing = n;
         ap::tactics_enter();
         g_run.last_progress = eng::clock().now();
@@ -148,34 +148,34 @@ void choose_village() {
 void watch_progress() {
     const GameState& g = game_state;
     const ap::Tally& t = ap::tally();
-    const int64_t events = t.kills + t.escapes + g.total_enemy_for_count + g.saldirino * 100000LL +
-                           g.toplam_silah * 1000000000LL;
+    const int64_t events = t.kills + t.escapes + g.enemy.total_enemy_for_count +
+                           g.common.saldirino * 100000LL + g.ic_gui.toplam_silah * 1000000000LL;
     if (events != g_run.last_events) {
         g_run.last_events = events;
         g_run.last_progress = eng::clock().now();
     }
     if (eng::clock().now() - g_run.last_progress > kStuckMs) {
         eng::log_error("autoplay",
-                       "nothing has moved in village " + std::to_string(g.mapno) + " for a long time");
-        village_lost(g.mapno);
+                       "nothing has moved in village " + std::to_string(g.common.mapno) + " for a long time");
+        village_lost(g.common.mapno);
         if (!g_run.finished) finish();
     }
 }
 
 void in_village() {
     GameState& g = game_state;
-    if (g.mapno != g_run.playing) {
+    if (g.common.mapno != g_run.playing) {
         // The village was won and the next one loaded (or the game ended after the last).
         const int won = g_run.playing;
         village_won(won);
         if (g_run.finished) return;
     }
-    if (g.areyousurepan_acik == 1) {
-        ap::tap(g.no_button.get());
+    if (g.level.areyousurepan_acik == 1) {
+        ap::tap(g.level.no_button.get());
         return;
     }
-    if (g.pause == 1) {
-        ap::tap(g.node_play.get());
+    if (g.common.pause == 1) {
+        ap::tap(g.level.node_play.get());
         return;
     }
     watch_progress();
@@ -191,12 +191,12 @@ void tick() {
     if (g_run.finished) return;
     ap::observe();
     GameState& g = game_state;
-    if (g_run.playing != 0 && g.nerdeyim != screen::level) {
+    if (g_run.playing != 0 && g.common.nerdeyim != screen::level) {
         village_lost(g_run.playing);
         return;
     }
-    switch (g.nerdeyim) {
-        case screen::main_menu: ap::tap(g.basla_buton.get()); break;
+    switch (g.common.nerdeyim) {
+        case screen::main_menu: ap::tap(g.aragui.basla_buton.get()); break;
         case screen::village_select: choose_village(); break;
         case screen::level:
             if (g_run.playing != 0) in_village();

@@ -56,23 +56,23 @@ void settle() {
 // The level's enemies were cleared (and maybe new ones spawned) since the last tick.
 bool list_replaced() {
     const GameState& g = game_state;
-    if (g.total_enemy_for_count < g_seen) return true;
-    return g_seen > 0 && g.enemys.get(g_seen).get() != g_last_seen;
+    if (g.enemy.total_enemy_for_count < g_seen) return true;
+    return g_seen > 0 && g.enemy.enemys.get(g_seen).get() != g_last_seen;
 }
 
 int path_nodes(int yol) {
     const GameState& g = game_state;
-    return yol == GameState::yesil ? g.total_node_green : g.total_node_red;
+    return yol == GameState::yesil ? g.editor.total_node_green : g.editor.total_node_red;
 }
 
 void take_new() {
     GameState& g = game_state;
-    for (int i = g_seen + 1; i <= g.total_enemy_for_count; ++i) {
-        EnemyRef e = g.enemys.get(i);
+    for (int i = g_seen + 1; i <= g.enemy.total_enemy_for_count; ++i) {
+        EnemyRef e = g.enemy.enemys.get(i);
         if (e) g_watched.push_back({e, path_nodes(e->yol), e->health, eng::clock().now()});
     }
-    g_seen = g.total_enemy_for_count;
-    g_last_seen = g.enemys.get(g_seen).get();
+    g_seen = g.enemy.total_enemy_for_count;
+    g_last_seen = g.enemy.enemys.get(g_seen).get();
 }
 
 }  // namespace

@@ -83,13 +83,13 @@ constexpr int kPlanSteps = 24;       // boosts looked ahead in one weapon's plan
 // boosts and their prices, and shots per second at one enemy in range.
 struct KindInfo {
     int tur;
-    ShopButtonRef GameState::*button;
+    ShopButtonRef GameState::IcGuiState::*button;
     bool crowd;  // the shot hurts a crowd (the grenade's blast)
     int price, power, max_power, artirma, menzil_price, power_price;
     double rate;
 };
 
-KindInfo kind_from_table(int tur, ShopButtonRef GameState::*button, bool crowd) {
+KindInfo kind_from_table(int tur, ShopButtonRef GameState::IcGuiState::*button, bool crowd) {
     const WeaponKind& w = weapon_kind(tur);
     const double scans_per_second = 1000.0 / tun::scan_ms;
     return {tur,         button,    crowd,          w.price,       w.power,
@@ -97,9 +97,9 @@ KindInfo kind_from_table(int tur, ShopButtonRef GameState::*button, bool crowd) 
 }
 
 const KindInfo kKinds[] = {
-    kind_from_table(GameState::tufek, &GameState::add_tufek, false),
-    kind_from_table(GameState::rpg, &GameState::add_rpg, false),
-    kind_from_table(GameState::bomba, &GameState::add_bomba, true),
+    kind_from_table(GameState::tufek, &GameState::IcGuiState::add_tufek, false),
+    kind_from_table(GameState::rpg, &GameState::IcGuiState::add_rpg, false),
+    kind_from_table(GameState::bomba, &GameState::IcGuiState::add_bomba, true),
 };
 
 const KindInfo* kind_info(int tur) {
@@ -301,14 +301,14 @@ std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool
 void village_build(Village& v) {
     const GameState& g = game_state;
     v = Village{};
-    v.mapno = g.mapno;
-    v.roads[0] = road_of(g.node_red, g.total_node_red);
-    v.roads[1] = road_of(g.node_green, g.total_node_green);
-    for (int i = 1; i <= g.total_place_red; ++i)
-        if (ImageRef a = g.place_red.get(i))
+    v.mapno = g.common.mapno;
+    v.roads[0] = road_of(g.editor.node_red, g.editor.total_node_red);
+    v.roads[1] = road_of(g.editor.node_green, g.editor.total_node_green);
+    for (int i = 1; i <= g.editor.total_place_red; ++i)
+        if (ImageRef a = g.editor.place_red.get(i))
             for (const Spot& s : area_spots(v, *a, false)) v.gun_spots.push_back(s);
-    for (int i = 1; i <= g.total_place_green; ++i)
-        if (ImageRef a = g.place_green.get(i))
+    for (int i = 1; i <= g.editor.total_place_green; ++i)
+        if (ImageRef a = g.editor.place_green.get(i))
             for (const Spot& s : area_spots(v, *a, true)) v.mine_spots.push_back(s);
 }
 
@@ -378,11 +378,11 @@ double sure(const Damage& d, int road, bool fast, double z, double crowd) {
 }
 double sure(const Damage& d, int road, bool fast) { return sure(d, road, fast, g_mind.z, g_mind.crowd); }
 
-int first_attack() { return tun::attacks_per_village * (game_state.mapno - 1) + 1; }
-int last_attack() { return tun::attacks_per_village * game_state.mapno; }
+int first_attack() { return tun::attacks_per_village * (game_state.common.mapno - 1) + 1; }
+int last_attack() { return tun::attacks_per_village * game_state.common.mapno; }
 int current_attack() {
     const GameState& g = game_state;
-    return g.saldiri_basladi == 1 ? std::max(g.saldirino, first_attack()) : first_attack();
+    return g.common.saldiri_basladi == 1 ? std::max(g.common.saldirino, first_attack()) : first_attack();
 }
 
 void add_to(std::vector<Group>& gs, int road, double health, bool fast, int batch) {
@@ -464,8 +464,8 @@ const Cover& cover_of(const Weapon& w) {
 std::vector<Placed> placed_guns() {
     std::vector<Placed> out;
     GameState& g = game_state;
-    for (int i = 1; i <= g.toplam_silah; ++i) {
-        WeaponRef w = g.silahlar.get(i);
+    for (int i = 1; i <= g.ic_gui.toplam_silah; ++i) {
+        WeaponRef w = g.ic_gui.silahlar.get(i);
         if (!w || w->removed()) continue;
         const KindInfo* k = kind_info(w->tur);
         if (!k) continue;
@@ -478,9 +478,9 @@ std::vector<Placed> placed_guns() {
 
 bool spot_taken(double x, double y, double spacing) {
     const GameState& g = game_state;
-    const int last = std::min(g.toplam_silah, g.silahlar.last());
+    const int last = std::min(g.ic_gui.toplam_silah, g.ic_gui.silahlar.last());
     for (int i = 1; i <= last; ++i) {
-        const Weapon* w = g.silahlar.data()[i].get();
+        const Weapon* w = g.ic_gui.silahlar.data()[i].get();
         if (w && w->visible && std::fabs(w->selfx - x) < spacing && std::fabs(w->selfy - y) < spacing)
             return true;
     }
@@ -566,7 +566,7 @@ void consider(Options& all, const Option& o) {
     if (o.value > 0) all.push_back(o);
 }
 
-double budget_now(double least) { return std::max<double>(least, game_state.total_money); }
+double budget_now(double least) { return std::max<double>(least, game_state.common.total_money); }
 
 void upgrade_options(const Situation& s, Options& all) {
     for (const Placed& pl : s.placed) {
@@ -585,7 +585,7 @@ void upgrade_options(const Situation& s, Options& all) {
 
 bool shop_open_for(const KindInfo& k) {
     const GameState& g = game_state;
-    return !(g.mapno == 1 && g.tutorial_tamamlandi == 0 && k.tur != GameState::tufek);
+    return !(g.common.mapno == 1 && g.editor.tutorial_tamamlandi == 0 && k.tur != GameState::tufek);
 }
 
 bool refused(const Spot& s);
@@ -612,7 +612,7 @@ int road_of(const Enemy& e) { return e.yol == GameState::yesil ? 1 : 0; }
 
 double progress(const Enemy& e) {
     const GameState& g = game_state;
-    const int n = e.yol == GameState::yesil ? g.total_node_green : g.total_node_red;
+    const int n = e.yol == GameState::yesil ? g.editor.total_node_green : g.editor.total_node_red;
     return std::clamp((e.node_num - 1.0) / (n + 1.0), 0.0, 1.0);
 }
 
@@ -631,7 +631,7 @@ double blast_value(const Enemy& e, const Damage& d, double power) {
 
 void mine_options(const Situation& s, Options& all) {
     const GameState& g = game_state;
-    if (g.saldiri_basladi == 0 || (g.mapno == 1 && g.tutorial_tamamlandi == 0)) return;
+    if (g.common.saldiri_basladi == 0 || (g.common.mapno == 1 && g.editor.tutorial_tamamlandi == 0)) return;
     for (const Spot& sp : g_mind.v.mine_spots) {
         if (spot_taken(sp.hx, sp.hy, kMineTrigger) || refused(sp)) continue;
         double gain = 0;
@@ -678,21 +678,21 @@ void care_update() {
 // Makes w the panel's weapon (a touch on it) unless it already is.
 bool select(const WeaponRef& w) {
     const GameState& g = game_state;
-    if (g.last_gun == w && g.temp_gun_exist == 1) return true;
-    return tap(w.get()) && g.last_gun == w && g.temp_gun_exist == 1;
+    if (g.ic_gui.last_gun == w && g.ic_gui.temp_gun_exist == 1) return true;
+    return tap(w.get()) && g.ic_gui.last_gun == w && g.ic_gui.temp_gun_exist == 1;
 }
 
 bool boost(const WeaponRef& w, bool range) {
     if (!select(w)) return false;
-    const UpgradePanel& p = game_state.temp_gun;
+    const UpgradePanel& p = game_state.ic_gui.temp_gun;
     return tap(range ? p.but1.get() : p.but2.get());
 }
 
 // Drags b onto the spot; a spot that refuses the drop is not tried again in this entry.
 bool place(const ShopButtonRef& b, const Spot& s) {
-    const int before = game_state.toplam_silah;
+    const int before = game_state.ic_gui.toplam_silah;
     if (!b || !drag_button(*b, s.tx, s.ty)) return false;
-    if (game_state.toplam_silah > before) return true;
+    if (game_state.ic_gui.toplam_silah > before) return true;
     g_mind.refused.push_back(&s);
     return false;
 }
@@ -701,20 +701,20 @@ bool refused(const Spot& s) {
     return std::find(g_mind.refused.begin(), g_mind.refused.end(), &s) != g_mind.refused.end();
 }
 
-bool exchange() { return game_state.toplam_elmas >= 1 && tap(game_state.add_money_but.get()); }
+bool exchange() { return game_state.common.toplam_elmas >= 1 && tap(game_state.ic_gui.add_money_but.get()); }
 
 bool perform(const Option& o) {
     switch (o.act) {
         case Act::Range: return boost(o.w, true);
         case Act::Power: return boost(o.w, false);
-        case Act::Buy: return place(game_state.*(o.kind->button), *o.spot);
-        case Act::Mine: return place(game_state.add_mayin, *o.spot);
+        case Act::Buy: return place(game_state.ic_gui.*(o.kind->button), *o.spot);
+        case Act::Mine: return place(game_state.ic_gui.add_mayin, *o.spot);
     }
     return false;
 }
 
 bool affordable(const Option& o) {
-    const int money = game_state.total_money;
+    const int money = game_state.common.total_money;
     // A weapon needs more money than its price; a boost can take the last coin.
     return (o.act == Act::Buy || o.act == Act::Mine) ? money > o.cost : money >= o.cost;
 }
@@ -746,8 +746,9 @@ void trace(const char* what, const Option* o, const Damage& d) {
     std::fprintf(stderr,
                  "autoplay: t=%.0f v=%d a=%d money=%d elmas=%d life=%d D=(%.0f,%.0f) sure=(%.0f,%.0f) z=%.2f "
                  "crowd=%.2f %s",
-                 eng::clock().now(), g.mapno, g.attack_no, g.total_money, g.toplam_elmas, g.total_life,
-                 d.mean[0], d.mean[1], sure(d, 0, false), sure(d, 1, false), g_mind.z, g_mind.crowd, what);
+                 eng::clock().now(), g.common.mapno, g.common.attack_no, g.common.total_money,
+                 g.common.toplam_elmas, g.common.total_life, d.mean[0], d.mean[1], sure(d, 0, false),
+                 sure(d, 1, false), g_mind.z, g_mind.crowd, what);
     if (o)
         std::fprintf(stderr, " %s kind=%d cost=%d value=%.3f at=(%.0f,%.0f)", act_name(o->act),
                      o->kind ? o->kind->tur : 4, o->cost, o->value, o->spot ? o->spot->hx : o->w->selfx,
@@ -759,14 +760,15 @@ void trace(const char* what, const Option* o, const Damage& d) {
 
 bool strike_available() {
     const GameState& g = game_state;
-    return g.mapno >= 1 && g.mapno <= tun::villages && g.air_call[static_cast<std::size_t>(g.mapno)] == 0;
+    return g.common.mapno >= 1 && g.common.mapno <= tun::villages &&
+           g.enemy.air_call[static_cast<std::size_t>(g.common.mapno)] == 0;
 }
 
 // Calls the strike when enemies the guns will not finish are getting through, or when a
 // strike about to be renewed (in attacks 5 and 10) would otherwise go unused.
 bool strike_wanted(const Damage& d) {
     const GameState& g = game_state;
-    if (g.saldiri_basladi == 0 || !strike_available()) return false;
+    if (g.common.saldiri_basladi == 0 || !strike_available()) return false;
     int threat = 0, late = 0;
     const int live = static_cast<int>(in_play_count());
     for (std::size_t i = 0; i < in_play_count(); ++i) {
@@ -775,10 +777,10 @@ bool strike_wanted(const Damage& d) {
         if (p >= 0.5) ++late;
         if (p >= 0.35 && e.health > damage_left(e, d)) ++threat;
     }
-    const int lives = g.total_life;
+    const int lives = g.common.total_life;
     const int enough = lives >= 7 ? 5 : lives >= 4 ? 3 : 1;
     if (threat >= enough || late >= 15) return true;
-    const bool last_chance = g.attack_no == 5 || g.attack_no == 10;
+    const bool last_chance = g.common.attack_no == 5 || g.common.attack_no == 10;
     return last_chance && late >= 6 && live >= 10;
 }
 
@@ -790,14 +792,14 @@ bool strike_wanted(const Damage& d) {
 // range raised, the power raised. True when a move was made (or must wait).
 bool tutorial_step(const Situation& s) {
     GameState& g = game_state;
-    if (g.mapno != 1 || g.saldiri_basladi == 1) return false;
-    if (g.tuto_silah_yerlestirildi == 0) {
+    if (g.common.mapno != 1 || g.common.saldiri_basladi == 1) return false;
+    if (g.editor.tuto_silah_yerlestirildi == 0) {
         Options all;
         buy_options(s, all);
         if (const Option* best = best_of(all, false)) perform(*best);
         return true;
     }
-    if (g.tuto_elmasa_dokundu == 0 && g.toplam_elmas >= 1) {
+    if (g.editor.tuto_elmasa_dokundu == 0 && g.common.toplam_elmas >= 1) {
         exchange();
         return true;
     }
@@ -805,11 +807,11 @@ bool tutorial_step(const Situation& s) {
     for (const Placed& p : s.placed)
         if (p.kind->tur == GameState::tufek) gun = p.w;
     if (!gun) return false;
-    if (g.tuto_menzil_artirildi == 0) {
+    if (g.editor.tuto_menzil_artirildi == 0) {
         boost(gun, true);
         return true;
     }
-    if (g.tuto_power_artirildi == 0 && g.total_money >= gun->power_price) {
+    if (g.editor.tuto_power_artirildi == 0 && g.common.total_money >= gun->power_price) {
         boost(gun, false);
         return true;
     }
@@ -826,9 +828,9 @@ bool tutorial_step(const Situation& s) {
 Damage placed_damage() {
     const GameState& g = game_state;
     Damage d;
-    const int last = std::min(g.toplam_silah, g.silahlar.last());
+    const int last = std::min(g.ic_gui.toplam_silah, g.ic_gui.silahlar.last());
     for (int i = 1; i <= last; ++i) {
-        const Weapon* w = g.silahlar.data()[i].get();
+        const Weapon* w = g.ic_gui.silahlar.data()[i].get();
         if (!w || w->removed()) continue;
         const KindInfo* k = kind_info(w->tur);
         if (!k) continue;
@@ -903,8 +905,8 @@ bool spend(const Situation& s) {
 // Nothing was bought at the last decision and nothing has changed that could alter it.
 bool decision_can_wait(double now) {
     const GameState& g = game_state;
-    if (now >= g_mind.next_decision || g.toplam_silah != g_mind.resume_weapons) return false;
-    return g_mind.resume_money == 0 || g.total_money < g_mind.resume_money;
+    if (now >= g_mind.next_decision || g.ic_gui.toplam_silah != g_mind.resume_weapons) return false;
+    return g_mind.resume_money == 0 || g.common.total_money < g_mind.resume_money;
 }
 
 }  // namespace
@@ -915,7 +917,7 @@ void tactics_enter() { g_mind.fresh = true; }
 
 void tactics_step() {
     GameState& g = game_state;
-    if (g.mapno < 1 || g.mapno > tun::villages) return;
+    if (g.common.mapno < 1 || g.common.mapno > tun::villages) return;
     if (g_mind.fresh) {
         // A village entered (or entered again): learn its roads and areas.
         village_build(g_mind.v);
@@ -924,7 +926,7 @@ void tactics_step() {
         g_mind.covers.clear();
         g_mind.next_decision = 0;
     }
-    if (g.bolum_tamamlandi == 1) return;  // the village is won; the next one loads soon
+    if (g.common.bolum_tamamlandi == 1) return;  // the village is won; the next one loads soon
     care_update();
     const double now = eng::clock().now();
 
@@ -932,10 +934,10 @@ void tactics_step() {
     s.d = placed_damage();
     if (strike_wanted(s.d)) {
         trace("air strike", nullptr, s.d);
-        tap(g.icayar_anapan5.get());
+        tap(g.ic_gui.icayar_anapan5.get());
         return;
     }
-    if (g.mapno == 1 && g.saldiri_basladi == 0) {
+    if (g.common.mapno == 1 && g.common.saldiri_basladi == 0) {
         list_weapons(s);
         look_ahead(s);
         if (tutorial_step(s)) return;
@@ -943,18 +945,18 @@ void tactics_step() {
     if (decision_can_wait(now)) return;
     list_weapons(s);
     look_ahead(s);
-    if (g.saldiri_basladi == 1) crowd_update();
+    if (g.common.saldiri_basladi == 1) crowd_update();
     if (spend(s)) {
         g_mind.next_decision = 0;  // decide again at the next tick
         return;
     }
-    if (g.saldiri_basladi == 0) {
+    if (g.common.saldiri_basladi == 0) {
         trace("start", nullptr, s.d);
-        tap(g.basla_buton2.get());
+        tap(g.ic_gui.basla_buton2.get());
         return;
     }
     g_mind.next_decision = now + kRethinkMs;
-    g_mind.resume_weapons = g.toplam_silah;
+    g_mind.resume_weapons = g.ic_gui.toplam_silah;
 }
 
 }  // namespace ap

@@ -67,16 +67,16 @@ ImageRef pan_create(const std::string& file, double w, double h) {
 
 void show_screen(screen::Id to) {
     GameState& g = game_state;
-    g.icgruplar->visible = to == screen::level;
-    g.aragrup->visible = to == screen::village_select;
-    g.ilkgrup->visible = to == screen::main_menu;
-    g.creditsgrup->visible = to == screen::credits;
-    if (to != screen::level) g.suregrup->visible = false;
-    g.nerdeyim = to;
+    g.common.icgruplar->visible = to == screen::level;
+    g.common.aragrup->visible = to == screen::village_select;
+    g.common.ilkgrup->visible = to == screen::main_menu;
+    g.common.creditsgrup->visible = to == screen::credits;
+    if (to != screen::level) g.common.suregrup->visible = false;
+    g.common.nerdeyim = to;
 }
 
 void my_sndplay(eng::SoundId s, int channel) {
-    if (game_state.sesler_acik == 1) eng::mixer().play(s, eng::fixed_channel(channel), 0);
+    if (game_state.common.sesler_acik == 1) eng::mixer().play(s, eng::fixed_channel(channel), 0);
 }
 
 int counter_add(int value, int delta) {

@@ -36,15 +36,15 @@ bool profile_unreadable() { return g_file.read && g_file.status == eng::Device::
 std::vector<int*> profile_fields() {
     GameState& g = game_state;
     // Grow both lists to their full size first: the addresses taken below must stay valid.
-    g.acilanbolumler[12];
-    g.map_score[12];
+    g.common.acilanbolumler[12];
+    g.common.map_score[12];
     std::vector<int*> f;
-    f.push_back(&g.toplam_elmas);
-    for (int i = 1; i <= 12; ++i) f.push_back(&g.acilanbolumler[i]);
-    for (int i = 1; i <= 12; ++i) f.push_back(&g.map_score[i]);
-    f.push_back(&g.sesler_acik);
-    f.push_back(&g.muzikler_acik);
-    f.push_back(&g.face_publish_edildi);
+    f.push_back(&g.common.toplam_elmas);
+    for (int i = 1; i <= 12; ++i) f.push_back(&g.common.acilanbolumler[i]);
+    for (int i = 1; i <= 12; ++i) f.push_back(&g.common.map_score[i]);
+    f.push_back(&g.common.sesler_acik);
+    f.push_back(&g.common.muzikler_acik);
+    f.push_back(&g.common.face_publish_edildi);
     return f;
 }
 
@@ -171,7 +171,7 @@ void dosya_oku() {
     const bool intact = g_file.status == eng::Device::Read::Ok && profile_parse(text, values);
     const std::vector<int*> fields = profile_fields();
     for (std::size_t i = 0; i < values.size(); ++i) *fields[i] = values[i];
-    game_state.acilanbolumler[1] = 1;
+    game_state.common.acilanbolumler[1] = 1;
     if (!intact && !g_damage_said) {
         console("profil.txt is damaged: its unreadable values were left as they were");
         g_damage_said = true;

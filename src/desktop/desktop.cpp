@@ -19,10 +19,10 @@ void window_focus(bool gained) {
     if (gained) return;
     put_back();
     const GameState& g = game_state;
-    if (g.nerdeyim != screen::level || g.pause != 0 || g.areyousurepan_acik != 0) return;
+    if (g.common.nerdeyim != screen::level || g.common.pause != 0 || g.level.areyousurepan_acik != 0) return;
     // The shown one of the pair: in the state the design leaves after YES the play button
     // shows while the game runs, and touching it pauses.
-    if (!press(g.node_pause.get())) press(g.node_play.get());
+    if (!press(g.level.node_pause.get())) press(g.level.node_play.get());
 }
 
 void pointer_moved(double x, double y) { pick_follow(x, y); }

@@ -16,8 +16,9 @@ constexpr HelpLine kLines[] = {
     {row::help_key_start, row::help_do_start},       {row::help_key_air, row::help_do_air},
     {row::help_key_exchange, row::help_do_exchange}, {row::help_key_boost, row::help_do_boost},
     {row::help_key_pick, row::help_do_pick},         {row::help_key_putback, row::help_do_putback},
-    {row::help_key_next, row::help_do_next},         {row::help_key_help, row::help_do_help},
-    {row::help_key_back, row::help_do_back},         {row::help_key_full, row::help_do_full},
+    {row::help_key_next, row::help_do_next},         {row::help_key_panel, row::help_do_panel},
+    {row::help_key_help, row::help_do_help},         {row::help_key_back, row::help_do_back},
+    {row::help_key_full, row::help_do_full},
 };
 
 }  // namespace
@@ -28,7 +29,8 @@ void help_build(GroupRef& top) {
     top->add(l.help);
     const int n = static_cast<int>(sizeof kLines / sizeof kLines[0]);
     const double h = kTop * 2 + kLine * (n + 4);
-    const double x = (game_state.screen_sizex - help_w) / 2, y = (game_state.screen_sizey - h) / 2;
+    const double x = (game_state.common.screen_sizex - help_w) / 2,
+                 y = (game_state.common.screen_sizey - h) / 2;
     rect(l.help, x, y, help_w, h, 0.04f, 0.04f, 0.08f, 0.92);
     text(l.help, strler[row::help_title], x + kKeysX, y + kTop, 1, 0.5f, 0, 22);
     for (int i = 0; i < n; ++i) {

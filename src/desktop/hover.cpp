@@ -54,7 +54,7 @@ const std::string& kind_name(int tur) {
 // Seconds between two shots at one enemy in range, on average: one roll in N every scan.
 double fire_interval_s(int tur) {
     const int base = weapon_kind(tur).chance;
-    const int n = game_state.global_speed == 0.5 ? base / 2 : base;
+    const int n = game_state.common.global_speed == 0.5 ? base / 2 : base;
     return n * tun::scan_ms / 1000;
 }
 
@@ -106,8 +106,8 @@ void tooltip_show(const std::string& s) {
     l.tip_text->set_text(s);
     const double w = l.tip_text->width() + 2 * tip_pad, h = l.tip_text->height() + 2 * tip_pad;
     double x = p.x + tip_dx, y = p.y + tip_dy;
-    if (x + w > game_state.screen_sizex) x = p.x - tip_dx / 2 - w;
-    if (y + h > game_state.screen_sizey) y = p.y - tip_dy / 2 - h;
+    if (x + w > game_state.common.screen_sizex) x = p.x - tip_dx / 2 - w;
+    if (y + h > game_state.common.screen_sizey) y = p.y - tip_dy / 2 - h;
     x = std::max(0.0, x);
     y = std::max(0.0, y);
     l.tip_back->x = x;
@@ -128,45 +128,45 @@ std::string hover_name(const eng::DisplayObject* o) {
     const GameState& g = game_state;
     if (!o) return "";
     const std::pair<const eng::DisplayObject*, const char*> named[] = {
-        {g.node_pause.get(), "node_pause"},
-        {g.node_play.get(), "node_play"},
-        {g.node_speed1.get(), "node_speed1"},
-        {g.node_speed2.get(), "node_speed2"},
-        {g.node_back.get(), "node_back"},
-        {g.yes_button.get(), "yes_button"},
-        {g.no_button.get(), "no_button"},
-        {g.add_tufek.get(), "add_tufek"},
-        {g.add_rpg.get(), "add_rpg"},
-        {g.add_bomba.get(), "add_bomba"},
-        {g.add_mayin.get(), "add_mayin"},
-        {g.add_money_but.get(), "add_money_but"},
-        {g.basla_buton2.get(), "basla_buton2"},
-        {g.icayar_anapan5.get(), "icayar_anapan5"},
-        {g.icayar_anapan6.get(), "icayar_anapan6"},
-        {g.tirednes_pan.get(), "tirednes_pan"},
-        {g.temp_gun.but1.get(), "but1"},
-        {g.temp_gun.but2.get(), "but2"},
-        {g.basla_buton.get(), "basla_buton"},
-        {g.credits_buton.get(), "credits_buton"},
-        {g.oyver_buton.get(), "oyver_buton"},
-        {g.face_buton.get(), "face_buton"},
-        {g.gozat_buton.get(), "gozat_buton"},
-        {g.ses_kapat.get(), "ses_kapat"},
-        {g.ses_ac.get(), "ses_ac"},
-        {g.muzik_kapat.get(), "muzik_kapat"},
-        {g.muzik_ac.get(), "muzik_ac"},
-        {g.node_back2.get(), "node_back2"},
-        {g.node_back4.get(), "node_back4"},
-        {g.current_area.get(), "current_area"},
+        {g.level.node_pause.get(), "node_pause"},
+        {g.level.node_play.get(), "node_play"},
+        {g.level.node_speed1.get(), "node_speed1"},
+        {g.level.node_speed2.get(), "node_speed2"},
+        {g.level.node_back.get(), "node_back"},
+        {g.level.yes_button.get(), "yes_button"},
+        {g.level.no_button.get(), "no_button"},
+        {g.ic_gui.add_tufek.get(), "add_tufek"},
+        {g.ic_gui.add_rpg.get(), "add_rpg"},
+        {g.ic_gui.add_bomba.get(), "add_bomba"},
+        {g.ic_gui.add_mayin.get(), "add_mayin"},
+        {g.ic_gui.add_money_but.get(), "add_money_but"},
+        {g.ic_gui.basla_buton2.get(), "basla_buton2"},
+        {g.ic_gui.icayar_anapan5.get(), "icayar_anapan5"},
+        {g.ic_gui.icayar_anapan6.get(), "icayar_anapan6"},
+        {g.view.tirednes_pan.get(), "tirednes_pan"},
+        {g.ic_gui.temp_gun.but1.get(), "but1"},
+        {g.ic_gui.temp_gun.but2.get(), "but2"},
+        {g.aragui.basla_buton.get(), "basla_buton"},
+        {g.aragui.credits_buton.get(), "credits_buton"},
+        {g.aragui.oyver_buton.get(), "oyver_buton"},
+        {g.aragui.face_buton.get(), "face_buton"},
+        {g.aragui.gozat_buton.get(), "gozat_buton"},
+        {g.aragui.ses_kapat.get(), "ses_kapat"},
+        {g.aragui.ses_ac.get(), "ses_ac"},
+        {g.aragui.muzik_kapat.get(), "muzik_kapat"},
+        {g.aragui.muzik_ac.get(), "muzik_ac"},
+        {g.aragui.node_back2.get(), "node_back2"},
+        {g.aragui.node_back4.get(), "node_back4"},
+        {g.editor.current_area.get(), "current_area"},
     };
     for (const auto& n : named)
         if (n.first == o) return n.second;
-    for (int i = 1; i <= g.toplam_silah; ++i)
-        if (is(o, g.silahlar.get(i))) return indexed("silahlar", i);
-    for (int i = 1; i <= g.maplar_onizleme.last(); ++i)
-        if (is(o, g.maplar_onizleme.get(i))) return indexed("maplar_onizleme", i);
-    for (int i = 1; i <= g.editor_palette.last(); ++i)
-        if (is(o, g.editor_palette.get(i))) return indexed("editor_palette", i);
+    for (int i = 1; i <= g.ic_gui.toplam_silah; ++i)
+        if (is(o, g.ic_gui.silahlar.get(i))) return indexed("silahlar", i);
+    for (int i = 1; i <= g.view.maplar_onizleme.last(); ++i)
+        if (is(o, g.view.maplar_onizleme.get(i))) return indexed("maplar_onizleme", i);
+    for (int i = 1; i <= g.editor.editor_palette.last(); ++i)
+        if (is(o, g.editor.editor_palette.get(i))) return indexed("editor_palette", i);
     return o->name.empty() ? "object" : o->name;
 }
 

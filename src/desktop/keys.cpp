@@ -17,10 +17,10 @@ namespace {
 ShopButton* shop_button(int tur) {
     GameState& g = game_state;
     switch (tur) {
-        case GameState::tufek: return g.add_tufek.get();
-        case GameState::rpg: return g.add_rpg.get();
-        case GameState::bomba: return g.add_bomba.get();
-        case GameState::mayin: return g.add_mayin.get();
+        case GameState::tufek: return g.ic_gui.add_tufek.get();
+        case GameState::rpg: return g.ic_gui.add_rpg.get();
+        case GameState::bomba: return g.ic_gui.add_bomba.get();
+        case GameState::mayin: return g.ic_gui.add_mayin.get();
         default: return nullptr;
     }
 }
@@ -52,16 +52,21 @@ bool press_pair(const ImageRef& a, const ImageRef& b) { return press(a.get()) ||
 
 bool key_down(const std::string& k) {
     GameState& g = game_state;
-    if (k == "space" || k == "p") return press_pair(g.node_pause, g.node_play);
-    if (k == "f") return press_pair(g.node_speed1, g.node_speed2);
-    if (k == "return" || k == "keypad enter") return press(g.basla_buton2.get());
-    if (k == "a") return press(g.icayar_anapan5.get());
-    if (k == "e") return press(g.add_money_but.get());
+    if (k == "space" || k == "p") return press_pair(g.level.node_pause, g.level.node_play);
+    if (k == "f") return press_pair(g.level.node_speed1, g.level.node_speed2);
+    if (k == "return" || k == "keypad enter") return press(g.ic_gui.basla_buton2.get());
+    // The exit panel's two buttons, in either language (only while the panel shows).
+    if (k == "y") return press(g.level.yes_button.get());
+    if (k == "n") return press(g.level.no_button.get());
+    if (k == "a") return press(g.ic_gui.icayar_anapan5.get());
+    if (k == "e") return press(g.ic_gui.add_money_but.get());
     if (k == "r" || k == "u") {
-        if (g.temp_gun_exist != 1) return false;
-        return press(k == "r" ? g.temp_gun.but1.get() : g.temp_gun.but2.get());
+        if (g.ic_gui.temp_gun_exist != 1) return false;
+        return press(k == "r" ? g.ic_gui.temp_gun.but1.get() : g.ic_gui.temp_gun.but2.get());
     }
     if (k.size() == 1 && k[0] >= '1' && k[0] <= '4') {
+        // With the path editor present, 1 to 3 are its keys alone (areas, saving).
+        if (g.editor.editor_ac == 1 && k[0] != '4') return false;
         pick(k[0] - '0');
         return true;
     }
@@ -121,7 +126,7 @@ void pick_follow(double x, double y) {
 void put_back() {
     ShopButton* b = picked_button();
     if (!b) return;
-    const double x = game_state.shop_homex + b->offx, y = game_state.shop_homey + b->offy;
+    const double x = game_state.ic_gui.shop_homex + b->offx, y = game_state.ic_gui.shop_homey + b->offy;
     eng::Input& input = eng::engine().input;
     input.send(b, eng::Phase::Moved, x, y);
     input.send(b, eng::Phase::Ended, x, y);

@@ -66,8 +66,8 @@ void panel_fill(int n, const std::vector<NextAttackGroup>& groups) {
 bool pointer_on_counter() {
     const GameState& g = game_state;
     const eng::Pointer& p = eng::engine().input.pointer();
-    if (!p.known || !g.icayar_anapan3 || !g.icayar_anapan3->world_visible()) return false;
-    return g.icayar_anapan3->bounds().contains(p.x, p.y);
+    if (!p.known || !g.ic_gui.icayar_anapan3 || !g.ic_gui.icayar_anapan3->world_visible()) return false;
+    return g.ic_gui.icayar_anapan3->bounds().contains(p.x, p.y);
 }
 
 bool wanted() {
@@ -78,8 +78,10 @@ bool wanted() {
     if (on && !l.over_counter) l.counter_since = now;
     l.over_counter = on;
     const bool resting = on && now - l.counter_since >= rest_ms;
-    const bool in_level = g.nerdeyim == screen::level && g.icgruplar && g.icgruplar->visible;
-    const bool exit_panel = g.areyousurepan_acik == 1 || (g.suregrup && g.suregrup->visible);
+    const bool in_level =
+        g.common.nerdeyim == screen::level && g.common.icgruplar && g.common.icgruplar->visible;
+    const bool exit_panel =
+        g.level.areyousurepan_acik == 1 || (g.common.suregrup && g.common.suregrup->visible);
     return (l.next_toggled || resting) && in_level && !exit_panel;
 }
 
@@ -87,11 +89,13 @@ bool wanted() {
 
 int next_attack_number() {
     const GameState& g = game_state;
-    if (g.nerdeyim != screen::level || g.mapno < 1 || g.mapno > tun::villages) return 0;
-    const int first = tun::attacks_per_village * (g.mapno - 1) + 1;
-    if (g.saldiri_basladi == 0) return first;
-    if (eng::clock().pending(g.attack_timer)) return g.saldirino;  // announced, not yet begun
-    if (g.saldirino >= first && g.saldirino < first + tun::attacks_per_village - 1) return g.saldirino + 1;
+    if (g.common.nerdeyim != screen::level || g.common.mapno < 1 || g.common.mapno > tun::villages) return 0;
+    const int first = tun::attacks_per_village * (g.common.mapno - 1) + 1;
+    if (g.common.saldiri_basladi == 0) return first;
+    if (eng::clock().pending(g.saldirilar.attack_timer))
+        return g.common.saldirino;  // announced, not yet begun
+    if (g.common.saldirino >= first && g.common.saldirino < first + tun::attacks_per_village - 1)
+        return g.common.saldirino + 1;
     return 0;
 }
 
@@ -116,7 +120,7 @@ void next_build() {
     l.next = eng::new_group();
     l.next->name = "next_attack";
     eng::Group& stage = eng::stage();
-    stage.insert(stage.index_of(game_state.icgruplar.get()) + 1, l.next);
+    stage.insert(stage.index_of(game_state.common.icgruplar.get()) + 1, l.next);
     l.next->visible = false;
 }
 

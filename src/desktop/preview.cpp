@@ -49,7 +49,7 @@ void preview_build() {
     l.preview->name = "preview";
     // Over the village, its weapons and its weather, beneath the HUD that carries the button.
     const GameState& g = game_state;
-    g.icgruplar->insert(g.icgruplar->index_of(g.icguigrup.get()), l.preview);
+    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.preview);
     l.preview_fill = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_fill_alpha);
     for (CustomRef& e : l.preview_edges) e = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_edge_alpha);
     l.preview->visible = false;
@@ -58,7 +58,7 @@ void preview_build() {
 void preview_refresh() {
     Layer& l = layer();
     const ShopButton* b = carried();
-    if (!b || game_state.nerdeyim != screen::level) {
+    if (!b || game_state.common.nerdeyim != screen::level) {
         l.preview->visible = false;
         l.preview_now = DesktopPreview{};
         return;

@@ -45,9 +45,9 @@ json color_of(const eng::DisplayObject& o) {
 
 json visible_layers() {
     const GameState& g = game_state;
-    const std::vector<const eng::DisplayObject*> layers = {g.icgruplar.get(),   g.aragrup.get(),
-                                                           g.suregrup.get(),    g.ilkgrup.get(),
-                                                           g.creditsgrup.get(), g.textgrup.get()};
+    const std::vector<const eng::DisplayObject*> layers = {
+        g.common.icgruplar.get(), g.common.aragrup.get(),     g.common.suregrup.get(),
+        g.common.ilkgrup.get(),   g.common.creditsgrup.get(), g.common.textgrup.get()};
     json names = json::array();
     for (const eng::Ref& child : eng::stage().children()) {
         for (const eng::DisplayObject* l : layers)
@@ -59,12 +59,13 @@ json visible_layers() {
 json music_json() {
     json playing = json::array();
     for (int ch : eng::mixer().playing_fixed()) playing.push_back(ch);
-    return json{
-        {"ana_muzik", game_state.ana_muzik}, {"bolum_muzik", game_state.bolum_muzik}, {"playing", playing}};
+    return json{{"ana_muzik", game_state.sesler.ana_muzik},
+                {"bolum_muzik", game_state.sesler.bolum_muzik},
+                {"playing", playing}};
 }
 
 json hand_json() {
-    const ImageRef& h = game_state.hand_icon;
+    const ImageRef& h = game_state.editor.hand_icon;
     if (!h) return nullptr;
     return json{{"visible", h->visible ? 1 : 0},
                 {"x", number(h->x)},
@@ -106,55 +107,55 @@ void desktop_fields(json& s) {
 json state_json() {
     const GameState& g = game_state;
     json s;
-    s["nerdeyim"] = g.nerdeyim;
-    s["areyousurepan_acik"] = g.areyousurepan_acik;
-    s["pause"] = g.pause;
-    s["global_speed"] = number(g.global_speed);
-    s["cihaz_dili"] = g.cihaz_dili;
-    s["mapno"] = g.mapno;
-    s["saldirino"] = g.saldirino;
-    s["attack_no"] = g.attack_no;
-    s["saldiri_basladi"] = g.saldiri_basladi;
-    s["bolum_tamamlandi"] = g.bolum_tamamlandi;
-    s["oyun_bitti"] = g.oyun_bitti;
-    s["total_money"] = g.total_money;
-    s["total_life"] = g.total_life;
-    s["toplam_elmas"] = g.toplam_elmas;
-    s["acilanbolumler"] = list12(g.acilanbolumler);
-    s["map_score"] = list12(g.map_score);
-    s["sesler_acik"] = g.sesler_acik;
-    s["muzikler_acik"] = g.muzikler_acik;
-    s["face_publish_edildi"] = g.face_publish_edildi;
+    s["nerdeyim"] = g.common.nerdeyim;
+    s["areyousurepan_acik"] = g.level.areyousurepan_acik;
+    s["pause"] = g.common.pause;
+    s["global_speed"] = number(g.common.global_speed);
+    s["cihaz_dili"] = g.common.cihaz_dili;
+    s["mapno"] = g.common.mapno;
+    s["saldirino"] = g.common.saldirino;
+    s["attack_no"] = g.common.attack_no;
+    s["saldiri_basladi"] = g.common.saldiri_basladi;
+    s["bolum_tamamlandi"] = g.common.bolum_tamamlandi;
+    s["oyun_bitti"] = g.common.oyun_bitti;
+    s["total_money"] = g.common.total_money;
+    s["total_life"] = g.common.total_life;
+    s["toplam_elmas"] = g.common.toplam_elmas;
+    s["acilanbolumler"] = list12(g.common.acilanbolumler);
+    s["map_score"] = list12(g.common.map_score);
+    s["sesler_acik"] = g.common.sesler_acik;
+    s["muzikler_acik"] = g.common.muzikler_acik;
+    s["face_publish_edildi"] = g.common.face_publish_edildi;
     json air = json::array();
-    for (int i = 1; i <= 12; ++i) air.push_back(g.air_call[static_cast<std::size_t>(i)]);
+    for (int i = 1; i <= 12; ++i) air.push_back(g.enemy.air_call[static_cast<std::size_t>(i)]);
     s["air_call"] = air;
-    s["toplam_enemy"] = g.toplam_enemy;
-    s["total_enemy_for_count"] = g.total_enemy_for_count;
-    s["toplam_silah"] = g.toplam_silah;
-    s["ses_kanali"] = g.ses_kanali;
-    s["fog_acik"] = g.fog_acik;
-    s["rain_acik"] = g.rain_acik;
-    s["tuto_silah_yerlestirildi"] = g.tuto_silah_yerlestirildi;
-    s["tuto_elmasa_dokundu"] = g.tuto_elmasa_dokundu;
-    s["tuto_menzil_artirildi"] = g.tuto_menzil_artirildi;
-    s["tuto_power_artirildi"] = g.tuto_power_artirildi;
-    s["tutorial_tamamlandi"] = g.tutorial_tamamlandi;
-    s["temp_gun_exist"] = g.temp_gun_exist;
+    s["toplam_enemy"] = g.enemy.toplam_enemy;
+    s["total_enemy_for_count"] = g.enemy.total_enemy_for_count;
+    s["toplam_silah"] = g.ic_gui.toplam_silah;
+    s["ses_kanali"] = g.ic_gui.ses_kanali;
+    s["fog_acik"] = g.fog.fog_acik;
+    s["rain_acik"] = g.rain.rain_acik;
+    s["tuto_silah_yerlestirildi"] = g.editor.tuto_silah_yerlestirildi;
+    s["tuto_elmasa_dokundu"] = g.editor.tuto_elmasa_dokundu;
+    s["tuto_menzil_artirildi"] = g.editor.tuto_menzil_artirildi;
+    s["tuto_power_artirildi"] = g.editor.tuto_power_artirildi;
+    s["tutorial_tamamlandi"] = g.editor.tutorial_tamamlandi;
+    s["temp_gun_exist"] = g.ic_gui.temp_gun_exist;
     s["clock"] = number(eng::clock().now());
     s["visible"] = visible_layers();
-    if (g.lifetext2)
-        s["texts"] = json{{"lifetext2", text_of(g.lifetext2)},
-                          {"attack_text", text_of(g.attack_text)},
-                          {"moneytext2", text_of(g.moneytext2)},
-                          {"elmas", text_of(g.elmas_text)}};
-    s["alpha"] = json{{"ataktext", alpha_of(g.ataktext)},
-                      {"bravotext", alpha_of(g.bravotext)},
-                      {"overtext", alpha_of(g.overtext)},
-                      {"mapbittitext", alpha_of(g.mapbittitext)},
-                      {"basla_text", alpha_of(g.basla_text)}};
-    if (g.hand_icon) s["hand"] = hand_json();
-    if (g.tirednes_pan) s["tiredness"] = number(g.tirednes_pan->xScale);
-    if (g.airtext1) s["airtext1"] = color_of(*g.airtext1);
+    if (g.view.lifetext2)
+        s["texts"] = json{{"lifetext2", text_of(g.view.lifetext2)},
+                          {"attack_text", text_of(g.view.attack_text)},
+                          {"moneytext2", text_of(g.view.moneytext2)},
+                          {"elmas", text_of(g.view.elmas_text)}};
+    s["alpha"] = json{{"ataktext", alpha_of(g.view.ataktext)},
+                      {"bravotext", alpha_of(g.view.bravotext)},
+                      {"overtext", alpha_of(g.view.overtext)},
+                      {"mapbittitext", alpha_of(g.view.mapbittitext)},
+                      {"basla_text", alpha_of(g.ic_gui.basla_text)}};
+    if (g.editor.hand_icon) s["hand"] = hand_json();
+    if (g.view.tirednes_pan) s["tiredness"] = number(g.view.tirednes_pan->xScale);
+    if (g.view.airtext1) s["airtext1"] = color_of(*g.view.airtext1);
     s["music"] = music_json();
     desktop_fields(s);
     return s;
@@ -162,8 +163,8 @@ json state_json() {
 
 json enemies_json() {
     json a = json::array();
-    for (int i = 1; i <= game_state.total_enemy_for_count; ++i) {
-        EnemyRef e = game_state.enemys.get(i);
+    for (int i = 1; i <= game_state.enemy.total_enemy_for_count; ++i) {
+        EnemyRef e = game_state.enemy.enemys.get(i);
         if (!e) {
             a.push_back(nullptr);
             continue;
@@ -183,8 +184,8 @@ json enemies_json() {
 
 json weapons_json() {
     json a = json::array();
-    for (int i = 1; i <= game_state.toplam_silah; ++i) {
-        WeaponRef w = game_state.silahlar.get(i);
+    for (int i = 1; i <= game_state.ic_gui.toplam_silah; ++i) {
+        WeaponRef w = game_state.ic_gui.silahlar.get(i);
         if (!w) {
             a.push_back(nullptr);
             continue;

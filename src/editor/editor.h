@@ -46,7 +46,7 @@ void map_yarat_from(const PathFile& p);
 void place_yukle_from(const PlaceFile& p);
 
 // ---- tutorial ---------------------------------------------------------------------------------
-// The tutorial of village 1 moves the pointing hand (game_state.hand_icon) only; the HUD's
+// The tutorial of village 1 moves the pointing hand (game_state.editor.hand_icon) only; the HUD's
 // controls decide when each step is done. Every hint lasts 25 repeats of 2000 ms, tagged
 // tag::handTrans (the slide) or tag::handTrans2 (the blinks).
 // The level start of village 1: every tutorial flag 0, the hand shown sliding from the

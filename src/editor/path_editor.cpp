@@ -51,9 +51,9 @@ bool MoveEntitys(const eng::TouchEvent& e) { return drag(e); }
 
 bool MoveEntitysFCevre(const eng::TouchEvent& e) {
     GameState& g = game_state;
-    for (List1<ImageRef>* list : {&g.place_red, &g.place_green})
+    for (List1<ImageRef>* list : {&g.editor.place_red, &g.editor.place_green})
         for (int i = 1; i <= list->last(); ++i)
-            if (list->get(i).get() == e.target) g.current_area = list->get(i);
+            if (list->get(i).get() == e.target) g.editor.current_area = list->get(i);
     return drag(e);
 }
 
@@ -65,23 +65,23 @@ void node_add(List1<CircleRef>& list, int& total, double x, double y, float r, f
     CircleRef c = eng::new_circle(x, y, 20);
     c->fill = eng::Color{r, gr, b};
     c->on_touch = MoveEntitys;
-    game_state.nodegrup->insert(1, c);
+    game_state.common.nodegrup->insert(1, c);
     ++total;
     list[total] = c;
 }
 
 void node_yarat(int renk) {
     GameState& g = game_state;
-    if (renk == 1) node_add(g.node_red, g.total_node_red, 640, 500, 1, 0, 0);
-    if (renk == 2) node_add(g.node_green, g.total_node_green, 640, 500, 0, 1, 0);
-    if (renk == 3) node_add(g.node_blue, g.total_node_blue, 640, 100, 0, 0, 1);
+    if (renk == 1) node_add(g.editor.node_red, g.editor.total_node_red, 640, 500, 1, 0, 0);
+    if (renk == 2) node_add(g.editor.node_green, g.editor.total_node_green, 640, 500, 0, 1, 0);
+    if (renk == 3) node_add(g.editor.node_blue, g.editor.total_node_blue, 640, 100, 0, 0, 1);
 }
 
 void palette_circle(double x, float r, float gr, float b, eng::TouchListener on) {
     CircleRef c = eng::new_circle(x, 100, 30);
     c->fill = eng::Color{r, gr, b};
     c->on_touch = std::move(on);
-    game_state.editor_palette[game_state.editor_palette.last() + 1] = c;
+    game_state.editor.editor_palette[game_state.editor.editor_palette.last() + 1] = c;
 }
 
 eng::TouchListener palette_handler(int renk) {
@@ -96,17 +96,17 @@ void area_add(List1<ImageRef>& list, int& total, const char* file) {
     a->on_touch = MoveEntitysFCevre;
     ++total;
     list[total] = a;
-    game_state.current_area = a;
+    game_state.editor.current_area = a;
 }
 
 void sliders_create() {
     GameState& g = game_state;
-    const double left = g.screen_centerx + 50;
-    g.editor_slider1 = eng::new_slider(left, 250, 400, 20, [](double v) {
-        if (game_state.current_area) game_state.current_area->xScale = v / 20;
+    const double left = g.common.screen_centerx + 50;
+    g.editor.editor_slider1 = eng::new_slider(left, 250, 400, 20, [](double v) {
+        if (game_state.editor.current_area) game_state.editor.current_area->xScale = v / 20;
     });
-    g.editor_slider2 = eng::new_slider(left, 350, 400, 0, [](double v) {
-        if (game_state.current_area) game_state.current_area->yScale = v / 20;
+    g.editor.editor_slider2 = eng::new_slider(left, 350, 400, 0, [](double v) {
+        if (game_state.editor.current_area) game_state.editor.current_area->yScale = v / 20;
     });
 }
 
@@ -128,9 +128,9 @@ bool editor_key_handler(const eng::KeyEvent& e) {
     if (e.phase != eng::KeyPhase::Up) return false;
     GameState& g = game_state;
     console("Key '" + e.name + "' was pressed " + eng::key_phase_name(e.phase));
-    if (e.name == "1") area_add(g.place_red, g.total_place_red, "kirmizi.png");
-    if (e.name == "2") area_add(g.place_green, g.total_place_green, "yesil.png");
+    if (e.name == "1") area_add(g.editor.place_red, g.editor.total_place_red, "kirmizi.png");
+    if (e.name == "2") area_add(g.editor.place_green, g.editor.total_place_green, "yesil.png");
     if (e.name == "3") dosya_yaz_place();
-    if (e.name == "5") g.bolum_tamamlandi = 1;
+    if (e.name == "5") g.common.bolum_tamamlandi = 1;
     return false;
 }

@@ -2,7 +2,7 @@
 // through placing a machine gun, exchanging a diamond, raising a range, raising a power
 // and pressing START. The HUD's controls advance it; this file only moves the hand.
 //
-// The hand (game_state.hand_icon) is made by the HUD at start-up; these operations
+// The hand (game_state.editor.hand_icon) is made by the HUD at start-up; these operations
 // change its position and opacity only, never its visibility, except the opening one.
 #include "depot/depot.h"
 #include "editor/editor.h"
@@ -29,7 +29,7 @@ constexpr Point kStartHint{603, 105};     // the START button
 // Blinks the hand at `p`: full opacity at once, fading to 0 over and over, then resting
 // invisible there.
 void blink_at(Point p) {
-    const ImageRef& hand = game_state.hand_icon;
+    const ImageRef& hand = game_state.editor.hand_icon;
     if (!hand) return;
     hand->alpha = 1;
     hand->x = p.x;
@@ -46,14 +46,14 @@ void blink_at(Point p) {
 
 void tutorial_basla_fnc() {
     GameState& g = game_state;
-    g.tuto_silah_yerlestirildi = 0;
-    g.tuto_elmasa_dokundu = 0;
-    g.tuto_menzil_artirildi = 0;
-    g.tuto_power_artirildi = 0;
-    g.tutorial_tamamlandi = 0;
-    if (!g.hand_icon) return;
-    g.hand_icon->visible = true;
-    g.hand_icon->alpha = 1;
+    g.editor.tuto_silah_yerlestirildi = 0;
+    g.editor.tuto_elmasa_dokundu = 0;
+    g.editor.tuto_menzil_artirildi = 0;
+    g.editor.tuto_power_artirildi = 0;
+    g.editor.tutorial_tamamlandi = 0;
+    if (!g.editor.hand_icon) return;
+    g.editor.hand_icon->visible = true;
+    g.editor.hand_icon->alpha = 1;
     // Each repeat starts again from where the hand stands now, the machine-gun button.
     eng::TweenTo to;
     to.x = kDragToX;
@@ -61,7 +61,7 @@ void tutorial_basla_fnc() {
     eng::TweenOptions opt;
     opt.iterations = kHintRepeats;
     opt.tag = tag::handTrans;
-    eng::tweens().to(g.hand_icon, to, kHintMs, opt);
+    eng::tweens().to(g.editor.hand_icon, to, kHintMs, opt);
 }
 
 void tutorial_devam1() { blink_at(kExchangeHint); }

@@ -122,7 +122,7 @@ void fill_nodes(List1<CircleRef>& list, int& total, const std::vector<std::pair<
     for (int i = 1; i <= total; ++i) {
         CircleRef c = eng::new_circle(pts[static_cast<std::size_t>(i - 1)].first,
                                       pts[static_cast<std::size_t>(i - 1)].second, 20);
-        c->alpha = game_state.test_alpha;
+        c->alpha = game_state.editor.test_alpha;
         list[i] = c;
     }
 }
@@ -146,8 +146,8 @@ void build_areas(List1<ImageRef>& list, int& total, const std::vector<PlaceArea>
         img->xScale = a.xs;
         img->yScale = a.ys;
         img->visible = false;
-        img->alpha = game_state.place_alpha;
-        game_state.arkagrup->insert(2, img);
+        img->alpha = game_state.editor.place_alpha;
+        game_state.common.arkagrup->insert(2, img);
         list[i] = img;
     }
 }
@@ -195,22 +195,22 @@ bool parse_place_file(const std::string& text, PlaceFile& out, std::string& erro
 
 void map_yarat_from(const PathFile& p) {
     GameState& g = game_state;
-    g.total_money = tun::start_money;
+    g.common.total_money = tun::start_money;
     money_hesapla();
-    fill_nodes(g.node_red, g.total_node_red, p.red);
-    fill_nodes(g.node_green, g.total_node_green, p.green);
-    fill_nodes(g.node_blue, g.total_node_blue, p.blue);
+    fill_nodes(g.editor.node_red, g.editor.total_node_red, p.red);
+    fill_nodes(g.editor.node_green, g.editor.total_node_green, p.green);
+    fill_nodes(g.editor.node_blue, g.editor.total_node_blue, p.blue);
 }
 
 void place_yukle_from(const PlaceFile& p) {
     GameState& g = game_state;
-    remove_areas(g.place_red, g.total_place_red);
-    remove_areas(g.place_green, g.total_place_green);
-    g.total_place_red = 0;
-    g.total_place_green = 0;
-    build_areas(g.place_red, g.total_place_red, p.weapon, "kirmizi.png");
-    build_areas(g.place_green, g.total_place_green, p.mine, "yesil.png");
-    g.bolum_tamamlandi = 0;
+    remove_areas(g.editor.place_red, g.editor.total_place_red);
+    remove_areas(g.editor.place_green, g.editor.total_place_green);
+    g.editor.total_place_red = 0;
+    g.editor.total_place_green = 0;
+    build_areas(g.editor.place_red, g.editor.total_place_red, p.weapon, "kirmizi.png");
+    build_areas(g.editor.place_green, g.editor.total_place_green, p.mine, "yesil.png");
+    g.common.bolum_tamamlandi = 0;
 }
 
 bool read_path_file(const std::string& file, PathFile& out, std::string& error) {
@@ -268,9 +268,9 @@ void dosya_yaz() {
             write_number(out, c ? c->y : 0);
         }
     };
-    nodes(g.node_red, g.total_node_red);
-    nodes(g.node_green, g.total_node_green);
-    nodes(g.node_blue, g.total_node_blue);
+    nodes(g.editor.node_red, g.editor.total_node_red);
+    nodes(g.editor.node_green, g.editor.total_node_green);
+    nodes(g.editor.node_blue, g.editor.total_node_blue);
     write_doc("map2.txt", out);
 }
 
@@ -287,8 +287,8 @@ void dosya_yaz_place() {
             write_number(out, a ? a->yScale : 1);
         }
     };
-    areas(g.place_red, g.total_place_red);
-    areas(g.place_green, g.total_place_green);
+    areas(g.editor.place_red, g.editor.total_place_red);
+    areas(g.editor.place_green, g.editor.total_place_green);
     write_doc("map1_place.txt", out);
 }
 
@@ -298,33 +298,33 @@ void dosya_yaz_place() {
 
 void editor_load() {
     GameState& g = game_state;
-    g.node_red.clear();
-    g.node_green.clear();
-    g.node_blue.clear();
-    g.place_red.clear();
-    g.place_green.clear();
-    g.hand_icon = nullptr;
+    g.editor.node_red.clear();
+    g.editor.node_green.clear();
+    g.editor.node_blue.clear();
+    g.editor.place_red.clear();
+    g.editor.place_green.clear();
+    g.editor.hand_icon = nullptr;
 }
 
 // Undoes editor_load and map_yukle's paths and areas: every node and area removed, the lists
 // empty, the editor's own controls gone.
 void editor_unload() {
     GameState& g = game_state;
-    for (List1<CircleRef>* nodes : {&g.node_red, &g.node_green, &g.node_blue}) {
+    for (List1<CircleRef>* nodes : {&g.editor.node_red, &g.editor.node_green, &g.editor.node_blue}) {
         for (int i = 1; i <= nodes->last(); ++i) safe_remove(nodes->get(i));
         nodes->clear();
     }
-    for (List1<ImageRef>* areas : {&g.place_red, &g.place_green}) {
+    for (List1<ImageRef>* areas : {&g.editor.place_red, &g.editor.place_green}) {
         for (int i = 1; i <= areas->last(); ++i) safe_remove(areas->get(i));
         areas->clear();
     }
-    g.total_node_red = g.total_node_green = g.total_node_blue = 0;
-    g.total_place_red = g.total_place_green = 0;
-    for (int i = 1; i <= g.editor_palette.last(); ++i) safe_remove(g.editor_palette.get(i));
-    g.editor_palette.clear();
-    safe_remove(g.editor_slider1);
-    safe_remove(g.editor_slider2);
-    g.editor_slider1.reset();
-    g.editor_slider2.reset();
-    g.current_area.reset();
+    g.editor.total_node_red = g.editor.total_node_green = g.editor.total_node_blue = 0;
+    g.editor.total_place_red = g.editor.total_place_green = 0;
+    for (int i = 1; i <= g.editor.editor_palette.last(); ++i) safe_remove(g.editor.editor_palette.get(i));
+    g.editor.editor_palette.clear();
+    safe_remove(g.editor.editor_slider1);
+    safe_remove(g.editor.editor_slider2);
+    g.editor.editor_slider1.reset();
+    g.editor.editor_slider2.reset();
+    g.editor.current_area.reset();
 }

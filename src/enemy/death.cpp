@@ -18,11 +18,12 @@ namespace {
 
 void bullet_extras(const Enemy& e) {
     if (eng::rng().range(tun::diamond_chance) == tun::diamond_chance) elmas_yarat(e.x, e.y);
-    my_sndplay(game_state.ah_snd, 0);
+    my_sndplay(game_state.sesler.ah_snd, 0);
 }
 
 void pay_kill() {
-    game_state.total_money = counter_add(game_state.total_money, GameState::dusman_oldurme_parasi);
+    game_state.common.total_money =
+        counter_add(game_state.common.total_money, GameState::dusman_oldurme_parasi);
     money_hesapla();
 }
 
@@ -34,8 +35,8 @@ void leave_corpse(const Enemy& e) {
     c->rotation = e.rotation;
     c->set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen), static_cast<float>(e.xblue));
     arka_ekle(c);
-    g.ceset_sayisi += 1;
-    g.cesetler[g.ceset_sayisi] = c;
+    g.enemy.ceset_sayisi += 1;
+    g.enemy.cesetler[g.enemy.ceset_sayisi] = c;
 }
 
 // Only a dev bleeds a pool; bullet and rocket kills tint it like the body at half strength.
@@ -49,13 +50,13 @@ void leave_pool(const Enemy& e, bool bullet_or_rocket) {
         p->set_tint(static_cast<float>(e.xred / 2), static_cast<float>(e.xgreen / 2),
                     static_cast<float>(e.xblue / 2));
     arka_ekle(p);
-    g.kan_sayisi += 1;
-    g.kanlar[g.kan_sayisi] = p;
+    g.enemy.kan_sayisi += 1;
+    g.enemy.kanlar[g.enemy.kan_sayisi] = p;
     eng::TweenTo to;
     to.xScale = to.yScale = dtun::pool_end_scale;
     eng::TweenOptions opt;
     opt.shown_only = true;
-    eng::tweens().to(p, to, dtun::pool_grow_ms * g.global_speed, std::move(opt));
+    eng::tweens().to(p, to, dtun::pool_grow_ms * g.common.global_speed, std::move(opt));
 }
 
 // Removes every image of a remains list, leaving the entries empty; the background's
@@ -73,16 +74,16 @@ void empty_list(List1<ImageRef>& list) {
 // launched earlier still flies there (slots free up in arrival order, not launch order).
 int diamond_slot() {
     GameState& g = game_state;
-    g.total_yaratilan_elmas += 1;
-    if (!g.yarailtan_elmas.get(g.total_yaratilan_elmas)) return g.total_yaratilan_elmas;
+    g.enemy.total_yaratilan_elmas += 1;
+    if (!g.enemy.yarailtan_elmas.get(g.enemy.total_yaratilan_elmas)) return g.enemy.total_yaratilan_elmas;
     int i = 1;
-    while (g.yarailtan_elmas.get(i)) ++i;
+    while (g.enemy.yarailtan_elmas.get(i)) ++i;
     return i;
 }
 
 // Finishes the flight of `d` wherever it sits in the list now.
 void diamond_arrived(const ImageRef& d) {
-    List1<ImageRef>& list = game_state.yarailtan_elmas;
+    List1<ImageRef>& list = game_state.enemy.yarailtan_elmas;
     for (int i = 1; i <= list.last(); ++i)
         if (list.get(i) == d) {
             yar_elmas_sil(i);
@@ -94,13 +95,13 @@ void diamond_arrived(const ImageRef& d) {
 
 // ---- operations -------------------------------------------------------------------------------
 
-void arka_ekle(const ImageRef& img) { game_state.arkagrup->insert(2, img); }
+void arka_ekle(const ImageRef& img) { game_state.common.arkagrup->insert(2, img); }
 
 void kan_sicrama_ekle(const ImageRef& img) {
     GameState& g = game_state;
     arka_ekle(img);
-    g.kan_sicrama_sayisi += 1;
-    g.kan_sicrama[g.kan_sicrama_sayisi] = img;
+    g.enemy.kan_sicrama_sayisi += 1;
+    g.enemy.kan_sicrama[g.enemy.kan_sicrama_sayisi] = img;
 }
 
 void kan_sicrat(const Enemy& e, double size, double scale, eng::Color tint) {
@@ -134,7 +135,7 @@ void dusman_oldur(const EnemyRef& e, bool bullet_or_rocket) {
     e->pause();
     leave_corpse(*e);
     if (e->tur == GameState::dev) leave_pool(*e, bullet_or_rocket);
-    game_state.toplam_enemy -= 1;
+    game_state.enemy.toplam_enemy -= 1;
     enemy_left_play();
 }
 
@@ -145,7 +146,7 @@ void elmas_yarat(double x, double y) {
     d->y = y;
     d->alpha = dtun::diamond_alpha;
     d->set_tint(0, 1, 0);
-    game_state.yarailtan_elmas[slot] = d;
+    game_state.enemy.yarailtan_elmas[slot] = d;
     eng::TweenTo to;
     to.x = tun::diamond_target_x;
     to.y = tun::diamond_target_y;
@@ -157,42 +158,42 @@ void elmas_yarat(double x, double y) {
 
 void yar_elmas_sil(int index) {
     GameState& g = game_state;
-    safe_remove(g.yarailtan_elmas.get(index));
-    if (index >= 1) g.yarailtan_elmas[index] = nullptr;
-    g.total_yaratilan_elmas -= 1;
-    g.toplam_elmas = counter_add(g.toplam_elmas, 1);
+    safe_remove(g.enemy.yarailtan_elmas.get(index));
+    if (index >= 1) g.enemy.yarailtan_elmas[index] = nullptr;
+    g.enemy.total_yaratilan_elmas -= 1;
+    g.common.toplam_elmas = counter_add(g.common.toplam_elmas, 1);
     elmas_yaz();
     dosyaya_yaz();
 }
 
 void kan_ve_ceset_sil() {
     GameState& g = game_state;
-    empty_list(g.kanlar);
-    empty_list(g.cesetler);
-    empty_list(g.kan_sicrama);
+    empty_list(g.enemy.kanlar);
+    empty_list(g.enemy.cesetler);
+    empty_list(g.enemy.kan_sicrama);
 }
 
 // The counters of corpses and pools keep counting across levels; the other three go to 0.
 void dusmanlari_sil() {
     GameState& g = game_state;
-    empty_list(g.kan_sicrama);
-    g.kan_sicrama.clear();
-    g.kan_sicrama_sayisi = 0;
+    empty_list(g.enemy.kan_sicrama);
+    g.enemy.kan_sicrama.clear();
+    g.enemy.kan_sicrama_sayisi = 0;
     // The enemies leave their layer in one pass over it (held by the list meanwhile).
     std::vector<eng::DisplayObject*> leaving;
-    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        const EnemyRef e = g.enemys.get(i);
+    for (int i = 1; i <= g.enemy.total_enemy_for_count; ++i) {
+        const EnemyRef e = g.enemy.enemys.get(i);
         if (!e) continue;
         trans_stop(e->trans);
         leaving.push_back(e.get());
     }
     eng::DisplayObject::remove_all(leaving);
-    for (int i = 1; i <= g.total_enemy_for_count; ++i)
-        if (g.enemys.get(i)) g.enemys[i] = nullptr;
-    g.enemys.clear();
-    empty_list(g.kanlar);
-    empty_list(g.cesetler);
-    g.total_enemy_for_count = 0;
-    g.ti = 0;
-    g.toplam_enemy = 0;
+    for (int i = 1; i <= g.enemy.total_enemy_for_count; ++i)
+        if (g.enemy.enemys.get(i)) g.enemy.enemys[i] = nullptr;
+    g.enemy.enemys.clear();
+    empty_list(g.enemy.kanlar);
+    empty_list(g.enemy.cesetler);
+    g.enemy.total_enemy_for_count = 0;
+    g.enemy.ti = 0;
+    g.enemy.toplam_enemy = 0;
 }

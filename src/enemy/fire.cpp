@@ -19,19 +19,19 @@ namespace {
 // ---- the shared tick --------------------------------------------------------------------------
 
 // The chance of 1 in N: N is the kind's base at normal speed, half of it at double speed.
-int chance(int base) { return game_state.global_speed == 0.5 ? base / 2 : base; }
+int chance(int base) { return game_state.common.global_speed == 0.5 ? base / 2 : base; }
 
 // Highest slot a tick looks at: one past the spawned count, as far as the list reaches.
 int last_slot() {
     const GameState& g = game_state;
-    return std::min(g.total_enemy_for_count + 1, g.enemys.last());
+    return std::min(g.enemy.total_enemy_for_count + 1, g.enemy.enemys.last());
 }
 
 // Whether weapon w shoots at enemy e once its roll has come up. Every test is made (they
 // only read), so a run of rolls can ask it of several enemies without a branch each.
 bool in_sight(const Weapon& w, const Enemy& e, double range) {
     return (std::fabs(e.x - w.x) < range) & (std::fabs(e.y - w.y) < range) & e.visible & (e.health > 0) &
-           (game_state.pause == 0);
+           (game_state.common.pause == 0);
 }
 
 // Whether slots i .. i + kAhead - 1 all hold an enemy (and lie within the tick's reach).
@@ -59,7 +59,7 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
     const int n = chance(base_chance);
     const double range = w.menzil;
     const bool look_ahead = n > 1 && eng::Random::ahead_is_cheap();
-    const EnemyRef* slots = g.enemys.data();
+    const EnemyRef* slots = g.enemy.enemys.data();
     int last = last_slot();
     for (int i = 1; i <= last; ++i) {
         if (look_ahead && run_present(slots, i, last)) {
@@ -82,7 +82,7 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
         if (rng.range(n) != n) continue;
         if (in_sight(w, *slots[i], range)) {
             fire(w, i);
-            slots = g.enemys.data();
+            slots = g.enemy.enemys.data();
             last = last_slot();
         }
     }
@@ -128,8 +128,8 @@ void fly(const ProjectileRef& p, double ms, double end_scale,
     if (!std::isnan(end_scale)) to.xScale = to.yScale = end_scale;
     eng::TweenOptions opt;
     opt.shown_only = true;
-    opt.on_complete = [p, land, slot] { land(p, game_state.enemys.get(slot)); };
-    eng::tweens().to(p, to, ms * game_state.global_speed, std::move(opt));
+    opt.on_complete = [p, land, slot] { land(p, game_state.enemy.enemys.get(slot)); };
+    eng::tweens().to(p, to, ms * game_state.common.global_speed, std::move(opt));
 }
 
 // ---- firing -----------------------------------------------------------------------------------
@@ -154,18 +154,18 @@ constexpr GunShot kRocket{2,
                           dtun::rocket_end_scale};
 
 void gun_sound(const Weapon& w, int tur) {
-    if (game_state.sesler_acik != 1) return;
+    if (game_state.common.sesler_acik != 1) return;
     if (tur == 1) {
-        weapon_sound(w, game_state.tufek_snd, dtun::gun_volume);
+        weapon_sound(w, game_state.sesler.tufek_snd, dtun::gun_volume);
         return;
     }
-    weapon_sound(w, game_state.rpg_snd, dtun::rpg_volume);
-    eng::mixer().play(game_state.missile_snd, eng::fixed_channel(kanal::missile));
+    weapon_sound(w, game_state.sesler.rpg_snd, dtun::rpg_volume);
+    eng::mixer().play(game_state.sesler.missile_snd, eng::fixed_channel(kanal::missile));
 }
 
 // A bullet or rocket at the enemy of `slot`, in the order the shot is built.
 void fire_gun(Weapon& w, int slot, const GunShot& k) {
-    const Enemy& target = *game_state.enemys.get(slot);
+    const Enemy& target = *game_state.enemy.enemys.get(slot);
     ProjectileRef p = make_object<Projectile>(k.file, k.w, k.h);
     tint_firing(w);
     recoil(w, k.recoil);
@@ -177,13 +177,13 @@ void fire_gun(Weapon& w, int slot, const GunShot& k) {
 }
 
 void fire_grenade(Weapon& w, int slot) {
-    const Enemy& target = *game_state.enemys.get(slot);
+    const Enemy& target = *game_state.enemy.enemys.get(slot);
     ProjectileRef p = make_object<Projectile>("grenade2.png", dtun::grenade_size, dtun::grenade_size);
     tint_firing(w);
     arka_ekle(p);
     recoil(w, dtun::grenade_recoil);
     load_shot(*p, w, target, 2);
-    if (game_state.sesler_acik == 1) weapon_sound(w, game_state.rpg_snd, dtun::rpg_volume);
+    if (game_state.common.sesler_acik == 1) weapon_sound(w, game_state.sesler.rpg_snd, dtun::rpg_volume);
     p->rotation = eng::rng().range(360);
     fly(p, tun::rocket_flight_ms, dtun::rocket_end_scale, &mermi_sil_bomba, slot);
 }
@@ -201,9 +201,9 @@ eng::Color full_tint(const Enemy& e) {
 
 // The rocket's decoration around its target: sound, explosion, three splashes, a crater.
 void rocket_extras(const Projectile& p, const Enemy& e) {
-    if (game_state.sesler_acik == 1) {
+    if (game_state.common.sesler_acik == 1) {
         eng::mixer().set_volume(eng::fixed_channel(kanal::missile_hit), dtun::hit_volume);
-        eng::mixer().play(game_state.patlama_snd, eng::fixed_channel(kanal::missile_hit));
+        eng::mixer().play(game_state.sesler.patlama_snd, eng::fixed_channel(kanal::missile_hit));
     }
     patlamayap(p.x, p.y);
     kan_sicrat(e, dtun::blast_splash, 1, half_tint(e));
@@ -217,12 +217,12 @@ void grenade_blast(const Projectile& p) {
     GameState& g = game_state;
     // A kill runs the outcome check, which may clear the list: re-read it every slot, and
     // hold a handle only on an enemy that is hit (the kill may drop the list's own).
-    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        const Enemy* seen = i <= g.enemys.last() ? g.enemys.data()[i].get() : nullptr;
+    for (int i = 1; i <= g.enemy.total_enemy_for_count; ++i) {
+        const Enemy* seen = i <= g.enemy.enemys.last() ? g.enemy.enemys.data()[i].get() : nullptr;
         if (!seen || std::fabs(seen->x - p.x) >= tun::grenade_blast ||
             std::fabs(seen->y - p.y) >= tun::grenade_blast || seen->health <= 0)
             continue;
-        EnemyRef e = g.enemys.get(i);
+        EnemyRef e = g.enemy.enemys.get(i);
         kan_sicrat(*e, dtun::blast_splash, 1, eng::Color{});
         e->health -= p.power;
         if (e->health < 1 && e->visible) dusman_oldur(e, false);
@@ -245,7 +245,7 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
     eng::TweenOptions opt;
     opt.shown_only = true;
     opt.on_complete = [img] { img->remove_self(); };
-    eng::tweens().to(img, to, dtun::explosion_ms * game_state.global_speed, std::move(opt));
+    eng::tweens().to(img, to, dtun::explosion_ms * game_state.common.global_speed, std::move(opt));
 }
 
 }  // namespace
@@ -288,9 +288,9 @@ void mermi_sil_bomba(const ProjectileRef& p, const EnemyRef& e) {
         return;
     }
     krater_ekle(p->x, p->y, dtun::shot_crater_alpha, dtun::shot_crater_scale, false);
-    if (game_state.sesler_acik == 1) {
+    if (game_state.common.sesler_acik == 1) {
         eng::mixer().set_volume(eng::fixed_channel(kanal::grenade), dtun::hit_volume);
-        eng::mixer().play(game_state.patlama_snd, eng::fixed_channel(kanal::grenade));
+        eng::mixer().play(game_state.sesler.patlama_snd, eng::fixed_channel(kanal::grenade));
     }
     patlamayap(p->x, p->y);
     grenade_blast(*p);

@@ -46,13 +46,13 @@ eng::SheetRef make_sheet(const KindRow& row) {
 eng::SheetRef* sheet_field(int tur) {
     GameState& g = game_state;
     switch (tur) {
-        case GameState::kabak: return &g.kabak_sheet;
-        case GameState::dev: return &g.dev_sheet;
-        case GameState::zombi: return &g.zombi_sheet1;
-        case GameState::garg: return &g.garg_sheet1;
-        case GameState::demon: return &g.demon_sheet1;
-        case GameState::basi: return &g.basi_sheet1;
-        case GameState::gozcu: return &g.gozcu_sheet1;
+        case GameState::kabak: return &g.enemy.kabak_sheet;
+        case GameState::dev: return &g.enemy.dev_sheet;
+        case GameState::zombi: return &g.enemy.zombi_sheet1;
+        case GameState::garg: return &g.enemy.garg_sheet1;
+        case GameState::demon: return &g.enemy.demon_sheet1;
+        case GameState::basi: return &g.enemy.basi_sheet1;
+        case GameState::gozcu: return &g.enemy.gozcu_sheet1;
         default: return nullptr;
     }
 }
@@ -89,16 +89,16 @@ void enemy_left_play() {
 
 void enemy_load() {
     GameState& g = game_state;
-    g.enemys.clear();
-    g.total_enemy_for_count = g.ti = g.toplam_enemy = 0;
-    g.kan_sicrama.clear();
-    g.kan_sicrama_sayisi = 0;
-    g.kanlar.clear();
-    g.kan_sayisi = 0;
-    g.cesetler.clear();
-    g.ceset_sayisi = 0;
-    g.yarailtan_elmas.clear();
-    g.total_yaratilan_elmas = 0;
+    g.enemy.enemys.clear();
+    g.enemy.total_enemy_for_count = g.enemy.ti = g.enemy.toplam_enemy = 0;
+    g.enemy.kan_sicrama.clear();
+    g.enemy.kan_sicrama_sayisi = 0;
+    g.enemy.kanlar.clear();
+    g.enemy.kan_sayisi = 0;
+    g.enemy.cesetler.clear();
+    g.enemy.ceset_sayisi = 0;
+    g.enemy.yarailtan_elmas.clear();
+    g.enemy.total_yaratilan_elmas = 0;
 }
 
 // At the end of the run: every enemy and remains removed, the lists empty, the seven sheets
@@ -106,11 +106,11 @@ void enemy_load() {
 void enemy_unload() {
     GameState& g = game_state;
     dusmanlari_sil();
-    for (List1<ImageRef>* list : {&g.kanlar, &g.cesetler, &g.yarailtan_elmas}) {
+    for (List1<ImageRef>* list : {&g.enemy.kanlar, &g.enemy.cesetler, &g.enemy.yarailtan_elmas}) {
         for (int i = 1; i <= list->last(); ++i) safe_remove(list->get(i));
         list->clear();
     }
-    g.kan_sayisi = g.ceset_sayisi = g.total_yaratilan_elmas = 0;
+    g.enemy.kan_sayisi = g.enemy.ceset_sayisi = g.enemy.total_yaratilan_elmas = 0;
     for (int tur = 1; tur <= 7; ++tur) {
         *sheet_field(tur) = nullptr;
         g_kinds[tur] = EnemyKind{};

@@ -19,7 +19,7 @@ namespace {
 
 bool triggers(const Weapon& m, const Enemy& e) {
     return std::fabs(e.x - m.x) < m.menzil && std::fabs(e.y - m.y) < m.menzil && e.visible && m.visible &&
-           e.health > 0 && game_state.pause == 0;
+           e.health > 0 && game_state.common.pause == 0;
 }
 
 void arm(const WeaponRef& m) {
@@ -27,7 +27,7 @@ void arm(const WeaponRef& m) {
     m->armed = true;
     // Held weakly: the weapon list owns the mine, and silahlari_sil cancels this fuse.
     std::weak_ptr<Weapon> weak = m;
-    m->timer3 = eng::clock().after(tun::mine_fuse_ms * game_state.global_speed, [weak] {
+    m->timer3 = eng::clock().after(tun::mine_fuse_ms * game_state.common.global_speed, [weak] {
         if (WeaponRef s = weak.lock()) mayin_patla(s);
     });
     timercancel(m->timer1);
@@ -40,11 +40,11 @@ void arm(const WeaponRef& m) {
 void blast(const Weapon& m) {
     GameState& g = game_state;
     // A kill runs the outcome check, which may clear the list: re-read it every slot.
-    for (int i = 1; i <= g.total_enemy_for_count; ++i) {
-        EnemyRef e = g.enemys.get(i);
+    for (int i = 1; i <= g.enemy.total_enemy_for_count; ++i) {
+        EnemyRef e = g.enemy.enemys.get(i);
         if (!e) continue;
         if (std::fabs(e->x - m.x) >= tun::mine_blast || std::fabs(e->y - m.y) >= tun::mine_blast ||
-            !e->visible || e->health <= 0 || g.pause != 0)
+            !e->visible || e->health <= 0 || g.common.pause != 0)
             continue;
         kan_sicrat(*e, dtun::blast_splash, 1, eng::Color{});
         e->health -= m.power;
@@ -66,8 +66,8 @@ void mayin_kur(const WeaponRef& m) {
     assert(m && "mayin_kur: a mine");
     if (m->armed) return;
     const GameState& g = game_state;
-    const int last = std::min(g.total_enemy_for_count + 1, g.enemys.last());
-    const EnemyRef* slots = g.enemys.data();
+    const int last = std::min(g.enemy.total_enemy_for_count + 1, g.enemy.enemys.last());
+    const EnemyRef* slots = g.enemy.enemys.data();
     for (int i = 1; i <= last; ++i) {
         const Enemy* e = slots[i].get();
         if (e && triggers(*m, *e)) {
@@ -81,7 +81,7 @@ void mayin_patla(const WeaponRef& m) {
     if (!m || m->removed() || !m->visible) return;
     const double x = m->x, y = m->y;
     krater_ekle(x, y, 1, 0, true);
-    my_sndplay(game_state.patlama2_snd, 0);
+    my_sndplay(game_state.sesler.patlama2_snd, 0);
     patlamayap_mayin(x, y);
     blast(*m);
     use_up(*m);

@@ -26,7 +26,8 @@ std::string batch_refusal(int tur, int yol) {
 
 EnemyRef make_enemy(const EnemyKind& k, int tur) {
     eng::Random& rng = eng::rng();
-    const double cycle = (k.cycle_base + rng.range(static_cast<int>(k.cycle_base))) * game_state.global_speed;
+    const double cycle =
+        (k.cycle_base + rng.range(static_cast<int>(k.cycle_base))) * game_state.common.global_speed;
     EnemyRef e = make_object<Enemy>(k.sheet, 1, k.frames, cycle);
     e->tur = tur;
     e->ceset = k.ceset;
@@ -38,7 +39,7 @@ void place_at_start(Enemy& e, int health) {
     eng::Random& rng = eng::rng();
     e.x = tun::spawn_x;
     e.health = health;
-    e.y = rng.range(static_cast<int>(game_state.screen_sizey));
+    e.y = rng.range(static_cast<int>(game_state.common.screen_sizey));
 }
 
 void draw_tint(Enemy& e) {
@@ -51,10 +52,10 @@ void draw_tint(Enemy& e) {
 
 void spawn_one(int hizli, int tur, int yol, int health) {
     GameState& g = game_state;
-    g.total_enemy_for_count += 1;
-    g.ti += 1;
+    g.enemy.total_enemy_for_count += 1;
+    g.enemy.ti += 1;
     EnemyRef e = make_enemy(*enemy_kind(tur), tur);
-    g.enemys[g.ti] = e;
+    g.enemy.enemys[g.enemy.ti] = e;
     e->node_num = 0;
     e->play();
     place_at_start(*e, health);
@@ -65,7 +66,7 @@ void spawn_one(int hizli, int tur, int yol, int health) {
         go_to_node_red(e);
     else
         go_to_node_green(e);
-    g.enemygrup->insert(2, e);
+    g.common.enemygrup->insert(2, e);
 }
 
 // ---- walking ----------------------------------------------------------------------------------
@@ -77,7 +78,7 @@ void reach_end(Enemy& e) {
     if (!e.visible || e.health <= 0) return;
     e.visible = false;
     e.health = 0;
-    game_state.toplam_enemy -= 1;
+    game_state.enemy.toplam_enemy -= 1;
     life_indir(1);
     enemy_left_play();
 }
@@ -85,7 +86,7 @@ void reach_end(Enemy& e) {
 // Destination of the leg towards node_num: a jittered node, or the exit point.
 void leg_target(Enemy& e, const List1<CircleRef>& nodes, int n) {
     if (e.node_num == n + 1) {
-        e.targetx = game_state.screen_sizex + tun::exit_margin;
+        e.targetx = game_state.common.screen_sizex + tun::exit_margin;
         e.targety = e.y;
         return;
     }
@@ -100,7 +101,7 @@ void start_leg(const EnemyRef& e, Walker walker) {
     e->rotation = angleBetween(e->targetx, e->targety, e->x, e->y);
     e->speed = std::fabs(e->x - e->targetx) + std::fabs(e->y - e->targety) + tun::leg_base_ms;
     const int r = eng::rng().range(e->hizli == 1 ? tun::leg_random_fast_ms : tun::leg_random_ms);
-    const double ms = (e->speed + r) * game_state.global_speed;
+    const double ms = (e->speed + r) * game_state.common.global_speed;
     eng::TweenTo to;
     to.x = e->targetx;
     to.y = e->targety;
@@ -112,7 +113,7 @@ void start_leg(const EnemyRef& e, Walker walker) {
 // One step of a walker on a path of n nodes.
 void walk(const EnemyRef& e, const List1<CircleRef>& nodes, int n, Walker walker) {
     if (!e) return;
-    if (game_state.oyun_bitti == 1) {
+    if (game_state.common.oyun_bitti == 1) {
         trans_stop(e->trans);
         return;
     }
@@ -138,20 +139,20 @@ void saldiri_yap(int hizli, int count, int tur, int yol, int health) {
     }
     assert(count >= 0 && "saldiri_yap: a batch has no negative size");
     for (int i = 0; i < count; ++i) spawn_one(hizli, tur, yol, health);
-    g.toplam_enemy += count;
+    g.enemy.toplam_enemy += count;
     tirednes_fnc();
-    console_value("toplam_enemy.. ", g.toplam_enemy);
+    console_value("toplam_enemy.. ", g.enemy.toplam_enemy);
 }
 
 void go_to_node_red(const EnemyRef& e) {
-    walk(e, game_state.node_red, game_state.total_node_red, &go_to_node_red);
+    walk(e, game_state.editor.node_red, game_state.editor.total_node_red, &go_to_node_red);
 }
 
 void go_to_node_green(const EnemyRef& e) {
-    walk(e, game_state.node_green, game_state.total_node_green, &go_to_node_green);
+    walk(e, game_state.editor.node_green, game_state.editor.total_node_green, &go_to_node_green);
 }
 
 void life_indir(int n) {
-    game_state.total_life -= n;
+    game_state.common.total_life -= n;
     life_hesapla();
 }

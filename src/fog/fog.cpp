@@ -34,8 +34,8 @@ void drift(const ImageRef& img, void (*next)(const ImageRef&)) {
     eng::Random& rng = eng::rng();
     const int w = static_cast<int>(img->w), h = static_cast<int>(img->h);
     eng::TweenTo to;
-    to.x = -w + rng.range(static_cast<int>(game_state.screen_sizex) + w);
-    to.y = -h + rng.range(static_cast<int>(game_state.screen_sizey) + h);
+    to.x = -w + rng.range(static_cast<int>(game_state.common.screen_sizex) + w);
+    to.y = -h + rng.range(static_cast<int>(game_state.common.screen_sizey) + h);
     const double ms = kDriftBaseMs + rng.range(kDriftRandomMs);
     eng::TweenOptions opt;
     opt.tag = kDriftTag;
@@ -48,28 +48,28 @@ bool present(const ImageRef& img) { return img && !img->removed(); }
 }  // namespace
 
 void fog_load() {
-    game_state.fog_acik = 0;
-    game_state.fogs.clear();
+    game_state.fog.fog_acik = 0;
+    game_state.fog.fogs.clear();
 }
 
 void create_fog() {
     GameState& g = game_state;
     // A second switch-on while the fog is up would leave the first hundred drifting for
     // good; the wave tables never ask for it, so it is ignored.
-    if (g.fog_acik == 1) return;
-    g.fog_acik = 1;
+    if (g.fog.fog_acik == 1) return;
+    g.fog.fog_acik = 1;
     eng::Random& rng = eng::rng();
     for (int i = 1; i <= kImages; ++i) {
         ImageRef img = pan_create(kPicture, kSide, kSide);
-        img->x = kStartOffset + rng.range(static_cast<int>(g.screen_sizex));
-        img->y = kStartOffset + rng.range(static_cast<int>(g.screen_sizey));
+        img->x = kStartOffset + rng.range(static_cast<int>(g.common.screen_sizex));
+        img->y = kStartOffset + rng.range(static_cast<int>(g.common.screen_sizey));
         img->rotation = rng.range(kTurns);
         img->alpha = 0;
         img->set_scale(1);
         fade(img, kOpacity);
         img->wobble = kWobble;
-        g.foggrup->add(img);
-        g.fogs[i] = img;
+        g.common.foggrup->add(img);
+        g.fog.fogs[i] = img;
         fog_trans1(img);
     }
 }
@@ -80,15 +80,15 @@ void fog_trans2(const ImageRef& img) { drift(img, fog_trans1); }
 void fog_sil() {
     GameState& g = game_state;
     for (int i = 1; i <= kImages; ++i) {
-        ImageRef img = g.fogs.get(i);
+        ImageRef img = g.fog.fogs.get(i);
         if (!present(img)) continue;
         fade(img, 0, [img, i] {
             fog_sil_devam(img);
             // Forget the image unless a new fog has taken its slot meanwhile.
-            if (game_state.fogs.get(i) == img) game_state.fogs[i] = nullptr;
+            if (game_state.fog.fogs.get(i) == img) game_state.fog.fogs[i] = nullptr;
         });
     }
-    g.fog_acik = 0;
+    g.fog.fog_acik = 0;
 }
 
 void fog_sil_devam(const ImageRef& img) {
@@ -99,7 +99,7 @@ void fog_sil_devam(const ImageRef& img) {
 void fog_unload() {
     GameState& g = game_state;
     eng::tweens().cancel_tag(kDriftTag);
-    for (int i = 1; i <= g.fogs.last(); ++i) safe_remove(g.fogs.get(i));
-    g.fogs.clear();
-    g.fog_acik = 0;
+    for (int i = 1; i <= g.fog.fogs.last(); ++i) safe_remove(g.fog.fogs.get(i));
+    g.fog.fogs.clear();
+    g.fog.fog_acik = 0;
 }

@@ -32,31 +32,31 @@ eng::EmitterDef g_burst_def;
 
 void burst_remove() {
     GameState& g = game_state;
-    timercancel(g.partikul_timer1);
-    g.partikul_timer1 = eng::TimerId{};
-    safe_remove(g.partikul);
-    g.partikul.reset();
+    timercancel(g.ic_gui.partikul_timer1);
+    g.ic_gui.partikul_timer1 = eng::TimerId{};
+    safe_remove(g.ic_gui.partikul);
+    g.ic_gui.partikul.reset();
 }
 
 // A new burst over the money counter; an earlier one still on screen goes at once, so
 // the single pending removal timer always belongs to the newest burst.
 void burst_start() {
     GameState& g = game_state;
-    if (g.partikul) burst_remove();
+    if (g.ic_gui.partikul) burst_remove();
     std::shared_ptr<eng::Emitter> p = eng::new_emitter(g_burst_def);
-    p->x = g.moneytext2->x + kBurstDx;
-    p->y = g.moneytext2->y + kBurstDy;
+    p->x = g.view.moneytext2->x + kBurstDx;
+    p->y = g.view.moneytext2->y + kBurstDy;
     p->set_scale(kBurstScale);
-    g.partikul = p;
-    g.partikul_timer1 = eng::clock().after(tun::burst_ms, burst_remove);
+    g.ic_gui.partikul = p;
+    g.ic_gui.partikul_timer1 = eng::clock().after(tun::burst_ms, burst_remove);
 }
 
 void tutorial_diamond_exchanged() {
     GameState& g = game_state;
-    if (g.tuto_elmasa_dokundu != 0) return;
+    if (g.editor.tuto_elmasa_dokundu != 0) return;
     eng::tweens().cancel_tag(tag::handTrans);
     tutorial_devam2();
-    g.tuto_elmasa_dokundu = 1;
+    g.editor.tuto_elmasa_dokundu = 1;
 }
 
 }  // namespace
@@ -88,13 +88,14 @@ void exchange_burst_unload() {
 bool addmoney_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
     // Refused at the top of the money range, where the diamond would buy nothing.
-    if (!touch_ends(e) || g.toplam_elmas < 1 || g.total_money > tun::counter_max - tun::exchange_money)
+    if (!touch_ends(e) || g.common.toplam_elmas < 1 ||
+        g.common.total_money > tun::counter_max - tun::exchange_money)
         return true;
     burst_start();
-    g.toplam_elmas -= 1;
-    g.total_money = counter_add(g.total_money, tun::exchange_money);
+    g.common.toplam_elmas -= 1;
+    g.common.total_money = counter_add(g.common.total_money, tun::exchange_money);
     elmas_yaz();
-    my_sndplay(g.kasa_snd, kanal::any);
+    my_sndplay(g.sesler.kasa_snd, kanal::any);
     money_hesapla();
     dosyaya_yaz();  // the spent diamond is gone for good; the money is not saved
     tutorial_diamond_exchanged();
@@ -105,24 +106,25 @@ bool strike_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
     if (e.phase != eng::Phase::Ended) return true;  // a cancelled touch calls nothing
     // Outside villages 1..12 (after the last one is won) there is no strike to call.
-    if (g.mapno < 1 || g.mapno > tun::villages || g.air_call[g.mapno] != 0) return true;
+    if (g.common.mapno < 1 || g.common.mapno > tun::villages || g.enemy.air_call[g.common.mapno] != 0)
+        return true;
     hava_saldirisi();
-    g.air_call[g.mapno] = 1;
-    g.airtext1->set_tint(1, 0, 0);
+    g.enemy.air_call[g.common.mapno] = 1;
+    g.view.airtext1->set_tint(1, 0, 0);
     return true;
 }
 
 bool start_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
     if (!touch_ends(e)) return true;
-    if (g.saldiri_basladi == 1) return true;
-    if (g.mapno == 1 && g.tutorial_tamamlandi == 0) return true;
+    if (g.common.saldiri_basladi == 1) return true;
+    if (g.common.mapno == 1 && g.editor.tutorial_tamamlandi == 0) return true;
     eng::tweens().cancel_tag(tag::basla_but_renk_trans);
-    g.basla_text->alpha = 1;
+    g.ic_gui.basla_text->alpha = 1;
     eng::tweens().cancel_tag(tag::handTrans2);
-    g.hand_icon->visible = false;
-    g.saldiri_basladi = 1;
-    g.saldirino = tun::attacks_per_village * (g.mapno - 1) + 1;
-    saldiri_timer(g.saldirino, tun::attack_delay_ms);  // never shortened by the game speed
+    g.editor.hand_icon->visible = false;
+    g.common.saldiri_basladi = 1;
+    g.common.saldirino = tun::attacks_per_village * (g.common.mapno - 1) + 1;
+    saldiri_timer(g.common.saldirino, tun::attack_delay_ms);  // never shortened by the game speed
     return true;
 }

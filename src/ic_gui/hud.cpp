@@ -38,7 +38,7 @@ void place(eng::DisplayObject& o, At at, double x, double y) {
 ImageRef hud_picture(const char* file, double w, double h, At at, double x, double y) {
     ImageRef p = pan_create(file, w, h);
     place(*p, at, x, y);
-    game_state.icguigrup->add(p);
+    game_state.common.icguigrup->add(p);
     return p;
 }
 
@@ -46,7 +46,7 @@ ImageRef hud_picture(const char* file, double w, double h, At at, double x, doub
 TextRef hud_text(const std::string& text, double size, Rgb c, At at, double x, double y) {
     TextRef t = text_create(text, GameState::myfont, size, true, c.r, c.g, c.b);
     place(*t, at, x, y);
-    game_state.icguigrup->add(t);
+    game_state.common.icguigrup->add(t);
     return t;
 }
 
@@ -56,79 +56,80 @@ TextRef hud_text(const std::string& text, double size, Rgb c, At at, double x, d
 
 void shop_panel_create() {
     GameState& g = game_state;
-    g.kont_anapan = hud_picture("kont_pan.png", 600, 100, At::TL, g.screen_centerx - 300, 0);
+    g.ic_gui.kont_anapan = hud_picture("kont_pan.png", 600, 100, At::TL, g.common.screen_centerx - 300, 0);
 }
 
 void corner_panels_create() {
     GameState& g = game_state;
-    g.icayar_anapan = hud_picture("kont_pankucuk.png", 300, 100, At::TL, 1, 0);
-    g.icayar_anapan2 = hud_picture("kont_pankucuk.png", 300, 100, At::TL, g.screen_sizex - 300, 0);
+    g.ic_gui.icayar_anapan = hud_picture("kont_pankucuk.png", 300, 100, At::TL, 1, 0);
+    g.ic_gui.icayar_anapan2 =
+        hud_picture("kont_pankucuk.png", 300, 100, At::TL, g.common.screen_sizex - 300, 0);
 }
 
 void lives_box_create() {
     GameState& g = game_state;
-    g.icayar_anapan3 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 340, 100);
-    g.lifetext1 = hud_text(strler[row::life], 15, kWhite, At::TL, 380, 110);
-    g.lifetext2 = hud_text("", 15, kOrange, At::TL, 425, 110);
-    g.attack_text = hud_text("", 15, kOrange, At::TL, 360, 130);
+    g.ic_gui.icayar_anapan3 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 340, 100);
+    g.ic_gui.lifetext1 = hud_text(strler[row::life], 15, kWhite, At::TL, 380, 110);
+    g.view.lifetext2 = hud_text("", 15, kOrange, At::TL, 425, 110);
+    g.view.attack_text = hud_text("", 15, kOrange, At::TL, 360, 130);
 }
 
 void money_box_create() {
     GameState& g = game_state;
-    g.icayar_anapan4 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 790, 100);
-    g.moneytext1 = hud_text(strler[row::money], 15, kWhite, At::TL, 798, 118);
-    g.moneytext2 = hud_text("", 18, kOrange, At::TL, 858, 116);
+    g.ic_gui.icayar_anapan4 = hud_picture("kont_pankucuk.png", 150, 50, At::TL, 790, 100);
+    g.ic_gui.moneytext1 = hud_text(strler[row::money], 15, kWhite, At::TL, 798, 118);
+    g.view.moneytext2 = hud_text("", 18, kOrange, At::TL, 858, 116);
 }
 
 void diamond_panel_create() {
     GameState& g = game_state;
-    g.elmas = hud_picture("elmas.png", 32, 32, At::TL, 1020, 40);
-    g.elmas->set_tint(kGreen.r, kGreen.g, kGreen.b);
-    g.elmas_text = hud_text("", 22, kOrange, At::TL, 1055, 43);
-    g.add_money_but = hud_picture("bloom.png", 100, 50, At::TL, 1140, 35);
-    g.add_money_but->on_touch = addmoney_fnc;
-    g.add_money_text = hud_text(strler[row::exchange], 16, kWhite, At::TL, 1147, 40);
+    g.ic_gui.elmas = hud_picture("elmas.png", 32, 32, At::TL, 1020, 40);
+    g.ic_gui.elmas->set_tint(kGreen.r, kGreen.g, kGreen.b);
+    g.view.elmas_text = hud_text("", 22, kOrange, At::TL, 1055, 43);
+    g.ic_gui.add_money_but = hud_picture("bloom.png", 100, 50, At::TL, 1140, 35);
+    g.ic_gui.add_money_but->on_touch = addmoney_fnc;
+    g.ic_gui.add_money_text = hud_text(strler[row::exchange], 16, kWhite, At::TL, 1147, 40);
 }
 
 void start_button_create() {
     GameState& g = game_state;
-    g.basla_buton2 = hud_picture("start.png", 100, 48, At::C, 640, 125);
-    g.basla_buton2->on_touch = start_fnc;
-    g.basla_text = hud_text(strler[row::start], 25, kOrange, At::C, 640, 125);
+    g.ic_gui.basla_buton2 = hud_picture("start.png", 100, 48, At::C, 640, 125);
+    g.ic_gui.basla_buton2->on_touch = start_fnc;
+    g.ic_gui.basla_text = hud_text(strler[row::start], 25, kOrange, At::C, 640, 125);
 }
 
 void air_strike_box_create() {
     GameState& g = game_state;
-    g.icayar_anapan5 = hud_picture("hava_des.png", 150, 50, At::TL, 981, 100);
-    g.icayar_anapan5->on_touch = strike_fnc;
+    g.ic_gui.icayar_anapan5 = hud_picture("hava_des.png", 150, 50, At::TL, 981, 100);
+    g.ic_gui.icayar_anapan5->on_touch = strike_fnc;
     // Every village starts with its strike available, so the label starts green.
-    g.airtext1 = hud_text(strler[row::air_strike], 20, kGreen, At::TL, 989, 118);
+    g.view.airtext1 = hud_text(strler[row::air_strike], 20, kGreen, At::TL, 989, 118);
 }
 
 // The tiredness box, label and gauge sit beneath everything else in the layer, the box
 // lowest. All three call the air strike when touched.
 void tiredness_create() {
     GameState& g = game_state;
-    g.icayar_anapan6 = hud_picture("kont_pankucuk.png", 130, 50, At::TL, 1140, 100);
-    g.icayar_anapan6->on_touch = strike_fnc;
-    g.icguigrup->insert(1, g.icayar_anapan6);
+    g.ic_gui.icayar_anapan6 = hud_picture("kont_pankucuk.png", 130, 50, At::TL, 1140, 100);
+    g.ic_gui.icayar_anapan6->on_touch = strike_fnc;
+    g.common.icguigrup->insert(1, g.ic_gui.icayar_anapan6);
 
-    g.calltext1 = hud_text(strler[row::tiredness], 15, kGreen, At::TL, 1162, 110);
-    g.icguigrup->insert(2, g.calltext1);
+    g.ic_gui.calltext1 = hud_text(strler[row::tiredness], 15, kGreen, At::TL, 1162, 110);
+    g.common.icguigrup->insert(2, g.ic_gui.calltext1);
 
-    g.tirednes_pan = hud_picture("tirednes.png", 32, 32, At::TL, 1150, 120);
-    g.tirednes_pan->xScale = tun::tiredness_start;
-    g.tirednes_pan->on_touch = strike_fnc;
-    g.icguigrup->insert(3, g.tirednes_pan);
+    g.view.tirednes_pan = hud_picture("tirednes.png", 32, 32, At::TL, 1150, 120);
+    g.view.tirednes_pan->xScale = tun::tiredness_start;
+    g.view.tirednes_pan->on_touch = strike_fnc;
+    g.common.icguigrup->insert(3, g.view.tirednes_pan);
 }
 
 // The tutorial hand stays on the stage, in no layer, so it draws over the whole
 // in-level screen. It rests at the machine-gun shop button's corner.
 void hand_create() {
     GameState& g = game_state;
-    g.hand_icon = pan_create("hand.png", 100, 100);
-    place_tl(*g.hand_icon, g.add_tufek->x, g.add_tufek->y);
-    g.hand_icon->visible = false;
+    g.editor.hand_icon = pan_create("hand.png", 100, 100);
+    place_tl(*g.editor.hand_icon, g.ic_gui.add_tufek->x, g.ic_gui.add_tufek->y);
+    g.editor.hand_icon->visible = false;
 }
 
 void counters_fill() {
@@ -146,11 +147,11 @@ void counters_fill() {
 
 void ic_gui_load() {
     GameState& g = game_state;
-    g.silahlar.clear();
-    g.toplam_silah = 0;
-    g.temp_gun = UpgradePanel{};
-    g.temp_gun_exist = 0;
-    g.last_gun.reset();
+    g.ic_gui.silahlar.clear();
+    g.ic_gui.toplam_silah = 0;
+    g.ic_gui.temp_gun = UpgradePanel{};
+    g.ic_gui.temp_gun_exist = 0;
+    g.ic_gui.last_gun.reset();
 
     shop_panel_create();
     shop_buttons_create();
@@ -174,8 +175,8 @@ void ic_gui_unload() {
     exchange_burst_unload();
     tempgun_remove();
     silahlari_sil();
-    g.silahlar.clear();
-    g.last_gun.reset();
-    safe_remove(g.hand_icon);
-    g.hand_icon.reset();
+    g.ic_gui.silahlar.clear();
+    g.ic_gui.last_gun.reset();
+    safe_remove(g.editor.hand_icon);
+    g.editor.hand_icon.reset();
 }

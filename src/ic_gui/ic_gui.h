@@ -4,7 +4,7 @@
 #include "depot/game_state.h"
 
 // Brought up at start-up (step 16): builds the whole HUD into icguigrup, the hand picture
-// into game_state.hand_icon (on the stage, in no layer) and the empty weapon list.
+// into game_state.editor.hand_icon (on the stage, in no layer) and the empty weapon list.
 void ic_gui_load();
 // At the end of the run: weapons and mines removed with their timers, the upgrade panel
 // closed, the exchange burst gone.

@@ -60,15 +60,15 @@ ShopButtonRef shop_button(const ShopRow& r, TextRef& name, TextRef& price, const
     b->tur = r.tur;
     place_tl(*b, r.x, 45);
     b->on_touch = SilahYerlestir;
-    g.icguigrup->add(b);
+    g.common.icguigrup->add(b);
 
     const float wr = GameState::textred, wg = GameState::textgreen, wb = GameState::textblue;
     name = text_create(strler[r.name_row], GameState::myfont, 20, true, wr, wg, wb);
     place_tl(*name, r.name_x, r.name_y);
-    g.icguigrup->add(name);
+    g.common.icguigrup->add(name);
     price = text_create(price_text, GameState::myfont, 15, true, wr, wg, wb);
     place_tl(*price, r.price_x, r.price_y);
-    g.icguigrup->add(price);
+    g.common.icguigrup->add(price);
     return b;
 }
 
@@ -78,18 +78,18 @@ ShopButtonRef shop_button(const ShopRow& r, TextRef& name, TextRef& price, const
 
 void areas_show(bool on) {
     GameState& g = game_state;
-    for (int i = 1; i <= g.total_place_green; ++i)
-        if (ImageRef a = g.place_green.get(i)) a->visible = on;
-    for (int i = 1; i <= g.total_place_red; ++i)
-        if (ImageRef a = g.place_red.get(i)) a->visible = on;
+    for (int i = 1; i <= g.editor.total_place_green; ++i)
+        if (ImageRef a = g.editor.place_green.get(i)) a->visible = on;
+    for (int i = 1; i <= g.editor.total_place_red; ++i)
+        if (ImageRef a = g.editor.place_red.get(i)) a->visible = on;
 }
 
 // The button back at its home, shown, the areas and the legend hidden.
 void drag_finish(ShopButton& b) {
     legend_show(false);
     areas_show(false);
-    b.x = game_state.shop_homex;
-    b.y = game_state.shop_homey;
+    b.x = game_state.ic_gui.shop_homex;
+    b.y = game_state.ic_gui.shop_homey;
     b.focus = false;
     b.visible = true;
 }
@@ -106,8 +106,8 @@ bool inside_area(const ImageRef& a, double x, double y) {
 
 bool any_area_hit(bool mine, double x, double y) {
     GameState& g = game_state;
-    const int n = mine ? g.total_place_green : g.total_place_red;
-    List1<ImageRef>& areas = mine ? g.place_green : g.place_red;
+    const int n = mine ? g.editor.total_place_green : g.editor.total_place_red;
+    List1<ImageRef>& areas = mine ? g.editor.place_green : g.editor.place_red;
     bool hit = false;
     for (int i = 1; i <= n; ++i)
         if (inside_area(areas.get(i), x, y)) hit = true;
@@ -116,12 +116,12 @@ bool any_area_hit(bool mine, double x, double y) {
 
 void drag_begin(ShopButton& b, const eng::TouchEvent& e) {
     GameState& g = game_state;
-    if (g.bolum_tamamlandi == 1) return;
-    if (g.mapno == 1 && g.tutorial_tamamlandi == 0 && b.tur != GameState::tufek) return;
+    if (g.common.bolum_tamamlandi == 1) return;
+    if (g.common.mapno == 1 && g.editor.tutorial_tamamlandi == 0 && b.tur != GameState::tufek) return;
     areas_show(true);
     legend_show(true);
-    g.shop_homex = b.x;
-    g.shop_homey = b.y;
+    g.ic_gui.shop_homex = b.x;
+    g.ic_gui.shop_homey = b.y;
     eng::engine().input.set_focus(b.shared_from_this());
     b.focus = true;
     b.offx = e.x - b.x;
@@ -131,23 +131,23 @@ void drag_begin(ShopButton& b, const eng::TouchEvent& e) {
 void drag_move(ShopButton& b, const eng::TouchEvent& e) {
     b.x = e.x - b.offx;
     b.y = e.y - b.offy;
-    if (game_state.bolum_tamamlandi == 1) drag_abort(b);
+    if (game_state.common.bolum_tamamlandi == 1) drag_abort(b);
 }
 
 void drag_drop(ShopButton& b) {
     GameState& g = game_state;
-    if (g.bolum_tamamlandi == 1) {
+    if (g.common.bolum_tamamlandi == 1) {
         drag_abort(b);
         return;
     }
     console("Ent Position = (" + format_number(b.x) + "," + format_number(b.y) + ")");
     eng::engine().input.clear_focus();
-    g.yerlestirebilir = 0;
+    g.ic_gui.yerlestirebilir = 0;
     b.visible = false;
 
-    if (any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy)) g.yerlestirebilir = 1;
-    if (g.yerlestirebilir == 1) {
-        if (g.total_money > weapon_kind(b.tur).price) silah_yarat(b.tur, b.x, b.y);
+    if (any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy)) g.ic_gui.yerlestirebilir = 1;
+    if (g.ic_gui.yerlestirebilir == 1) {
+        if (g.common.total_money > weapon_kind(b.tur).price) silah_yarat(b.tur, b.x, b.y);
         money_hesapla();
     }
     drag_finish(b);
@@ -162,15 +162,15 @@ void drag_drop(ShopButton& b) {
 WeaponRef weapon_record_create(int tur, double x, double y) {
     GameState& g = game_state;
     const WeaponKind& d = weapon_kind(tur);
-    g.toplam_silah += 1;
+    g.ic_gui.toplam_silah += 1;
     WeaponRef w = make_object<Weapon>(d.picture, d.w, d.h);
-    g.silahlar[g.toplam_silah] = w;
+    g.ic_gui.silahlar[g.ic_gui.toplam_silah] = w;
     w->tur = tur;
     place_c(*w, x, y);
     w->selfx = x;
     w->selfy = y;
-    g.ses_kanali += 1;
-    w->kanal = g.ses_kanali;
+    g.ic_gui.ses_kanali += 1;
+    w->kanal = g.ic_gui.ses_kanali;
     w->power = d.power;
     w->max_power = d.max_power;
     w->artirma = d.artirma;
@@ -191,15 +191,15 @@ void range_circle_create(Weapon& w) {
     to.rotation = kCircleTurn;
     w.transition1 = eng::tweens().to(w.area, to, kCircleMs);
     // Directly above the village picture, beneath every background object added earlier.
-    g.arkagrup->insert(2, w.area);
+    g.common.arkagrup->insert(2, w.area);
 }
 
 void tutorial_gun_placed() {
     GameState& g = game_state;
-    if (g.tuto_silah_yerlestirildi != 0) return;
+    if (g.editor.tuto_silah_yerlestirildi != 0) return;
     eng::tweens().cancel_tag(tag::handTrans);
     tutorial_devam1();
-    g.tuto_silah_yerlestirildi = 1;
+    g.editor.tuto_silah_yerlestirildi = 1;
 }
 
 }  // namespace
@@ -216,11 +216,15 @@ void shop_buttons_create() {
         {GameState::bomba, 48, 48, 690, row::grenade, 670, 15, 665, 33},
         {GameState::mayin, 48, 48, 820, row::mine, 820, 15, 795, 33},
     };
-    g.add_tufek = shop_button(rows[0], g.add_tufek_name, g.add_tufek_price, strler[row::machine_gun_price]);
-    g.add_rpg = shop_button(rows[1], g.add_rpg_name, g.add_rpg_price, strler[row::rpg_price]);
-    g.add_bomba = shop_button(rows[2], g.add_bomba_name, g.add_bomba_price, strler[row::grenade_price]);
-    g.add_mayin = shop_button(rows[3], g.add_mayin_name, g.add_mayin_price,
-                              strler[row::mine_price] + std::to_string(weapon_kind(GameState::mayin).price));
+    g.ic_gui.add_tufek = shop_button(rows[0], g.ic_gui.add_tufek_name, g.ic_gui.add_tufek_price,
+                                     strler[row::machine_gun_price]);
+    g.ic_gui.add_rpg =
+        shop_button(rows[1], g.ic_gui.add_rpg_name, g.ic_gui.add_rpg_price, strler[row::rpg_price]);
+    g.ic_gui.add_bomba =
+        shop_button(rows[2], g.ic_gui.add_bomba_name, g.ic_gui.add_bomba_price, strler[row::grenade_price]);
+    g.ic_gui.add_mayin =
+        shop_button(rows[3], g.ic_gui.add_mayin_name, g.ic_gui.add_mayin_price,
+                    strler[row::mine_price] + std::to_string(weapon_kind(GameState::mayin).price));
 }
 
 bool SilahYerlestir(const eng::TouchEvent& e) {
@@ -249,19 +253,19 @@ WeaponRef silah_yarat(int tur, double button_x, double button_y) {
     range_circle_create(*w);
     w->on_touch = silah_dokun_fnc;
     if (tur == GameState::mayin) {
-        g.enemygrup->insert(1, w);  // beneath every enemy
+        g.common.enemygrup->insert(1, w);  // beneath every enemy
         silah_dokun_global(w);
     } else {
         silah_dokun_global(w);
-        g.silahgrup->add(w);
+        g.common.silahgrup->add(w);
     }
-    g.total_money -= d.price;
+    g.common.total_money -= d.price;
     if (tur == GameState::tufek) tutorial_gun_placed();
     return w;
 }
 
 void silah_kur_ara(const WeaponRef& w, int tur) {
-    my_sndplay(game_state.kasa_snd, kanal::kasa);
+    my_sndplay(game_state.sesler.kasa_snd, kanal::kasa);
     void (*fire)(const WeaponRef&) = fire_of(tur);
     // Held weakly: the weapon list owns the weapon, and silahlari_sil cancels this timer.
     std::weak_ptr<Weapon> weak = w;
@@ -275,16 +279,16 @@ void silah_kur_ara(const WeaponRef& w, int tur) {
 
 void silahlari_sil() {
     GameState& g = game_state;
-    for (int i = 1; i <= g.toplam_silah; ++i) {
-        WeaponRef w = g.silahlar.get(i);
+    for (int i = 1; i <= g.ic_gui.toplam_silah; ++i) {
+        WeaponRef w = g.ic_gui.silahlar.get(i);
         if (!w) continue;
         timercancel(w->timer1);
         timercancel(w->timer3);
         if (w->area) safe_remove(w->area);
         w->remove_self();
-        g.silahlar[i].reset();
+        g.ic_gui.silahlar[i].reset();
     }
-    g.toplam_silah = 0;
+    g.ic_gui.toplam_silah = 0;
 }
 
 DropOutcome drop_outcome(const ShopButton& b) {
@@ -295,7 +299,8 @@ DropOutcome drop_outcome(const ShopButton& b) {
     o.x = b.x + d.dx;
     o.y = b.y + d.dy;
     o.menzil = d.menzil;
-    o.buys = g.bolum_tamamlandi != 1 &&
-             any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy) && g.total_money > d.price;
+    o.buys = g.common.bolum_tamamlandi != 1 &&
+             any_area_hit(b.tur == GameState::mayin, b.x + kTestDx, b.y + kTestDy) &&
+             g.common.total_money > d.price;
     return o;
 }

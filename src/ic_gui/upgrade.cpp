@@ -56,7 +56,7 @@ std::string price_text(int price) { return strler[row::boost] + std::to_string(p
 
 void panel_build(const Weapon& w) {
     GameState& g = game_state;
-    UpgradePanel& p = g.temp_gun;
+    UpgradePanel& p = g.ic_gui.temp_gun;
     const PanelPicture pic = picture_of(w.tur);
     p.picture = pan_create(pic.file, pic.w, pic.h);
     place_c(*p.picture, kPicX, kPicY);
@@ -73,13 +73,13 @@ void panel_build(const Weapon& w) {
     p.but2->on_touch = power_artir_fnc;
     for (const eng::Ref& o : {eng::Ref(p.but1), eng::Ref(p.but2), eng::Ref(p.text4), eng::Ref(p.text3),
                               eng::Ref(p.text2), eng::Ref(p.text1), eng::Ref(p.picture)})
-        g.icguigrup->add(o);
-    g.temp_gun_exist = 1;
+        g.common.icguigrup->add(o);
+    g.ic_gui.temp_gun_exist = 1;
 }
 
 void panel_open(const WeaponRef& w) {
     GameState& g = game_state;
-    g.last_gun = w;
+    g.ic_gui.last_gun = w;
     tempgun_remove();
     if (w->tur == GameState::mayin) return;
     panel_build(*w);
@@ -115,37 +115,37 @@ void circle_fade(Weapon& w) {
 
 void tutorial_range_raised() {
     GameState& g = game_state;
-    if (g.tuto_menzil_artirildi != 0) return;
+    if (g.editor.tuto_menzil_artirildi != 0) return;
     eng::tweens().cancel_tag(tag::handTrans2);
     tutorial_devam3();
-    g.tuto_menzil_artirildi = 1;
-    g.tutorial_tamamlandi = 1;
+    g.editor.tuto_menzil_artirildi = 1;
+    g.editor.tutorial_tamamlandi = 1;
 }
 
 void tutorial_power_raised() {
     GameState& g = game_state;
-    if (g.tuto_power_artirildi != 0) return;
+    if (g.editor.tuto_power_artirildi != 0) return;
     eng::tweens().cancel_tag(tag::handTrans2);
     tutorial_devam4();
-    g.tuto_power_artirildi = 1;
+    g.editor.tuto_power_artirildi = 1;
 }
 
 // In village 1 the power boost waits for the first range boost.
 bool power_gated() {
     const GameState& g = game_state;
-    return g.mapno == 1 && g.tutorial_tamamlandi == 0 && g.tuto_menzil_artirildi == 0;
+    return g.common.mapno == 1 && g.editor.tutorial_tamamlandi == 0 && g.editor.tuto_menzil_artirildi == 0;
 }
 
 bool is_mine(const WeaponRef& w) { return w->tur == GameState::mayin; }
 
 void range_boost(Weapon& w) {
     GameState& g = game_state;
-    if (g.total_money < w.menzil_price) return;
+    if (g.common.total_money < w.menzil_price) return;
     w.menzil += tun::range_boost;
     if (w.area) w.area->set_scale(w.menzil / 50.0);
-    if (g.temp_gun.text1) g.temp_gun.text1->set_text(range_text(w));
+    if (g.ic_gui.temp_gun.text1) g.ic_gui.temp_gun.text1->set_text(range_text(w));
     circle_show(w);
-    g.total_money -= w.menzil_price;
+    g.common.total_money -= w.menzil_price;
     money_hesapla();
     tutorial_range_raised();
 }
@@ -155,13 +155,13 @@ void power_boost(Weapon& w) {
     if (power_gated()) return;
     if (w.power >= w.max_power) {
         // The only sign of the maximum; it stays until the panel is built again.
-        if (g.temp_gun.text2) g.temp_gun.text2->set_tint(1, 0, 0);
+        if (g.ic_gui.temp_gun.text2) g.ic_gui.temp_gun.text2->set_tint(1, 0, 0);
         return;
     }
-    if (g.total_money < w.power_price) return;
+    if (g.common.total_money < w.power_price) return;
     w.power += w.artirma;
-    if (g.temp_gun.text2) g.temp_gun.text2->set_text(power_text(w));
-    g.total_money -= w.power_price;
+    if (g.ic_gui.temp_gun.text2) g.ic_gui.temp_gun.text2->set_text(power_text(w));
+    g.common.total_money -= w.power_price;
     money_hesapla();
     tutorial_power_raised();
 }
@@ -192,7 +192,7 @@ bool silah_dokun_fnc(const eng::TouchEvent& e) {
 
 bool menzil_artir_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
-    WeaponRef w = g.last_gun;
+    WeaponRef w = g.ic_gui.last_gun;
     if (!w) return true;
     if (e.phase == eng::Phase::Began) {
         if (!is_mine(w)) range_boost(*w);
@@ -200,32 +200,32 @@ bool menzil_artir_fnc(const eng::TouchEvent& e) {
         circle_fade(*w);
         // The money left must pay one more boost for the cash sound: the last
         // affordable boost is bought in silence.
-        if (g.total_money < w->menzil_price || is_mine(w)) return true;
-        my_sndplay(g.kasa_snd, kanal::any);
+        if (g.common.total_money < w->menzil_price || is_mine(w)) return true;
+        my_sndplay(g.sesler.kasa_snd, kanal::any);
     }
     return true;
 }
 
 bool power_artir_fnc(const eng::TouchEvent& e) {
     GameState& g = game_state;
-    WeaponRef w = g.last_gun;
+    WeaponRef w = g.ic_gui.last_gun;
     if (!w) return true;
     if (e.phase == eng::Phase::Began) {
         power_boost(*w);
     } else if (touch_ends(e)) {
-        if (power_gated() || w->power >= w->max_power || g.total_money < w->power_price) return true;
-        my_sndplay(g.kasa_snd, kanal::any);
+        if (power_gated() || w->power >= w->max_power || g.common.total_money < w->power_price) return true;
+        my_sndplay(g.sesler.kasa_snd, kanal::any);
     }
     return true;
 }
 
 void tempgun_remove() {
     GameState& g = game_state;
-    if (g.temp_gun_exist == 0) return;
-    UpgradePanel& p = g.temp_gun;
+    if (g.ic_gui.temp_gun_exist == 0) return;
+    UpgradePanel& p = g.ic_gui.temp_gun;
     for (const eng::Ref& o : {eng::Ref(p.text1), eng::Ref(p.text2), eng::Ref(p.text3), eng::Ref(p.text4),
                               eng::Ref(p.but1), eng::Ref(p.but2), eng::Ref(p.picture)})
         safe_remove(o);
     p = UpgradePanel{};
-    g.temp_gun_exist = 0;
+    g.ic_gui.temp_gun_exist = 0;
 }

@@ -41,7 +41,7 @@ void music_to_menu(Leave how) {
 // START stops blinking and stands at full opacity for the next village.
 void start_caption_rest() {
     eng::tweens().cancel_tag(tag::basla_but_renk_trans);
-    if (game_state.basla_text) game_state.basla_text->alpha = 1;
+    if (game_state.ic_gui.basla_text) game_state.ic_gui.basla_text->alpha = 1;
 }
 
 }  // namespace
@@ -52,44 +52,44 @@ void start_caption_rest() {
 
 void saldiri_temizle() {
     GameState& g = game_state;
-    g.saldiri_basladi = 0;
-    g.oyun_bitti = 0;
-    if (AttackState* k = attack_state(g.saldirino)) {
+    g.common.saldiri_basladi = 0;
+    g.common.oyun_bitti = 0;
+    if (AttackState* k = attack_state(g.common.saldirino)) {
         timercancel(k->timer1);
         timercancel(k->timer2);
         timercancel(k->timer3);
     }
-    timercancel(g.digermap_timer);
-    timercancel(g.attack_timer);
+    timercancel(g.saldirilar.digermap_timer);
+    timercancel(g.saldirilar.attack_timer);
     for (int n = 1; n <= kRecords; ++n) {
         const AttackRecord* rec = attack_record(n);
         AttackState* k = attack_state(n);
         if (rec && k && rec->gecikmeli == 1) k->tamam = 0;
     }
-    g.saldirino = 0;
-    g.mapno = 0;
+    g.common.saldirino = 0;
+    g.common.mapno = 0;
 }
 
 void her_seyi_sil() {
     GameState& g = game_state;
-    if (g.hand_icon) g.hand_icon->visible = false;
+    if (g.editor.hand_icon) g.editor.hand_icon->visible = false;
     hava_saldirisi_bitir();
     dusmanlari_sil();
     silahlari_sil();
-    g.last_gun = nullptr;
-    if (g.fog_acik == 1) fog_sil();
-    if (g.rain_acik == 1) remove_rain();
+    g.ic_gui.last_gun = nullptr;
+    if (g.fog.fog_acik == 1) fog_sil();
+    if (g.rain.rain_acik == 1) remove_rain();
     tempgun_remove();
     eng::tweens().cancel_tag(tag::handTrans2);
     eng::tweens().cancel_tag(tag::handTrans);
-    g.tuto_silah_yerlestirildi = 0;
-    g.tuto_elmasa_dokundu = 0;
-    g.tuto_menzil_artirildi = 0;
-    g.tuto_power_artirildi = 0;
-    g.tutorial_tamamlandi = 0;
-    if (g.hand_icon && g.add_tufek) {
-        g.hand_icon->x = g.add_tufek->x;
-        g.hand_icon->y = g.add_tufek->y;
+    g.editor.tuto_silah_yerlestirildi = 0;
+    g.editor.tuto_elmasa_dokundu = 0;
+    g.editor.tuto_menzil_artirildi = 0;
+    g.editor.tuto_power_artirildi = 0;
+    g.editor.tutorial_tamamlandi = 0;
+    if (g.editor.hand_icon && g.ic_gui.add_tufek) {
+        g.editor.hand_icon->x = g.ic_gui.add_tufek->x;
+        g.editor.hand_icon->y = g.ic_gui.add_tufek->y;
     }
 }
 
@@ -103,7 +103,7 @@ void leaving(Leave how) {
     her_seyi_sil();
     if (how == Leave::lost) {
         music_to_menu(how);
-        my_sndplay(g.boo_snd, 0);
+        my_sndplay(g.sesler.boo_snd, 0);
     } else {
         start_caption_rest();
         music_to_menu(how);
@@ -111,6 +111,7 @@ void leaving(Leave how) {
     show_screen(screen::village_select);
     // The exit panel is hidden with its layer, so it counts as closed: a level lost while
     // the panel stood open must not leave the next level's back button dead.
-    g.areyousurepan_acik = 0;
-    g.pause = 0;
+    g.level.areyousurepan_acik = 0;
+    g.common.pause = 0;
+    pause_buttons_match();  // the next level opens running, with the pause button showing
 }

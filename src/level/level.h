@@ -58,21 +58,24 @@ void diger_mapa_gec();
 
 // Toggles pause: the announcement, the village change, the current record's delayed batches
 // and every enemy's walk stop (pause 1) or go on (pause 0). Weapons, banners and weather run on.
+// The pause / play pair follows: pause shows while the game runs, play while it is paused.
 void game_pause();
-bool node_pauses(const eng::TouchEvent& e);     // the pause button
-bool node_plays(const eng::TouchEvent& e);      // the play button
+// Shows the one of the pause / play pair that matches `pause`.
+void pause_buttons_match();
+bool node_pauses(const eng::TouchEvent& e);     // the pause button: pauses a running game
+bool node_plays(const eng::TouchEvent& e);      // the play button: resumes a paused game
 bool node_speed1fnc(const eng::TouchEvent& e);  // double speed: global_speed 0.5
 bool node_speed2fnc(const eng::TouchEvent& e);  // normal speed: global_speed 1
 
 // ---- the exit panel ------------------------------------------------------------------------------
 
-// What the HUD's back button and the back key do in a level: open the exit panel and pause,
-// unless the panel is open already.
+// What the HUD's back button and the back key do in a level: open the exit panel and hold
+// the game (pause it when it runs), unless the panel is open already.
 void back_action();
 bool node_backfnc(const eng::TouchEvent& e);
 void are_you_sure();  // shows the exit panel's layer
 bool node_yesfnc(const eng::TouchEvent& e);
-bool node_nofnc(const eng::TouchEvent& e);  // closes the panel and resumes
+bool node_nofnc(const eng::TouchEvent& e);  // closes the panel; the game as the panel found it
 // The YES steps without a touch: leaving(Leave::yes), then the enemy counters on the console.
 void level_leave();
 

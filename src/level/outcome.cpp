@@ -22,46 +22,46 @@ int current_tamam(const AttackState* state) { return state ? state->tamam : 0; }
 
 void write_counters(const AttackState* state) {
     const GameState& g = game_state;
-    console_lines({value_line("kalan düsman", g.toplam_enemy),
-                   value_line("total_enemy_for_count", g.total_enemy_for_count),
+    console_lines({value_line("kalan düsman", g.enemy.toplam_enemy),
+                   value_line("total_enemy_for_count", g.enemy.total_enemy_for_count),
                    value_line("saldirilar[saldirino].tamam", current_tamam(state))});
 }
 
 void attack_cleared(const AttackRecord& rec) {
     GameState& g = game_state;
     console("bolum_bitti");
-    my_sndplay(g.alkis_snd, 0);
+    my_sndplay(g.sesler.alkis_snd, 0);
     kan_ve_ceset_sil();
-    g.oyun_bitti = 1;
-    g.bolum_tamamlandi = 1;
+    g.common.oyun_bitti = 1;
+    g.common.bolum_tamamlandi = 1;
     if (rec.yukari == 1) {
-        g.digermap_timer =
-            eng::clock().after(tun::village_change_ms * g.global_speed, [] { diger_mapa_gec(); });
+        g.saldirilar.digermap_timer =
+            eng::clock().after(tun::village_change_ms * g.common.global_speed, [] { diger_mapa_gec(); });
         return;
     }
-    g.saldirino += 1;
-    saldiri_timer(g.saldirino, tun::attack_delay_ms);
+    g.common.saldirino += 1;
+    saldiri_timer(g.common.saldirino, tun::attack_delay_ms);
 }
 
 // ---- the village change's steps ---------------------------------------------------------------
 
 void record_score() {
     GameState& g = game_state;
-    g.map_score[g.mapno] = g.total_money;
+    g.common.map_score[g.common.mapno] = g.common.total_money;
     dosyaya_yaz();
     last_score_update();
 }
 
 void open_village(int v) {
-    game_state.acilanbolumler[v] = 1;
-    const TileRef tile = game_state.maplar_onizleme.get(v);
+    game_state.common.acilanbolumler[v] = 1;
+    const TileRef tile = game_state.view.maplar_onizleme.get(v);
     if (tile && tile->lock) tile->lock->visible = false;
     dosyaya_yaz();
 }
 
 void forget_weapons() {
-    game_state.ses_kanali = 0;
-    game_state.last_gun = nullptr;
+    game_state.ic_gui.ses_kanali = 0;
+    game_state.ic_gui.last_gun = nullptr;
     tempgun_remove();
 }
 
@@ -71,15 +71,15 @@ void forget_weapons() {
 
 void bolum_bitti() {
     GameState& g = game_state;
-    const AttackRecord* rec = attack_record(g.saldirino);
-    const AttackState* state = attack_state(g.saldirino);
+    const AttackRecord* rec = attack_record(g.common.saldirino);
+    const AttackState* state = attack_state(g.common.saldirino);
     write_counters(state);
-    if (g.total_life < 1) {
-        g.total_life = 0;
+    if (g.common.total_life < 1) {
+        g.common.total_life = 0;
         game_over_fnc();
         return;
     }
-    if (rec && g.toplam_enemy == 0 && current_tamam(state) == 1) attack_cleared(*rec);
+    if (rec && g.enemy.toplam_enemy == 0 && current_tamam(state) == 1) attack_cleared(*rec);
 }
 
 void game_over_fnc() {
@@ -93,17 +93,17 @@ void diger_mapa_gec() {
     dusmanlari_sil();
     silahlari_sil();
     record_score();
-    g.mapno += 1;
-    if (g.mapno == tun::villages + 1) {
+    g.common.mapno += 1;
+    if (g.common.mapno == tun::villages + 1) {
         bravotext_goster();
         return;
     }
-    open_village(g.mapno);
+    open_village(g.common.mapno);
     forget_weapons();
     // A village whose files are damaged is not loaded (the player is back on the village
     // select screen): there is then no new village to announce.
-    if (!map_yukle(g.mapno)) return;
-    g.saldirino = tun::attacks_per_village * (g.mapno - 1) + 1;
+    if (!map_yukle(g.common.mapno)) return;
+    g.common.saldirino = tun::attacks_per_village * (g.common.mapno - 1) + 1;
     mapbittitext_goster();
-    g.saldiri_basladi = 0;
+    g.common.saldiri_basladi = 0;
 }

@@ -22,49 +22,49 @@ constexpr float kOrange[3] = {1, 0.5f, 0};
 
 ImageRef bottom_button(const char* file, double x, bool shown, bool (*handler)(const eng::TouchEvent&)) {
     ImageRef b = pan_create(file, 50, 50);
-    place_c(*b, x, game_state.screen_sizey - 30);
+    place_c(*b, x, game_state.common.screen_sizey - 30);
     b->visible = shown;
     b->on_touch = handler;
-    game_state.icguigrup->add(b);
+    game_state.common.icguigrup->add(b);
     return b;
 }
 
 void bottom_buttons_create() {
     // Inserted in this order, as the first children of the HUD layer.
-    game_state.node_speed1 = bottom_button("speed1.png", 100, true, node_speed1fnc);
-    game_state.node_speed2 = bottom_button("speed2.png", 100, false, node_speed2fnc);
-    game_state.node_back = bottom_button("back.png", 1250, true, node_backfnc);
-    game_state.node_pause = bottom_button("pause.png", 30, true, node_pauses);
-    game_state.node_play = bottom_button("play.png", 30, false, node_plays);
+    game_state.level.node_speed1 = bottom_button("speed1.png", 100, true, node_speed1fnc);
+    game_state.level.node_speed2 = bottom_button("speed2.png", 100, false, node_speed2fnc);
+    game_state.level.node_back = bottom_button("back.png", 1250, true, node_backfnc);
+    game_state.level.node_pause = bottom_button("pause.png", 30, true, node_pauses);
+    game_state.level.node_play = bottom_button("play.png", 30, false, node_plays);
 }
 
 TextRef panel_caption(row::Id row, double x, double y) {
     TextRef t = text_create(strler[row], game_state.myfont, 22, true, kOrange[0], kOrange[1], kOrange[2]);
     place_tl(*t, x, y);
-    game_state.suregrup->add(t);
+    game_state.common.suregrup->add(t);
     return t;
 }
 
 void exit_panel_create() {
     GameState& g = game_state;
-    g.sure_arka_pan = pan_create("kont_pan.png", 400, 100);
-    place_c(*g.sure_arka_pan, 640, 360);
-    g.suregrup->add(g.sure_arka_pan);
+    g.level.sure_arka_pan = pan_create("kont_pan.png", 400, 100);
+    place_c(*g.level.sure_arka_pan, 640, 360);
+    g.common.suregrup->add(g.level.sure_arka_pan);
 
-    g.yes_button = pan_create("bloom2.png", 100, 40);
-    place_tl(*g.yes_button, 490, 360);
-    g.yes_button->on_touch = node_yesfnc;
-    g.suregrup->add(g.yes_button);
-    g.yes_text = panel_caption(row::yes, 515, 370);
+    g.level.yes_button = pan_create("bloom2.png", 100, 40);
+    place_tl(*g.level.yes_button, 490, 360);
+    g.level.yes_button->on_touch = node_yesfnc;
+    g.common.suregrup->add(g.level.yes_button);
+    g.level.yes_text = panel_caption(row::yes, 515, 370);
 
-    g.no_button = pan_create("bloom2.png", 100, 40);
-    place_tl(*g.no_button, 700, 360);
-    g.no_button->on_touch = node_nofnc;
-    g.suregrup->add(g.no_button);
-    g.no_text = panel_caption(row::no, g.cihaz_dili == "tr" ? 720 : 735, 370);
-    g.no_text->align = eng::Align::Center;
+    g.level.no_button = pan_create("bloom2.png", 100, 40);
+    place_tl(*g.level.no_button, 700, 360);
+    g.level.no_button->on_touch = node_nofnc;
+    g.common.suregrup->add(g.level.no_button);
+    g.level.no_text = panel_caption(row::no, g.common.cihaz_dili == "tr" ? 720 : 735, 370);
+    g.level.no_text->align = eng::Align::Center;
 
-    g.sure_text = panel_caption(row::exit_question, 540, 330);
+    g.level.sure_text = panel_caption(row::exit_question, 540, 330);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ namespace {
 
 template <class Fn>
 void for_current_slots(Fn fn) {
-    AttackState* k = attack_state(game_state.saldirino);
+    AttackState* k = attack_state(game_state.common.saldirino);
     if (!k) return;
     fn(k->timer1);
     fn(k->timer2);
@@ -92,67 +92,76 @@ void for_current_slots(Fn fn) {
 
 template <class Fn>
 void for_enemy_walks(Fn fn) {
-    for (int i = 1; i <= game_state.total_enemy_for_count; ++i) {
-        EnemyRef e = game_state.enemys.get(i);
+    for (int i = 1; i <= game_state.enemy.total_enemy_for_count; ++i) {
+        EnemyRef e = game_state.enemy.enemys.get(i);
         if (e && e->trans) fn(e->trans);
     }
 }
 
+// The state the exit panel found when it opened: 1 when the game was paused already. Written
+// by every opening, read by NO; the panel never opens twice (areyousurepan_acik).
+int g_panel_found_pause = 0;
+
 }  // namespace
+
+void pause_buttons_match() {
+    GameState& g = game_state;
+    if (g.level.node_pause) g.level.node_pause->visible = g.common.pause == 0;
+    if (g.level.node_play) g.level.node_play->visible = g.common.pause == 1;
+}
 
 void game_pause() {
     GameState& g = game_state;
     eng::Scheduler& clock = eng::clock();
-    if (g.pause == 0) {
+    if (g.common.pause == 0) {
         console("pause1");
-        if (g.attack_timer) clock.pause(g.attack_timer);
-        if (g.digermap_timer) clock.pause(g.digermap_timer);
+        if (g.saldirilar.attack_timer) clock.pause(g.saldirilar.attack_timer);
+        if (g.saldirilar.digermap_timer) clock.pause(g.saldirilar.digermap_timer);
         for_current_slots([&](eng::TimerId t) {
             if (t) clock.pause(t);
         });
         for_enemy_walks([](eng::TweenId t) { eng::tweens().pause(t); });
-        g.pause = 1;
+        g.common.pause = 1;
     } else {
         for_current_slots([&](eng::TimerId t) {
             if (t) clock.resume(t);
         });
-        if (g.digermap_timer) clock.resume(g.digermap_timer);
+        if (g.saldirilar.digermap_timer) clock.resume(g.saldirilar.digermap_timer);
         for_enemy_walks([](eng::TweenId t) { eng::tweens().resume(t); });
-        if (g.attack_timer) clock.resume(g.attack_timer);
+        if (g.saldirilar.attack_timer) clock.resume(g.saldirilar.attack_timer);
         console("pause0");
-        g.pause = 0;
+        g.common.pause = 0;
     }
+    pause_buttons_match();
 }
 
+// The pair is switched by game_pause itself, so it always shows what a touch would do.
+// While the exit panel is open the game stays held: the pair does nothing until NO.
 bool node_pauses(const eng::TouchEvent& e) {
-    if (!touch_ends(e)) return true;
-    game_state.node_play->visible = true;
-    game_state.node_pause->visible = false;
-    game_pause();
+    if (touch_ends(e) && game_state.common.pause == 0 && game_state.level.areyousurepan_acik == 0)
+        game_pause();
     return true;
 }
 
 bool node_plays(const eng::TouchEvent& e) {
-    if (!touch_ends(e)) return true;
-    game_state.node_pause->visible = true;
-    game_state.node_play->visible = false;
-    game_pause();
+    if (touch_ends(e) && game_state.common.pause == 1 && game_state.level.areyousurepan_acik == 0)
+        game_pause();
     return true;
 }
 
 bool node_speed1fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    game_state.node_speed1->visible = false;
-    game_state.node_speed2->visible = true;
-    game_state.global_speed = 0.5;
+    game_state.level.node_speed1->visible = false;
+    game_state.level.node_speed2->visible = true;
+    game_state.common.global_speed = 0.5;
     return true;
 }
 
 bool node_speed2fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    game_state.node_speed2->visible = false;
-    game_state.node_speed1->visible = true;
-    game_state.global_speed = 1;
+    game_state.level.node_speed2->visible = false;
+    game_state.level.node_speed1->visible = true;
+    game_state.common.global_speed = 1;
     return true;
 }
 
@@ -160,11 +169,15 @@ bool node_speed2fnc(const eng::TouchEvent& e) {
 // Exit panel
 // ============================================================================================
 
+// The panel always holds the game while it is open (a game paused by the button stays
+// paused), and NO gives back the state it found.
 void back_action() {
-    if (game_state.areyousurepan_acik == 1) return;
-    game_state.areyousurepan_acik = 1;
+    GameState& g = game_state;
+    if (g.level.areyousurepan_acik == 1) return;
+    g.level.areyousurepan_acik = 1;
     are_you_sure();
-    game_pause();
+    g_panel_found_pause = g.common.pause;
+    if (g.common.pause == 0) game_pause();
 }
 
 bool node_backfnc(const eng::TouchEvent& e) {
@@ -172,13 +185,13 @@ bool node_backfnc(const eng::TouchEvent& e) {
     return true;
 }
 
-void are_you_sure() { game_state.suregrup->visible = true; }
+void are_you_sure() { game_state.common.suregrup->visible = true; }
 
 void level_leave() {
     const GameState& g = game_state;
     leaving(Leave::yes);
-    console_value("kalan d\xC3\xBCsman", g.toplam_enemy);
-    console_value("total_enemy_for_count", g.total_enemy_for_count);
+    console_value("kalan d\xC3\xBCsman", g.enemy.toplam_enemy);
+    console_value("total_enemy_for_count", g.enemy.total_enemy_for_count);
 }
 
 bool node_yesfnc(const eng::TouchEvent& e) {
@@ -188,8 +201,9 @@ bool node_yesfnc(const eng::TouchEvent& e) {
 
 bool node_nofnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
-    game_state.suregrup->visible = false;
-    game_pause();
-    game_state.areyousurepan_acik = 0;
+    GameState& g = game_state;
+    g.common.suregrup->visible = false;
+    if (g.common.pause != g_panel_found_pause) game_pause();
+    g.level.areyousurepan_acik = 0;
     return true;
 }

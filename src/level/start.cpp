@@ -22,8 +22,8 @@ void level_abort(int n, const std::string& file, const std::string& error) {
 
 void diamond_top_up() {
     GameState& g = game_state;
-    if (g.toplam_elmas < 5 && g.acilanbolumler.get(2) == 0) {
-        g.toplam_elmas = 5;
+    if (g.common.toplam_elmas < 5 && g.common.acilanbolumler.get(2) == 0) {
+        g.common.toplam_elmas = 5;
         elmas_yaz();
     }
 }
@@ -35,7 +35,7 @@ void start_blink() {
     opt.ease = eng::Ease::InOutCirc;
     opt.iterations = -1;
     opt.tag = tag::basla_but_renk_trans;
-    eng::tweens().to(game_state.basla_text, to, tun::blink_ms, opt);
+    eng::tweens().to(game_state.ic_gui.basla_text, to, tun::blink_ms, opt);
 }
 
 }  // namespace
@@ -68,19 +68,19 @@ bool map_yukle(int n) {
     }
 
     // 1-7: background out, music, village, lives, air strike, tiredness.
-    safe_remove(g.anamap);
-    g.anamap = nullptr;
+    safe_remove(g.level.anamap);
+    g.level.anamap = nullptr;
     eng::mixer().fade_out(eng::fixed_channel(kanal::ana_muzik), 1000);
     bolum_muzik_kapat();
-    g.mapno = n;
-    g.total_life = tun::start_lives;
+    g.common.mapno = n;
+    g.common.total_life = tun::start_lives;
     life_hesapla();
-    g.air_call[static_cast<std::size_t>(n)] = 0;
-    if (g.airtext1) g.airtext1->set_tint(0, 1, 0);
-    if (g.tirednes_pan) g.tirednes_pan->xScale = tun::tiredness_start;
+    g.enemy.air_call[static_cast<std::size_t>(n)] = 0;
+    if (g.view.airtext1) g.view.airtext1->set_tint(0, 1, 0);
+    if (g.view.tirednes_pan) g.view.tirednes_pan->xScale = tun::tiredness_start;
 
     // 8: picture, paths, areas, tutorial, music, diamonds.
-    g.anamap = pan_create(village_file(n, ".jpg"), 1280, 720);
+    g.level.anamap = pan_create(village_file(n, ".jpg"), 1280, 720);
     map_yarat_from(path);
     place_yukle_from(place);
     if (n == 1) tutorial_basla_fnc();
@@ -88,8 +88,8 @@ bool map_yukle(int n) {
     if (n == 1) diamond_top_up();
 
     // 9-10: the picture below the areas; START blinks outside the tutorial village.
-    place_c(*g.anamap, 640, 360);
-    g.arkagrup->insert(1, g.anamap);
+    place_c(*g.level.anamap, 640, 360);
+    g.common.arkagrup->insert(1, g.level.anamap);
     if (n != 1) start_blink();
     return true;
 }

@@ -42,51 +42,52 @@ GroupRef layer(const char* name) {
 // Steps 6 and 7: the seven in-level layers inside icgruplar, then the screens.
 void layers_create() {
     GameState& g = game_state;
-    g.arkagrup = layer("arkagrup");
-    g.arkagrup->cache_settled = true;  // thousands of still remains by the end of an attack
-    g.enemygrup = layer("enemygrup");
-    g.silahgrup = layer("silahgrup");
-    g.nodegrup = layer("nodegrup");
-    g.foggrup = layer("foggrup");
-    g.icguigrup = layer("icguigrup");
-    g.yazigrup = layer("yazigrup");
-    g.icgruplar = layer("icgruplar");
-    g.aragrup = layer("aragrup");
-    for (const GroupRef& l :
-         {g.arkagrup, g.enemygrup, g.silahgrup, g.nodegrup, g.foggrup, g.icguigrup, g.yazigrup})
-        g.icgruplar->add(l);
-    g.icgruplar->visible = false;
+    g.common.arkagrup = layer("arkagrup");
+    g.common.arkagrup->cache_settled = true;  // thousands of still remains by the end of an attack
+    g.common.enemygrup = layer("enemygrup");
+    g.common.silahgrup = layer("silahgrup");
+    g.common.nodegrup = layer("nodegrup");
+    g.common.foggrup = layer("foggrup");
+    g.common.icguigrup = layer("icguigrup");
+    g.common.yazigrup = layer("yazigrup");
+    g.common.icgruplar = layer("icgruplar");
+    g.common.aragrup = layer("aragrup");
+    for (const GroupRef& l : {g.common.arkagrup, g.common.enemygrup, g.common.silahgrup, g.common.nodegrup,
+                              g.common.foggrup, g.common.icguigrup, g.common.yazigrup})
+        g.common.icgruplar->add(l);
+    g.common.icgruplar->visible = false;
 
-    g.suregrup = layer("suregrup");
-    g.ilkgrup = layer("ilkgrup");
-    g.creditsgrup = layer("creditsgrup");
-    g.creditsgrup->visible = false;
-    g.suregrup->visible = false;
+    g.common.suregrup = layer("suregrup");
+    g.common.ilkgrup = layer("ilkgrup");
+    g.common.creditsgrup = layer("creditsgrup");
+    g.common.creditsgrup->visible = false;
+    g.common.suregrup->visible = false;
 }
 
 // Steps 8 and 9: the village-select background and the title picture.
 void backgrounds_create() {
     GameState& g = game_state;
-    g.arapan_pic = pan_create("arapan.jpg", 1280, 720);
-    place_c(*g.arapan_pic, 640, 360);
-    g.aragrup->insert(1, g.arapan_pic);
-    g.aragrup->visible = false;
+    g.aragui.arapan_pic = pan_create("arapan.jpg", 1280, 720);
+    place_c(*g.aragui.arapan_pic, 640, 360);
+    g.common.aragrup->insert(1, g.aragui.arapan_pic);
+    g.common.aragrup->visible = false;
 
-    g.anamenu_pic = pan_create(g.cihaz_dili == "tr" ? "anamenutr.jpg" : "anamenu.jpg", 1280, 720);
-    place_c(*g.anamenu_pic, 640, 360);
-    g.ilkgrup->insert(1, g.anamenu_pic);
+    g.aragui.anamenu_pic =
+        pan_create(g.common.cihaz_dili == "tr" ? "anamenutr.jpg" : "anamenu.jpg", 1280, 720);
+    place_c(*g.aragui.anamenu_pic, 640, 360);
+    g.common.ilkgrup->insert(1, g.aragui.anamenu_pic);
 }
 
 // Step 17: the placeholder in-level background.
 void anamap_create() {
     GameState& g = game_state;
-    g.anamap = pan_create("map1.jpg", 1280, 720);
-    place_c(*g.anamap, 640, 360);
-    g.arkagrup->insert(1, g.anamap);
+    g.level.anamap = pan_create("map1.jpg", 1280, 720);
+    place_c(*g.level.anamap, 640, 360);
+    g.common.arkagrup->insert(1, g.level.anamap);
 }
 
 void textgrup_create() {
-    game_state.textgrup = layer("textgrup");
+    game_state.common.textgrup = layer("textgrup");
     banners_create();
 }
 
@@ -197,9 +198,9 @@ bool back_key_handler(const eng::KeyEvent& e) {
     console(std::string(eng::key_phase_name(e.phase)) + " " + e.name);
     if (e.name != "back") return false;
     GameState& g = game_state;
-    switch (g.nerdeyim) {
+    switch (g.common.nerdeyim) {
         case screen::level:
-            if (g.areyousurepan_acik == 0) back_action();
+            if (g.level.areyousurepan_acik == 0) back_action();
             break;
         case screen::village_select:
         case screen::credits:
@@ -241,14 +242,14 @@ bool main_startup(const StartOptions& opt) {
     GameState& g = game_state;
 
     // 1-5: canvas, language, texts, speed, screen awake.
-    g.screen_sizex = 1280;
-    g.screen_sizey = 720;
-    g.screen_centerx = 640;
-    g.screen_centery = 360;
-    g.cihaz_dili = eng::device().language;
-    stringler_build(g.cihaz_dili);
-    g.global_speed = 1;
-    g.face_publish_edildi = 0;
+    g.common.screen_sizex = 1280;
+    g.common.screen_sizey = 720;
+    g.common.screen_centerx = 640;
+    g.common.screen_centery = 360;
+    g.common.cihaz_dili = eng::device().language;
+    stringler_build(g.common.cihaz_dili);
+    g.common.global_speed = 1;
+    g.common.face_publish_edildi = 0;
     eng::device().keep_awake(true);
 
     // 6-9: layers and the two screen backgrounds.
@@ -266,16 +267,17 @@ bool main_startup(const StartOptions& opt) {
     dosya_oku();
 
     // 16-18: the units, the placeholder background, the developer editor.
-    g.editor_ac = opt.editor ? 1 : 0;
+    g.editor.editor_ac = opt.editor ? 1 : 0;
     if (!units_bring_up()) return false;
     anamap_create();
-    if (g.editor_ac == 1) editor_controls_create();
+    if (g.editor.editor_ac == 1) editor_controls_create();
 
     // 19-22: banners, back key, music, social network.
     textgrup_create();
     eng::engine().input.add_key_handler(back_key_handler);
-    if (g.muzikler_acik == 1)
-        g.ana_muzik = eng::mixer().play(g.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
+    if (g.common.muzikler_acik == 1)
+        g.sesler.ana_muzik =
+            eng::mixer().play(g.sesler.anamuzik_snd, eng::fixed_channel(kanal::ana_muzik), -1);
     social_init();
     desktop_load();               // the desktop player's layer over all of it
     eng::backend_decode_shown();  // the main menu's pictures, side by side, for the first frame

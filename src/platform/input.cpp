@@ -98,6 +98,7 @@ bool Input::dispatch_tree(DisplayObject* obj, TouchEvent& ev) {
 
 bool Input::touch(Phase phase, double x, double y) {
     if (tap_.touch && depth_ == 0) tap_.touch(phase, x, y);
+    if (hooks_.touch_seen && depth_ == 0) hooks_.touch_seen(phase, x, y);
     ++depth_;
     pointer_to(x, y);
     if (phase == Phase::Began) {

@@ -66,6 +66,9 @@ struct PointerHooks {
     std::function<void(double x, double y)> secondary_click;
     // The window lost (false) or regained (true) input focus; minimising counts as lost.
     std::function<void(bool gained)> window_focus;
+    // A touch from outside (the window, a script, the built-in player) is about to be
+    // delivered at (x, y); the hook sees it and cannot change where it goes.
+    std::function<void(Phase phase, double x, double y)> touch_seen;
     // Runs after every touch, key, hover, click and focus change has been delivered.
     std::function<void()> after_event;
 };

@@ -43,7 +43,8 @@ Random::Ahead Random::ahead_portable(int n) const {
     const uint32_t bound = static_cast<uint32_t>(n);
     Ahead bits;
     for (int j = 0; j < kAhead; ++j) {
-        const uint64_t m = uint64_t(output(kJumpMul[static_cast<std::size_t>(j)] * state_ + jump_add_[j])) * bound;
+        const uint64_t m =
+            uint64_t(output(kJumpMul[static_cast<std::size_t>(j)] * state_ + jump_add_[j])) * bound;
         bits.gives_n |= uint64_t(static_cast<uint32_t>(m >> 32) == bound - 1) << j;
         bits.may_redraw |= uint64_t(static_cast<uint32_t>(m) < bound) << j;
     }

@@ -33,14 +33,14 @@ void stop_channel(int ch) { eng::mixer().stop(eng::fixed_channel(ch)); }
 
 bool rain_load() {
     GameState& g = game_state;
-    g.rain_acik = 0;
-    g.rain_timer1 = eng::TimerId{};
-    g.rain_timer2 = eng::TimerId{};
-    g.rainhandle1 = g.rainhandle2 = g.rainhandle3 = 0;
-    g.rains.clear();
-    bool ok = load(g.rain1_snd, "rain_fast.ogg");
-    ok &= load(g.thunder1_snd, "thunder1.ogg");
-    ok &= load(g.thunder2_snd, "thunder2.ogg");
+    g.rain.rain_acik = 0;
+    g.rain.rain_timer1 = eng::TimerId{};
+    g.rain.rain_timer2 = eng::TimerId{};
+    g.rain.rainhandle1 = g.rain.rainhandle2 = g.rain.rainhandle3 = 0;
+    g.rain.rains.clear();
+    bool ok = load(g.rain.rain1_snd, "rain_fast.ogg");
+    ok &= load(g.rain.thunder1_snd, "thunder1.ogg");
+    ok &= load(g.rain.thunder2_snd, "thunder2.ogg");
     return ok;
 }
 
@@ -48,21 +48,21 @@ void create_rain() {
     GameState& g = game_state;
     // A second switch-on would double the thunder timers; the wave tables never ask
     // for it, so it is ignored.
-    if (g.rain_acik == 1) return;
+    if (g.rain.rain_acik == 1) return;
     eng::Scheduler& clock = eng::clock();
-    g.rain_timer1 = clock.after(kThunder1Ms, thunder1_fnc, 0);
-    g.rain_timer2 = clock.after(kThunder2Ms, thunder2_fnc, 0);
-    g.rainhandle3 = eng::mixer().play(g.rain1_snd, eng::fixed_channel(kanal::any), -1);
+    g.rain.rain_timer1 = clock.after(kThunder1Ms, thunder1_fnc, 0);
+    g.rain.rain_timer2 = clock.after(kThunder2Ms, thunder2_fnc, 0);
+    g.rain.rainhandle3 = eng::mixer().play(g.rain.rain1_snd, eng::fixed_channel(kanal::any), -1);
     for (int i = kFirstSheet; i <= kLastSheet; ++i) {
         ImageRef sheet = pan_create(kPicture, kSheetW, kSheetH);
         sheet->rotation = kTilt;
         sheet->alpha = kOpacity;
         sheet->set_scale(1);
-        g.foggrup->add(sheet);
-        g.rains[i] = sheet;
+        g.common.foggrup->add(sheet);
+        g.rain.rains[i] = sheet;
         rain_trans1(sheet);
     }
-    g.rain_acik = 1;
+    g.rain.rain_acik = 1;
 }
 
 void rain_trans1(const ImageRef& sheet) {
@@ -77,7 +77,7 @@ void rain_trans1(const ImageRef& sheet) {
 
 void rain_trans2(const ImageRef& sheet) {
     eng::TweenTo to;
-    to.y = game_state.screen_sizey;
+    to.y = game_state.common.screen_sizey;
     eng::TweenOptions opt;
     opt.tag = kFallTag;
     opt.on_complete = [sheet] { rain_trans1(sheet); };
@@ -85,36 +85,36 @@ void rain_trans2(const ImageRef& sheet) {
 }
 
 void thunder1_fnc() {
-    game_state.rainhandle1 =
-        eng::mixer().play(game_state.thunder1_snd, eng::fixed_channel(kanal::thunder1), 0);
+    game_state.rain.rainhandle1 =
+        eng::mixer().play(game_state.rain.thunder1_snd, eng::fixed_channel(kanal::thunder1), 0);
 }
 
 void thunder2_fnc() {
-    game_state.rainhandle2 =
-        eng::mixer().play(game_state.thunder2_snd, eng::fixed_channel(kanal::thunder2), 0);
+    game_state.rain.rainhandle2 =
+        eng::mixer().play(game_state.rain.thunder2_snd, eng::fixed_channel(kanal::thunder2), 0);
 }
 
 void remove_rain() {
     GameState& g = game_state;
-    timercancel(g.rain_timer1);
-    timercancel(g.rain_timer2);
-    stop_channel(g.rainhandle1);
-    stop_channel(g.rainhandle2);
-    stop_channel(g.rainhandle3);
+    timercancel(g.rain.rain_timer1);
+    timercancel(g.rain.rain_timer2);
+    stop_channel(g.rain.rainhandle1);
+    stop_channel(g.rain.rainhandle2);
+    stop_channel(g.rain.rainhandle3);
     eng::tweens().cancel_tag(kFallTag);
     for (int i = kFirstSheet; i <= kLastSheet; ++i) {
-        safe_remove(g.rains.get(i));
-        if (g.rains.get(i)) g.rains[i] = nullptr;
+        safe_remove(g.rain.rains.get(i));
+        if (g.rain.rains.get(i)) g.rain.rains[i] = nullptr;
     }
-    g.rain_acik = 0;
+    g.rain.rain_acik = 0;
 }
 
 void rain_unload() {
     GameState& g = game_state;
     remove_rain();
-    g.rains.clear();
-    g.rain_timer1 = eng::TimerId{};
-    g.rain_timer2 = eng::TimerId{};
-    g.rainhandle1 = g.rainhandle2 = g.rainhandle3 = 0;
-    g.rain1_snd = g.thunder1_snd = g.thunder2_snd = eng::SoundId{};
+    g.rain.rains.clear();
+    g.rain.rain_timer1 = eng::TimerId{};
+    g.rain.rain_timer2 = eng::TimerId{};
+    g.rain.rainhandle1 = g.rain.rainhandle2 = g.rain.rainhandle3 = 0;
+    g.rain.rain1_snd = g.rain.thunder1_snd = g.rain.thunder2_snd = eng::SoundId{};
 }

@@ -4,8 +4,8 @@
 #include "depot/attack_record.h"
 #include "depot/game_state.h"
 
-// Brought up at start-up (step 16): builds the table into game_state.saldirilar and each
-// attack's state from its record into game_state.attack_states.
+// Brought up at start-up (step 16): builds the table into game_state.saldirilar.saldirilar and each
+// attack's state from its record into game_state.saldirilar.attack_states.
 void saldirilar_load();
 // At the end of the run: every pending announcement, delayed batch and village change
 // cancelled, the records and their states gone.

@@ -37,47 +37,48 @@ eng::TimerId* slot_timer(AttackState& k, int slot) {
 
 void saldirilar_load() {
     GameState& g = game_state;
-    g.saldirilar.clear();
-    g.attack_states.clear();
+    g.saldirilar.saldirilar.clear();
+    g.saldirilar.attack_states.clear();
     std::vector<AttackRecord> table = attack_table();
     for (int n = 1; n <= static_cast<int>(table.size()); ++n) {
-        g.saldirilar[n] = std::move(table[static_cast<std::size_t>(n - 1)]);
-        g.attack_states[n].tamam = g.saldirilar[n].tamam;
+        g.saldirilar.saldirilar[n] = std::move(table[static_cast<std::size_t>(n - 1)]);
+        g.saldirilar.attack_states[n].tamam = g.saldirilar.saldirilar[n].tamam;
     }
 }
 
 void saldirilar_unload() {
     GameState& g = game_state;
-    for (int n = 1; n <= g.attack_states.last(); ++n) {
-        AttackState& k = g.attack_states[n];
+    for (int n = 1; n <= g.saldirilar.attack_states.last(); ++n) {
+        AttackState& k = g.saldirilar.attack_states[n];
         timercancel(k.timer1);
         timercancel(k.timer2);
         timercancel(k.timer3);
     }
-    timercancel(g.attack_timer);
-    timercancel(g.digermap_timer);
-    g.attack_timer = g.digermap_timer = eng::TimerId{};
-    g.attack_states.clear();
-    g.saldirilar.clear();
+    timercancel(g.saldirilar.attack_timer);
+    timercancel(g.saldirilar.digermap_timer);
+    g.saldirilar.attack_timer = g.saldirilar.digermap_timer = eng::TimerId{};
+    g.saldirilar.attack_states.clear();
+    g.saldirilar.saldirilar.clear();
 }
 
 const AttackRecord* attack_record(int n) {
-    if (n < 1 || n > kRecords || n > game_state.saldirilar.last()) return nullptr;
-    return &game_state.saldirilar[n];
+    if (n < 1 || n > kRecords || n > game_state.saldirilar.saldirilar.last()) return nullptr;
+    return &game_state.saldirilar.saldirilar[n];
 }
 
 AttackState* attack_state(int n) {
-    if (n < 1 || n > kRecords || n > game_state.attack_states.last()) return nullptr;
-    return &game_state.attack_states[n];
+    if (n < 1 || n > kRecords || n > game_state.saldirilar.attack_states.last()) return nullptr;
+    return &game_state.saldirilar.attack_states[n];
 }
 
 void saldiri_timer(int n, double delay_ms) {
     GameState& g = game_state;
     ataktext_goster();
-    g.bolum_tamamlandi = 0;
-    if (g.saldirino >= 1 && g.saldirino <= kRecords) g.attack_no = (g.saldirino - 1) % 10 + 1;
+    g.common.bolum_tamamlandi = 0;
+    if (g.common.saldirino >= 1 && g.common.saldirino <= kRecords)
+        g.common.attack_no = (g.common.saldirino - 1) % 10 + 1;
     attack_yaz();
-    g.attack_timer = eng::clock().after(delay_ms, [n] { saldiri_setup(n); });
+    g.saldirilar.attack_timer = eng::clock().after(delay_ms, [n] { saldiri_setup(n); });
 }
 
 void saldiri_setup(int n) {
@@ -88,7 +89,7 @@ void saldiri_setup(int n) {
         bravotext_goster();
         return;
     }
-    game_state.oyun_bitti = 0;
+    game_state.common.oyun_bitti = 0;
     const int count = std::min<int>(rec->toplam, static_cast<int>(rec->actions.size()));
     for (int i = 0; i < count; ++i) run_action(*state, rec->actions[static_cast<std::size_t>(i)]);
 }

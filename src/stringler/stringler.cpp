@@ -12,10 +12,10 @@ using Row = std::pair<int, const char*>;
 // clang-format off
 // ---- English rows (ASCII) --------------------------------------------------------------------
 const Row kEnglish[] = {
-    {0, "GET READY TO\nATTACK 1!"},
-    {1, "  CONGURATILATIONS!\n You saved all villages!"},
+    {0, "GET READY FOR\nATTACK 1!"},
+    {1, "  CONGRATULATIONS!\n You saved all the villages!"},
     {2, "GAME OVER!"},
-    {3, "    CONGURATILATIONS!\n    You saved the village! \n\nNow get ready to new one!"},
+    {3, "    CONGRATULATIONS!\n    You saved the village! \n\nNow get ready for the next one!"},
     {4, "Power: "},
     {5, "Range: "},
     {6, "Boost\n ("},
@@ -24,7 +24,7 @@ const Row kEnglish[] = {
     {9, "RPG"},
     {10, "    Price: 800$"},
     {11, "GRENADE"},
-    {12, "    Price: 1200"},
+    {12, "    Price: 1200$"},
     {13, "MINE"},
     {14, "    Price: "},
     {15, "LIFE: "},
@@ -36,10 +36,10 @@ const Row kEnglish[] = {
     {22, "START"},
     {23, "YES"},
     {24, "NO"},
-    {25, "Sure want to exit?"},
+    {25, "Do you want to exit?"},
     {26, "BLUE= WEAPON PLACEMENT AREA"},
     {27, "GREEN= MINE PLACEMENT AREA"},
-    {28, "GET READY TO\n NEW ATTACK"},
+    {28, "GET READY FOR\n A NEW ATTACK"},
     {29, "VILLAGE 1"},
     {30, "VILLAGE 2"},
     {31, "VILLAGE 3"},
@@ -114,38 +114,66 @@ const Row kEnglish[] = {
     {row::next_after, "after "},
     {row::next_after_end, " s"},
     {row::next_none, "No attack left in this village"},
+    // the dim over a paused level
+    {row::paused, "PAUSED"},
+    {row::help_key_panel, "Y, N"},
+    {row::help_do_panel, "YES / NO of the exit panel"},
+    // tooltips of the HUD's controls
+    {row::tip_exchange, "Diamond exchange: one diamond buys 2000 $\nDiamonds are kept from village to village\nKey E"},
+    {row::tip_range_boost_body, "$\nThe gun's range square grows by 50 on every side;\nrange boosts stack, without limit\nKey R"},
+    {row::tip_power_boost_body, "$\nDamage per hit +"},
+    {row::tip_power_boost_end, "\nOne strong gun beats many weak ones\nKey U"},
+    {row::tip_air, "Air strike: bombs fall along both roads\nOne per village, one more from attack 6 on\nKey A"},
+    {row::tip_tiredness, "Tiredness: how many enemies have come into this village so far\nA touch here calls the air strike too"},
+    {row::tip_pause, "Pause (Space, P)"},
+    {row::tip_play, "Play on (Space, P)"},
+    {row::tip_speed_fast, "Double speed (F)"},
+    {row::tip_speed_normal, "Back to normal speed (F)"},
+    {row::tip_start, "START: the village's first attack comes 5 s later;\nthe others follow by themselves\nKey Enter"},
+    {row::tip_lives, "Lives: each enemy that walks off the right edge costs one;\nwith none left the village is lost\nAttack: the attack under way, of the village's ten"},
+    {row::tip_money, "Money for this village: weapons and boosts cost it, each kill pays 50\nWhat is left when the village is won is its score"},
+    // a touch on a locked village
+    {row::locked_before, "Win village "},
+    {row::locked_after, " to open it"},
+    // the one-time hint in village 1
+    {row::hint_title, "HOW THE WINNERS PLAY"},
+    {row::hint_body, "Range boosts stack: boost one gun's range again and again\nOne strong gun beats many weak ones\nDiamonds buy money: EXCHANGE gives 2000 $ for each\nThe tutorial's single gun alone does not hold attack 1"},
+    {row::hint_close, "A touch or a key closes this"},
+    // after the final banner
+    {row::end_total, "All twelve villages saved! Your last scores add up to "},
+    {row::end_leave, "\nLeave with the back button or Esc"},
 };
 
 // ---- Turkish rows, as code-page-1254 bytes (shown after conversion in the comments) -----------
 const Row kTurkish[] = {
-    {0, "ILK ATA\320A\nHAZIR OL!"},  // ILK ATAĞA\nHAZIR OL!
-    {1, "  TEBRIKLER!\n B\374t\374n Kasbalari kurtard\375n!"},  //   TEBRIKLER!\n Bütün Kasbalari kurtardın!
-    {2, "OYUN BITTI!"},  // OYUN BITTI!
-    {3, "    TEBR\335KLER!\n    ksabay\375 kurtard\375n! \n\n\336imdi yeni bir tanesine haz\375r ol!"},  //     TEBRİKLER!\n    ksabayı kurtardın! \n\nŞimdi yeni bir ta
-    {4, "Guc: "},  // Guc: 
+    {0, "\335LK ATA\320A\nHAZIR OL!"},  // İLK ATAĞA\nHAZIR OL!
+    {1, "  TEBR\335KLER!\n B\374t\374n kasabalar\375 kurtard\375n!"},  //   TEBRİKLER!\n Bütün kasabaları kurtardın!
+    {2, "OYUN B\335TT\335!"},  // OYUN BİTTİ!
+    {3, "    TEBR\335KLER!\n    Kasabay\375 kurtard\375n! \n\n\336imdi yenisine haz\375r ol!"},  //     TEBRİKLER!\n    Kasabayı kurtardın! \n\nŞimdi yenisine hazır ol!
+    {4, "G\374\347: "},  // Güç: 
     {5, "Menzil: "},  // Menzil: 
     {6, "  Art\375r\n ("},  //   Artır\n (
-    {7, "MAKINELI TUFEK"},  // MAKINELI TUFEK
+    {7, "MAK\335NEL\335 T\334FEK"},  // MAKİNELİ TÜFEK
     {8, "    Fiyat: 300$"},  //     Fiyat: 300$
     {9, "RPG"},  // RPG
     {10, "    Fiyat: 800$"},  //     Fiyat: 800$
     {11, "EL BOMBASI"},  // EL BOMBASI
-    {12, "    Fiyat: 1200"},  //     Fiyat: 1200
+    {12, "    Fiyat: 1200$"},  //     Fiyat: 1200$
     {13, "MAYIN"},  // MAYIN
     {14, "    Fiyat: "},  //     Fiyat: 
     {15, "CAN: "},  // CAN: 
     {16, "  ATAK: "},  //   ATAK: 
     {17, "PARA: "},  // PARA: 
     {18, "    BOZDUR\n    +2000 $"},  //     BOZDUR\n    +2000 $
-    {20, "Hava destegi"},  // Hava destegi
+    {20, "Hava deste\360i"},  // Hava desteği
     {21, "Yorgunluk"},  // Yorgunluk
-    {22, "BASLA"},  // BASLA
+    {22, "BA\336LA"},  // BAŞLA
     {23, "EVET"},  // EVET
     {24, "HAYIR"},  // HAYIR
-    {25, "Cikmak istiyor musun?"},  // Cikmak istiyor musun?
+    {25, "\307\375kmak istiyor musun?"},  // Çıkmak istiyor musun?
     {26, "MAVI= S\335LAH YERLE\336T\335RMEK \335\307\335N"},  // MAVI= SİLAH YERLEŞTİRMEK İÇİN
     {27, "YE\336\335L= MAYIN YERLE\336T\335RMEK \335\307\335N"},  // YEŞİL= MAYIN YERLEŞTİRMEK İÇİN
-    {28, "YENI SALDIRIYA\n        HAZIR OL"},  // YENI SALDIRIYA\n        HAZIR OL
+    {28, "YEN\335 SALDIRIYA\n        HAZIR OL"},  // YENİ SALDIRIYA\n        HAZIR OL
     {29, "KASABA 1"},  // KASABA 1
     {30, "KASABA 2"},  // KASABA 2
     {31, "KASABA 3"},  // KASABA 3
@@ -159,11 +187,11 @@ const Row kTurkish[] = {
     {39, "KASABA 11"},  // KASABA 11
     {40, "KASABA 12"},  // KASABA 12
     {41, "Son Skor\n   "},  // Son Skor\n   
-    {42, "BASLA"},  // BASLA
+    {42, "BA\336LA"},  // BAŞLA
     {43, "OY VER!"},  // OY VER!
     {44, "Di\360er \374r\374nlerimize g\366z at!"},  // Diğer ürünlerimize göz at!
-    {45, " PAYLAS!"},  //  PAYLAS!
-    {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt ekibi (oyunun kendi sentezleyicisi)\n\n\tSES EFEKTLERI\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster (P. Impallari), League Spartan, DejaVu Sans"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tMUZIKLER\n\t   Brimholt 
+    {45, " PAYLA\336!"},  //  PAYLAŞ!
+    {47, "\tYAPIMCI\n\t   Brimholt ekibi\n\n\tM\334Z\335KLER\n\t   Brimholt ekibi (oyunun kendi sentezleyicisi)\n\n\tSES EFEKTLER\335\n\t   Brimholt ekibinin ses \374reticisi\n\n\tYAZI T\335PLER\335\n\t   Lobster (P. Impallari), League Spartan, DejaVu Sans"},  // \tYAPIMCI\n\t   Brimholt ekibi\n\n\tM\334Z\335KLER\n\t   Brimholt 
     {48, " JENER\335K"},  //  JENERİK
     // the desktop player's layer
     {row::tip_price, "Fiyat: "},  // Fiyat: 
@@ -202,7 +230,7 @@ const Row kTurkish[] = {
     {row::help_key_full, "F11"},  // F11
     {row::help_do_pause, "duraklat / s\374rd\374r"},  // duraklat / sürdür
     {row::help_do_speed, "oyun h\375z\375"},  // oyun hızı
-    {row::help_do_start, "BASLA d\374\360mesi"},  // BASLA düğmesi
+    {row::help_do_start, "BA\336LA d\374\360mesi"},  // BAŞLA düğmesi
     {row::help_do_air, "hava deste\360i \347a\360\375r"},  // hava desteği çağır
     {row::help_do_exchange, "bir elmas\375 2000 $ ile boz"},  // bir elması 2000 $ ile boz
     {row::help_do_boost, "a\347\375k paneldeki menzil / g\374\347 art\375\376\375"},  // açık paneldeki menzil / güç artışı
@@ -220,6 +248,34 @@ const Row kTurkish[] = {
     {row::next_after, ""},  // 
     {row::next_after_end, " sn sonra"},  //  sn sonra
     {row::next_none, "Bu kasabada atak kalmad\375"},  // Bu kasabada atak kalmadı
+    // the dim over a paused level
+    {row::paused, "DURAKLATILDI"},  // DURAKLATILDI
+    {row::help_key_panel, "Y, N"},  // Y, N
+    {row::help_do_panel, "\347\375k\375\376 panelinde EVET / HAYIR"},  // çıkış panelinde EVET / HAYIR
+    // tooltips of the HUD's controls
+    {row::tip_exchange, "Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklan\375r\nTu\376 E"},  // Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklanır\nTuş E
+    {row::tip_range_boost_body, "$\nSilah\375n menzil karesi her yandan 50 b\374y\374r;\nmenzil art\375\376lar\375 s\375n\375rs\375zca \374st \374ste eklenir\nTu\376 R"},  // $\nSilahın menzil karesi her yandan 50 büyür;\nmenzil artışları sınırsızca üst üste eklenir\nTuş R
+    {row::tip_power_boost_body, "$\nVuru\376 ba\376\375na hasar +"},  // $\nVuruş başına hasar +
+    {row::tip_power_boost_end, "\nBir g\374\347l\374 silah bir\347ok zay\375f silahtan iyidir\nTu\376 U"},  // \nBir güçlü silah birçok zayıf silahtan iyidir\nTuş U
+    {row::tip_air, "Hava deste\360i: bombalar iki yol boyunca d\374\376er\nKasaba ba\376\375na bir tane, 6. ataktan sonra bir tane daha\nTu\376 A"},  // Hava desteği: bombalar iki yol boyunca düşer\nKasaba başına bir tane, 6. ataktan sonra bir tane daha\nTuş A
+    {row::tip_tiredness, "Yorgunluk: bu kasabaya \376imdiye dek gelen d\374\376man say\375s\375\nBuraya dokunmak da hava deste\360i \347a\360\375r\375r"},  // Yorgunluk: bu kasabaya şimdiye dek gelen düşman sayısı\nBuraya dokunmak da hava desteği çağırır
+    {row::tip_pause, "Duraklat (Bo\376luk, P)"},  // Duraklat (Boşluk, P)
+    {row::tip_play, "S\374rd\374r (Bo\376luk, P)"},  // Sürdür (Boşluk, P)
+    {row::tip_speed_fast, "\335ki kat h\375z (F)"},  // İki kat hız (F)
+    {row::tip_speed_normal, "Normal h\375za d\366n (F)"},  // Normal hıza dön (F)
+    {row::tip_start, "BA\336LA: kasaban\375n ilk ata\360\375 5 sn sonra gelir;\ndi\360erleri kendili\360inden gelir\nTu\376 Enter"},  // BAŞLA: kasabanın ilk atağı 5 sn sonra gelir;\ndiğerleri kendiliğinden gelir\nTuş Enter
+    {row::tip_lives, "Can: sa\360 kenardan \347\375kan her d\374\376man bir can g\366t\374r\374r;\ncan kalmay\375nca kasaba kaybedilir\nAtak: s\374ren atak, kasaban\375n on ata\360\375ndan ka\347\375nc\375s\375"},  // Can: sağ kenardan çıkan her düşman bir can götürür;\ncan kalmayınca kasaba kaybedilir\nAtak: süren atak, kasabanın on atağından kaçıncısı
+    {row::tip_money, "Bu kasaban\375n paras\375: silahlar ve art\375\376lar bununla al\375n\375r, her \366ld\374rme 50 getirir\nKasaba kazan\375ld\375\360\375nda kalan para skorudur"},  // Bu kasabanın parası: silahlar ve artışlar bununla alınır, her öldürme 50 getirir\nKasaba kazanıldığında kalan para skorudur
+    // a touch on a locked village
+    {row::locked_before, "A\347mak i\347in kasaba "},  // Açmak için kasaba 
+    {row::locked_after, " kazan\375lmal\375"},  //  kazanılmalı
+    // the one-time hint in village 1
+    {row::hint_title, "KAZANANLAR NASIL OYNAR"},  // KAZANANLAR NASIL OYNAR
+    {row::hint_body, "Menzil art\375\376lar\375 \374st \374ste eklenir: bir silah\375n menzilini tekrar tekrar art\375r\nBir g\374\347l\374 silah bir\347ok zay\375f silahtan iyidir\nElmaslar para eder: BOZDUR her biri i\347in 2000 $ verir\n\326\360reticideki tek silah 1. ata\360\375 tek ba\376\375na durduramaz"},  // Menzil artışları üst üste eklenir: bir silahın menzilini tekrar tekrar artır\nBir güçlü silah birçok zayıf silahtan iyidir\nElmaslar para eder: BOZDUR her biri için 2000 $ verir\nÖğreticideki tek silah 1. atağı tek başına durduramaz
+    {row::hint_close, "Bir dokunu\376 ya da bir tu\376 bunu kapat\375r"},  // Bir dokunuş ya da bir tuş bunu kapatır
+    // after the final banner
+    {row::end_total, "On iki kasaban\375n hepsi kurtar\375ld\375! Son skorlar\375n\375n toplam\375: "},  // On iki kasabanın hepsi kurtarıldı! Son skorlarının toplamı: 
+    {row::end_leave, "\n\307\375kmak i\347in geri d\374\360mesine ya da Esc tu\376una bas"},  // \nÇıkmak için geri düğmesine ya da Esc tuşuna bas
 };
 
 // clang-format on

@@ -101,7 +101,30 @@ enum Id : int {
     next_after = 100,
     next_after_end = 101,
     next_none = 102,
-    end = 103
+    paused = 103,
+    help_key_panel = 104,
+    help_do_panel = 105,
+    tip_exchange = 106,
+    tip_range_boost_body = 107,
+    tip_power_boost_body = 108,
+    tip_power_boost_end = 109,
+    tip_air = 110,
+    tip_tiredness = 111,
+    tip_pause = 112,
+    tip_play = 113,
+    tip_speed_fast = 114,
+    tip_speed_normal = 115,
+    tip_start = 116,
+    tip_lives = 117,
+    tip_money = 118,
+    locked_before = 119,
+    locked_after = 120,
+    hint_title = 121,
+    hint_body = 122,
+    hint_close = 123,
+    end_total = 124,
+    end_leave = 125,
+    end = 126
 };
 // Village n's title (1..12): rows 29 to 40.
 constexpr int village_title(int n) { return new_attack_banner + n; }

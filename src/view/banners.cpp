@@ -37,21 +37,21 @@ TextRef banner_create(row::Id row, double size, float r, float g, float b, const
 }  // namespace
 
 void ataktext_goster() {
-    game_state.ataktext->set_text(strler[row::new_attack_banner]);
-    banner_show(game_state.ataktext, attacktext_sil);
+    game_state.view.ataktext->set_text(strler[row::new_attack_banner]);
+    banner_show(game_state.view.ataktext, attacktext_sil);
 }
-void overtext_goster() { banner_show(game_state.overtext, overtext_sil); }
-void bravotext_goster() { banner_show(game_state.bravotext, bravotext_sil); }
-void mapbittitext_goster() { banner_show(game_state.mapbittitext, mapbittitext_sil); }
-void attacktext_sil() { banner_hide(game_state.ataktext); }
-void overtext_sil() { banner_hide(game_state.overtext); }
-void bravotext_sil() { banner_hide(game_state.bravotext); }
-void mapbittitext_sil() { banner_hide(game_state.mapbittitext); }
+void overtext_goster() { banner_show(game_state.view.overtext, overtext_sil); }
+void bravotext_goster() { banner_show(game_state.view.bravotext, bravotext_sil); }
+void mapbittitext_goster() { banner_show(game_state.view.mapbittitext, mapbittitext_sil); }
+void attacktext_sil() { banner_hide(game_state.view.ataktext); }
+void overtext_sil() { banner_hide(game_state.view.overtext); }
+void bravotext_sil() { banner_hide(game_state.view.bravotext); }
+void mapbittitext_sil() { banner_hide(game_state.view.mapbittitext); }
 
 void banners_create() {
     GameState& g = game_state;
-    g.ataktext = banner_create(row::first_attack_banner, 100, 1, 0, 0, g.textgrup);
-    g.bravotext = banner_create(row::all_villages_saved, 100, 0, 1, 0, g.textgrup);
-    g.overtext = banner_create(row::game_over, 100, 1, 0, 0, g.aragrup);
-    g.mapbittitext = banner_create(row::village_saved, 50, 1, 0, 0, g.textgrup);
+    g.view.ataktext = banner_create(row::first_attack_banner, 100, 1, 0, 0, g.common.textgrup);
+    g.view.bravotext = banner_create(row::all_villages_saved, 100, 0, 1, 0, g.common.textgrup);
+    g.view.overtext = banner_create(row::game_over, 100, 1, 0, 0, g.common.aragrup);
+    g.view.mapbittitext = banner_create(row::village_saved, 50, 1, 0, 0, g.common.textgrup);
 }

@@ -15,26 +15,30 @@ constexpr double kEnemiesPerGaugeUnit = 100;  // the gauge's scale is spawned en
 // ============================================================================================
 
 void money_hesapla() {
-    if (game_state.moneytext2) game_state.moneytext2->set_text(std::to_string(game_state.total_money) + "$");
+    if (game_state.view.moneytext2)
+        game_state.view.moneytext2->set_text(std::to_string(game_state.common.total_money) + "$");
 }
 
 void life_hesapla() {
-    if (game_state.lifetext2) game_state.lifetext2->set_text(std::to_string(game_state.total_life));
+    if (game_state.view.lifetext2)
+        game_state.view.lifetext2->set_text(std::to_string(game_state.common.total_life));
 }
 
 void elmas_yaz() {
-    if (game_state.elmas_text)
-        game_state.elmas_text->set_text("= " + std::to_string(game_state.toplam_elmas));
+    if (game_state.view.elmas_text)
+        game_state.view.elmas_text->set_text("= " + std::to_string(game_state.common.toplam_elmas));
 }
 
 void attack_yaz() {
-    if (game_state.attack_text)
-        game_state.attack_text->set_text(strler[row::attack] + std::to_string(game_state.attack_no) + "/" +
-                                         std::to_string(tun::attacks_per_village));
+    if (game_state.view.attack_text)
+        game_state.view.attack_text->set_text(strler[row::attack] +
+                                              std::to_string(game_state.common.attack_no) + "/" +
+                                              std::to_string(tun::attacks_per_village));
 }
 
 void tirednes_fnc() {
     GameState& g = game_state;
-    if (!g.tirednes_pan) return;
-    g.tirednes_pan->xScale = std::min(g.total_enemy_for_count / kEnemiesPerGaugeUnit, tun::tiredness_max);
+    if (!g.view.tirednes_pan) return;
+    g.view.tirednes_pan->xScale =
+        std::min(g.enemy.total_enemy_for_count / kEnemiesPerGaugeUnit, tun::tiredness_max);
 }

@@ -6,12 +6,12 @@
 #include "view/view.h"
 
 std::string last_score_line(int n) {
-    return strler[row::last_score] + std::to_string(game_state.map_score.get(n));
+    return strler[row::last_score] + std::to_string(game_state.common.map_score.get(n));
 }
 
 void last_score_update() {
     for (int n = 1; n <= tun::villages; ++n) {
-        TileRef t = game_state.maplar_onizleme.get(n);
+        TileRef t = game_state.view.maplar_onizleme.get(n);
         if (t && t->lastscore_text) t->lastscore_text->set_text(last_score_line(n));
     }
 }
