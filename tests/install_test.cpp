@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -315,4 +316,133 @@ TEST(Install, ManualPageNamesEveryOptionTheProgramTakes) {
         EXPECT_NE(page.find(option), std::string::npos) << option << " is missing from brimholt.6";
     }
     EXPECT_GE(options, 10);
+    EXPECT_NE(help.find("-h, --help"), std::string::npos) << help;
+    EXPECT_NE(page.find(".BR -h \", \" --help"), std::string::npos) << "-h is missing from brimholt.6";
+}
+
+// The manual page's CONTROLS hold every row of the README's controls table (its input cell,
+// in the same words), and its FILES and ENVIRONMENT every file and variable the game reads:
+// every getenv of the sources is found by name, so a new one is not forgotten.
+TEST(Install, ManualPageListsEveryControlFileAndVariable) {
+    std::string page = read_text(std::string(BRIMHOLT_SOURCE_DIR) + "/packaging/brimholt.6");
+    // roff's hyphens and font changes, taken out to compare the words.
+    for (const char* roff : {"\\-", "\\fB", "\\fR", "\\fI", "\\fP"})
+        for (std::size_t at; (at = page.find(roff)) != std::string::npos;)
+            page.replace(at, std::string(roff).size(), std::string(roff) == "\\-" ? "-" : "");
+    const std::size_t controls = page.find(".SH CONTROLS"), files = page.find(".SH FILES"),
+                      environment = page.find(".SH ENVIRONMENT"), status = page.find(".SH EXIT STATUS");
+    ASSERT_NE(controls, std::string::npos);
+    ASSERT_NE(files, std::string::npos);
+    ASSERT_NE(environment, std::string::npos);
+    ASSERT_NE(status, std::string::npos);
+    const std::string keys = page.substr(controls, files - controls);
+    const std::string readme = read_text(std::string(BRIMHOLT_SOURCE_DIR) + "/README.md");
+    const std::size_t table = readme.find("| input | does |"), end = readme.find("\n\n", table);
+    ASSERT_NE(table, std::string::npos) << "the README's controls table";
+    int rows = 0;
+    std::istringstream lines(readme.substr(table, end - table));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("| ", 0) != 0 || line.rfind("| input", 0) == 0) continue;
+        const std::string input = line.substr(2, line.find(" |", 2) - 2);
+        ++rows;
+        EXPECT_NE(keys.find(".TP\n" + input + "\n"), std::string::npos)
+            << "the key row \"" << input << "\" is missing from the manual page's CONTROLS";
+    }
+    EXPECT_GE(rows, 15);
+
+    const std::string places = page.substr(files, environment - files);
+    for (const char* file : {"$XDG_DATA_HOME/brimholt/profil.txt", "$XDG_STATE_HOME/brimholt/pencere.txt",
+                             "$XDG_CONFIG_HOME/brimholt/settings.txt", "/usr/share/games/brimholt"})
+        EXPECT_NE(places.find(file), std::string::npos) << file;
+
+    const std::string variables = page.substr(environment, status - environment);
+    std::set<std::string> read;
+    {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(std::string(BRIMHOLT_SOURCE_DIR) + "/src", ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string text = read_text(it->path().string());
+            // getenv("NAME"), SDL_getenv("NAME"), env("NAME"), user_dir("NAME", and the
+            // constants named ...Env = "NAME".
+            for (const char* call : {"getenv(\"", "env(\"", "user_dir(\"", "Env = \""})
+                for (std::size_t at = 0; (at = text.find(call, at)) != std::string::npos;) {
+                    at += std::string(call).size();
+                    read.insert(text.substr(at, text.find('"', at) - at));
+                }
+        }
+    }
+    for (const char* also : {"LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME", "DISPLAY"})
+        read.insert(also);
+    EXPECT_GE(read.size(), 12u);
+    // A name as a whole word of the section (LANG is not found in LANGUAGE).
+    const auto named = [&](const std::string& name) {
+        for (std::size_t at = 0; (at = variables.find(name, at)) != std::string::npos; ++at) {
+            const std::size_t after = at + name.size();
+            const bool word_start =
+                at == 0 ||
+                !(std::isalnum(static_cast<unsigned char>(variables[at - 1])) || variables[at - 1] == '_');
+            const bool word_end =
+                after >= variables.size() ||
+                !(std::isalnum(static_cast<unsigned char>(variables[after])) || variables[after] == '_');
+            if (word_start && word_end) return true;
+        }
+        return false;
+    };
+    for (const std::string& name : read) EXPECT_TRUE(named(name)) << name << " is missing from ENVIRONMENT";
+}
+
+// The language from the environment, as the game shows it (cihaz_dili of the state line):
+// LC_ALL overrides LANG whatever its value, LANGUAGE comes first outside the C locale.
+TEST(Install, TheEnvironmentsLanguageIsReadAsGettextReadsIt) {
+    const struct {
+        const char *language, *lc_all, *lang, *expected;
+    } cases[] = {
+        {"", "C", "tr_TR.UTF-8", "\"cihaz_dili\":\"en\""},
+        {"", "tr_TR.UTF-8", "en_US.UTF-8", "\"cihaz_dili\":\"tr\""},
+        {"tr:en", "", "en_GB.UTF-8", "\"cihaz_dili\":\"tr\""},
+        {"de:en", "", "tr_TR.UTF-8", "\"cihaz_dili\":\"en\""},
+        {"tr", "C.UTF-8", "tr_TR.UTF-8", "\"cihaz_dili\":\"en\""},
+    };
+    Scratch scratch;
+    const std::string script = scratch.dir + "/state.txt";
+    std::ofstream(script) << "wait 100\nstate\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " / " + c.lc_all + " / " + c.lang);
+        ChildOptions options;
+        options.env = {{"LANGUAGE", c.language}, {"LC_ALL", c.lc_all}, {"LC_MESSAGES", ""}, {"LANG", c.lang}};
+        ChildGame game({"--headless", "--docs", scratch.dir + "/docs", "--script", script}, options);
+        EXPECT_EQ(game.wait_exit(60), 0) << game.output();
+        EXPECT_NE(game.output().find(c.expected), std::string::npos) << game.output();
+    }
+}
+
+// A user with no home at all (no HOME, no entry in the password database, no XDG variable):
+// the game plays, says once that progress is not saved, and writes nothing into the current
+// directory, where a made-up relative directory would land.
+TEST(Install, WithNoHomeAtAllNothingIsWrittenIntoTheCurrentDirectory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user without a password entry";
+    Scratch scratch;
+    const std::string here = scratch.dir + "/here";
+    fs::create_directories(here);
+    fs::permissions(scratch.dir, fs::perms::all);
+    fs::permissions(here, fs::perms::all);
+    const std::string script = scratch.dir + "/play.txt";
+    std::ofstream(script) << "wait 1000\ntap 640 260\nwait 300\ntap 185 160\nwait 1500\nstate\n";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string out;
+    EXPECT_EQ(
+        run_command("cd " + quoted(here) +
+                        " && setpriv --reuid 54321 --regid 54321 --clear-groups env -i PATH=/usr/bin:/bin "
+                        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                        quoted(BRIMHOLT_BIN) + " --headless --seed 1 --script " + quoted(script),
+                    out),
+        0)
+        << out;
+    EXPECT_EQ(
+        count_of(out, "no home directory: progress will not be saved (--docs DIR or XDG_DATA_HOME keeps it)"),
+        1)
+        << out;
+    EXPECT_NE(out.find("\"nerdeyim\":3"), std::string::npos) << "it plays on: " << out;
+    EXPECT_EQ(names_in(here), std::set<std::string>{}) << out;
+    EXPECT_EQ(names_in(scratch.dir), (std::set<std::string>{"here", "play.txt"}));
 }
