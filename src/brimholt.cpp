@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,7 @@ struct Args {
     AutoplayOptions play;
     std::string record, replay;
     bool force = false;
+    std::string config;  // the settings' directory (headless runs keep none without it)
 };
 
 void usage(std::FILE* to) {
@@ -60,6 +62,7 @@ void usage(std::FILE* to) {
                  "  --docs DIR          documents directory (profile, editor files, window file;\n"
                  "                      default: ~/.local/share/brimholt, the window file in\n"
                  "                      ~/.local/state/brimholt)\n"
+                 "  --config DIR        settings directory (default: ~/.config/brimholt; headless: none)\n"
                  "  --assets DIR        resource directory (default: ../share/games/brimholt beside\n"
                  "                      the program, else the build's assets)\n"
                  "  --dump-waves        print the 120 attack records as JSON and exit\n"
@@ -77,9 +80,11 @@ void usage(std::FILE* to) {
 int parse_args(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        bool missing = false;  // an option that takes a value came last
+        bool missing = false;  // an option that takes a value came last, or its value is empty
         auto value = [&](std::string& out) {
-            missing = i + 1 >= argc;
+            // An empty value ("--docs ''") is no value: taken, it would fall back on a
+            // default (the player's real profile) without a word.
+            missing = i + 1 >= argc || argv[i + 1][0] == '\0';
             if (missing) return false;
             out = argv[++i];
             return true;
@@ -89,15 +94,15 @@ int parse_args(int argc, char** argv, Args& a) {
             a.start.headless = true;
         else if (arg == "--script" && value(a.script)) {
         } else if (arg == "--seed" && value(v)) {
-            char* end = nullptr;
-            a.start.seed = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end) {
-                std::fprintf(stderr, "brimholt: --seed takes a whole number\n");
+            if (!parse_seed(v, a.start.seed)) {
+                std::fprintf(stderr, "brimholt: --seed takes a whole number from 0 to %llu\n",
+                             static_cast<unsigned long long>(UINT64_MAX));
                 return 2;
             }
             a.start.seeded = true;
         } else if (arg == "--lang" && value(a.start.lang)) {
         } else if (arg == "--docs" && value(a.start.docs)) {
+        } else if (arg == "--config" && value(a.config)) {
         } else if (arg == "--assets" && value(a.start.assets)) {
         } else if (arg == "--dump-waves")
             a.dump_waves = true;
@@ -369,6 +374,14 @@ int prepare_record(Args& a) {
     if (!a.start.seeded) a.start.seed = static_cast<uint64_t>(eng::Device::clock_seconds());
     a.start.seeded = true;
     if (a.start.lang.empty()) a.start.lang = environment_language();
+    // The header holds the language as one word: one with a space or a control byte in it
+    // would make a recording that cannot be replayed.
+    for (char c : a.start.lang)
+        if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c))) {
+            std::fprintf(stderr, "brimholt: --record needs a language code without spaces (not '%s')\n",
+                         a.start.lang.c_str());
+            return 2;
+        }
     RecordingSetup s;
     s.seed = a.start.seed;
     s.lang = a.start.lang;
@@ -377,7 +390,7 @@ int prepare_record(Args& a) {
     s.social_silent = a.social_silent;
     std::string error;
     if (!recorder_open(a.record, s, a.start.docs.empty() ? eng::Device::default_docs_dir() : a.start.docs,
-                       error)) {
+                       game_file_paths(a.start), error)) {
         std::fprintf(stderr, "brimholt: %s\n", error.c_str());
         return 2;
     }
@@ -385,6 +398,23 @@ int prepare_record(Args& a) {
 }
 
 // What a replay that stopped early says (and the state it stopped in); 2 when it was cut.
+// The player's settings, before start-up (their language starts the game): the window's
+// from the configuration directory (the browser's beside the profile, in the site's
+// storage); a headless run's only from --config; a replay's are the defaults, never saved.
+// --lang still chooses the language of this run.
+void open_settings(Args& a) {
+    const std::string device_lang = a.start.lang.empty() ? environment_language() : a.start.lang;
+    std::string dir = a.config;
+#ifdef __EMSCRIPTEN__
+    if (dir.empty()) dir = a.start.docs;
+#else
+    if (dir.empty() && !a.start.headless) dir = eng::Device::default_config_dir();
+#endif
+    if (!a.replay.empty()) dir.clear();
+    settings_open(dir, true, device_lang);
+    if (a.start.lang.empty()) a.start.lang = settings_language();
+}
+
 int finish_replay(const Args& a, const Replay& r, int status) {
     if (a.replay.empty()) return status;
     const std::string note = replay_end_note(r.rec, a.replay);
@@ -395,12 +425,45 @@ int finish_replay(const Args& a, const Replay& r, int status) {
     return r.rec.cut && status == 0 ? 2 : status;
 }
 
+// Standard input, output and error left closed by whoever started the game are opened on
+// /dev/null, so that no descriptor the game opens later (the stop signals' wake pipe, a
+// script, a recording, a lock) takes one of their numbers and is read as the script or
+// written over with the game's output. True when standard input was closed.
+bool standard_descriptors_fill() {
+    bool input_closed = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (fd == 0) input_closed = true;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    return input_closed;
+}
+
+// The exit status once the game has ended with `status`: a recording, or the standard
+// output's lines, that could not all be written make a finished game's status
+// kRecordingIncomplete (said on stderr when it happened).
+int output_status(int status) {
+    std::cout.flush();
+    const bool incomplete = recorder_failed() || !std::cout;
+    if (!std::cout) eng::log_error("brimholt", "standard output could not be written whole");
+    return status == 0 && incomplete ? kRecordingIncomplete : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool input_closed = standard_descriptors_fill();
     Args args;
     const int early = parse_args(argc, argv, args);
     if (early >= 0) return early;
+    if (args.script == "-" && input_closed) {
+        std::fprintf(stderr, "brimholt: --script -: standard input is closed\n");
+        return 2;
+    }
     if (args.dump_waves) {
         std::cout << saldirilar_json(attack_table()) << '\n';
         return 0;
@@ -425,14 +488,8 @@ int main(int argc, char** argv) {
     if (!args.start.headless && !eng::backend_display_named()) return no_display(argv[0]);
     Replay replay;
     int status = prepare_replay(args, replay);
+    if (status < 0) open_settings(args);
     if (status < 0) status = prepare_record(args);
-    static std::istringstream replay_lines;
-    static std::unique_ptr<ScriptReader> replay_reader;
-    if (!args.replay.empty()) {
-        replay_lines.str(replay_script(replay.rec));
-        replay_reader = std::make_unique<ScriptReader>(replay_lines);
-        script = replay_reader.get();
-    }
 
     if (status < 0) {
         eng::engine_init();
@@ -452,7 +509,8 @@ int main(int argc, char** argv) {
         if (args.social_silent) eng::engine().social.answers = false;
         // Only a script that may ask for them keeps the started sounds (the driver's `sounds`).
         eng::mixer().set_logging(script && script->may_ask_for_sounds());
-        if (script && !args.start.headless) eng::backend_take_mouse_hover(false);  // the script is the player
+        if ((script || !args.replay.empty()) && !args.start.headless)
+            eng::backend_take_mouse_hover(false);  // the script or the recording is the player
 #ifdef __EMSCRIPTEN__
         if (!args.start.headless) return run_browser(args.start, script);  // the page runs the frames
 #endif
@@ -471,11 +529,13 @@ int main(int argc, char** argv) {
             in_window = std::make_unique<ReplayWindow>(replay.rec);
             eng::backend_take_player_input(false);
         }
-        if (eng::stop_signal() == 0)
+        if (eng::stop_signal() != 0)
+            status = 0;
+        else if (!args.replay.empty() && args.start.headless)
+            status = replay_run(replay.rec, std::cout);
+        else
             status = args.start.headless ? run_headless(script, args.autoplay)
                                          : run_window(script, in_window.get());
-        else
-            status = 0;
         recorder_finish(std::cout);
         status = finish_replay(args, replay, status);
         window_settings_flush();
@@ -485,6 +545,7 @@ int main(int argc, char** argv) {
     }
     recorder_finish(std::cout);  // only closes the file when the game never started
     if (!replay.docs.empty()) replay_docs_remove(replay.docs);
+    status = output_status(status);
     // A stop signal closes the window as the desktop asks (a quit like any other); a script
     // cut short headless did not finish, so it ends by the signal, as its starter expects.
     if (args.start.headless) eng::stop_reraise();

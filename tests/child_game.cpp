@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,21 @@ pid_t spawn(std::vector<char*>& argv, std::vector<char*>& envp, int in, int out,
     return rc == 0 ? pid : -1;
 }
 
+// A file with no name: a descriptor the child writes to and one this process reads from,
+// each with its own offset. Unlike a pipe it never fills, so a child never waits on a test
+// that is busy elsewhere (a pipe holds 64 KB; a village's console is more).
+bool unnamed_file(int& write_fd, int& read_fd) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/brimholt-output-XXXXXX";
+    write_fd = mkostemp(path.data(), O_CLOEXEC | O_APPEND);
+    if (write_fd < 0) return false;
+    read_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ::unlink(path.c_str());
+    if (read_fd >= 0) return true;
+    close(write_fd);
+    return false;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -103,29 +119,26 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<std::string> env_s = environment_with(options.env);
     std::vector<char*> argv = pointers(argv_s), envp = pointers(env_s);
-    int out[2] = {-1, -1}, err[2] = {-1, -1}, feed[2] = {-1, -1};
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    if (options.streams_apart && pipe2(err, O_CLOEXEC) != 0) return;
+    int out_w = -1, err_w = -1, feed[2] = {-1, -1};
+    if (!unnamed_file(out_w, out_)) return;
+    if (options.streams_apart && !unnamed_file(err_w, err_)) return;
     if (options.input == "-" && pipe2(feed, O_CLOEXEC) != 0) return;
     const int in = options.input == "-" ? feed[0]
                                         : ::open(options.input.empty() ? "/dev/null" : options.input.c_str(),
                                                  O_RDONLY | O_CLOEXEC);
-    const int err_w = options.streams_apart ? err[1] : out[1];
+    const int to_err = options.streams_apart ? err_w : out_w;
     started_at_ = now_ms();
-    pid_ = options.uid == -1 ? spawn(argv, envp, in, out[1], err_w)
-                             : fork_as(argv, envp, in, out[1], err_w, options.uid);
-    if (in >= 0) close(in);
-    close(out[1]);
-    if (err[1] >= 0) close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
+    pid_ = options.uid == -1 ? spawn(argv, envp, in, out_w, to_err)
+                             : fork_as(argv, envp, in, out_w, to_err, options.uid);
+    for (const int fd : {in, out_w, err_w})
+        if (fd >= 0) close(fd);
     feed_ = feed[1];
     if (pid_ <= 0) {
         pid_ = -1;
         close_input();
-        for (int* fd : {&out_, &err_})
-            if (*fd >= 0) close(*fd), *fd = -1;
+        return;
     }
+    pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
 ChildProcess::~ChildProcess() {
@@ -133,12 +146,11 @@ ChildProcess::~ChildProcess() {
         ::kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    for (const int fd : {out_, err_, feed_})
+    for (const int fd : {out_, err_, feed_, pidfd_})
         if (fd >= 0) close(fd);
 }
 
 bool ChildProcess::send(const std::string& text) {
-    read_some(0);  // a child that writes as it reads never waits on a full pipe
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = feed_ < 0 ? -1 : ::write(feed_, text.data() + done, text.size() - done);
         if (n <= 0) return false;
@@ -152,35 +164,39 @@ void ChildProcess::close_input() {
     feed_ = -1;
 }
 
-// Reads what either stream has, waiting up to `timeout_ms` for something; false once both
-// streams have ended.
-bool ChildProcess::read_some(int timeout_ms) {
-    pollfd pfd[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    if (out_ < 0 && err_ < 0) return false;
-    if (poll(pfd, 2, timeout_ms) <= 0) return true;
-    int* fds[2] = {&out_, &err_};
-    std::string* into[2] = {&output_, &errors_};
-    for (int i = 0; i < 2; ++i) {
-        if (*fds[i] < 0 || !(pfd[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char buf[4096];
-        const ssize_t n = ::read(*fds[i], buf, sizeof buf);
-        if (n > 0) {
-            into[i]->append(buf, static_cast<std::size_t>(n));
-        } else {
-            close(*fds[i]);
-            *fds[i] = -1;
-        }
+void ChildProcess::take_output() {
+    char buf[65536];
+    for (const auto& [fd, into] : {std::pair<int, std::string*>{out_, &output_}, {err_, &errors_}}) {
+        if (fd < 0) continue;
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            into->append(buf, static_cast<std::size_t>(n));
     }
-    return out_ >= 0 || err_ >= 0;
+}
+
+bool ChildProcess::poll_end(int timeout_ms) {
+    if (ended_ || pid_ <= 0) return true;
+    pollfd pfd{pidfd_, POLLIN, 0};
+    if (pidfd_ < 0 || poll(&pfd, 1, timeout_ms) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeout_ms, 5)));
+    int status = 0;
+    struct rusage ru {};
+    if (wait4(pid_, &status, WNOHANG, &ru) != pid_) return false;
+    ended_ = true;
+    run_ms_ = now_ms() - started_at_;
+    max_rss_kb_ = ru.ru_maxrss;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
 }
 
 bool ChildProcess::read_until(const std::string& text, double seconds) {
     const Clock::time_point t0 = Clock::now();
     auto seen = [&] {
+        take_output();
         return output_.find(text) != std::string::npos || errors_.find(text) != std::string::npos;
     };
     while (!seen()) {
-        if (seconds_since(t0) > seconds || !read_some(50)) return seen();
+        if (ended_ || seconds_since(t0) > seconds) return false;
+        poll_end(20);
     }
     return true;
 }
@@ -189,41 +205,19 @@ void ChildProcess::signal(int sig) const {
     if (pid_ > 0 && !ended_) ::kill(pid_, sig);
 }
 
-void ChildProcess::reaped(int status, long rss_kb) {
-    ended_ = true;
-    run_ms_ = now_ms() - started_at_;
-    max_rss_kb_ = rss_kb;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 int ChildProcess::wait_exit(double seconds) {
     if (pid_ <= 0) return -1;
     const Clock::time_point t0 = Clock::now();
-    // Once the streams have ended, the child's own descriptor wakes this at its exit.
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-    while (!ended_) {
-        if (!read_some(10)) {
-            pollfd pfd{pidfd, POLLIN, 0};
-            if (pidfd < 0 || poll(&pfd, 1, 10) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        int status = 0;
-        struct rusage ru {};
-        if (wait4(pid_, &status, WNOHANG, &ru) == pid_) {
-            reaped(status, ru.ru_maxrss);
-            break;
-        }
+    while (!poll_end(10)) {
+        take_output();
         if (seconds_since(t0) > seconds) {
             ::kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
             ended_ = true;
             status_ = -1;
-            break;
         }
     }
-    if (pidfd >= 0) close(pidfd);
-    // What is left in the pipes, up to their end (a grandchild holding them gets 2 s).
-    const Clock::time_point drain = Clock::now();
-    while (read_some(20) && seconds_since(drain) < 2) {}
+    take_output();
     return status_;
 }
 

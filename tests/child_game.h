@@ -30,7 +30,9 @@ struct ChildOptions {
 };
 constexpr int kRootBoundByPermissions = -2;
 
-// One run of a program. Killed (SIGKILL) at destruction if still running.
+// One run of a program. Its output goes to files with no name, read as the test asks
+// (read_until, wait_exit), so a child never waits on a test that is busy elsewhere. Killed
+// (SIGKILL) at destruction if still running.
 class ChildProcess {
 public:
     // `program` is a path; `args` follow it (argv[0] is the program).
@@ -45,15 +47,15 @@ public:
     // ended or `seconds` passed first.
     bool read_until(const std::string& text, double seconds);
     void signal(int sig) const;
-    // Writes to the child's standard input (input "-"), after taking in what the child wrote
-    // meanwhile; false once the child is gone.
+    // Writes to the child's standard input (input "-"); false once the child is gone.
     bool send(const std::string& text);
     // Closes the child's standard input (input "-"): the child reads its end.
     void close_input();
     // Waits for the end; the exit status, 128 + N when killed by signal N, or -1 when it had
     // not ended after `seconds` (it is then killed) or never started.
     int wait_exit(double seconds);
-    // Standard output (and standard error, unless the streams are apart).
+    // Standard output (and standard error, unless the streams are apart), as far as the last
+    // read_until() or wait_exit() read it.
     const std::string& output() const { return output_; }
     // Standard error when the streams are apart; empty otherwise.
     const std::string& errors() const { return errors_; }
@@ -64,10 +66,10 @@ public:
     long max_rss_kb() const { return max_rss_kb_; }
 
 private:
-    bool read_some(int timeout_ms);
-    void reaped(int status, long rss_kb);
+    void take_output();             // what the child wrote since the last look
+    bool poll_end(int timeout_ms);  // waits up to `timeout_ms` for the end; true once ended
     pid_t pid_ = -1;
-    int out_ = -1, err_ = -1, feed_ = -1;
+    int out_ = -1, err_ = -1, feed_ = -1, pidfd_ = -1;
     bool ended_ = false;
     int status_ = -1;
     double started_at_ = 0, run_ms_ = -1;

@@ -87,6 +87,7 @@ class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = temp_dir("backend");
+        shots = temp_dir("backend-shots");  // the game never writes into its resource directory
         eng::engine_init();
         eng::device().resource_dir = dir.string();
         eng::device().headless = true;
@@ -121,7 +122,7 @@ protected:
     }
 
     std::string shoot(const std::string& name = "shot.png") {
-        const std::string path = (dir / name).string();
+        const std::string path = (shots / name).string();
         EXPECT_TRUE(eng::backend_screenshot(path));
         return path;
     }
@@ -133,7 +134,7 @@ protected:
         return img;
     }
 
-    fs::path dir;
+    fs::path dir, shots;
 };
 
 // ---- screenshots of a scene ------------------------------------------------------------------
@@ -412,16 +413,9 @@ TEST_F(BackendTest, WobbleMovesWithTheClockAndDrawingIsRepeatable) {
 // ---- text ------------------------------------------------------------------------------------
 
 TEST_F(BackendTest, TextIsMeasuredBySdlTtfLineByLine) {
-    // Size 30 takes at most 28 units a line (0.95 of the size): the face opens at the
-    // largest em whose line fits.
-    TTF_Font* font = nullptr;
-    for (int em = 30; em > 0; --em) {
-        if (font) TTF_CloseFont(font);
-        font = TTF_OpenFont(kSystemFont, em);
-        ASSERT_NE(font, nullptr);
-        if (TTF_FontHeight(font) <= 28) break;
-    }
-    EXPECT_LT(TTF_FontHeight(font), 30) << "the system face's line is taller than its em";
+    // Size 30 opens the face at 30 pixels to the em, as asked.
+    TTF_Font* font = TTF_OpenFont(kSystemFont, 30);
+    ASSERT_NE(font, nullptr);
     int hello = 0, wide = 0, h = 0;
     TTF_SizeUTF8(font, "Hello", &hello, &h);
     TTF_SizeUTF8(font, "Wide line here", &wide, &h);
@@ -491,6 +485,7 @@ TEST_F(BackendTest, ChangedTextDrawsItsNewString) {
     EXPECT_EQ(lit_columns(back), lit_columns(narrow));
 }
 
+// The dark copies make a rim all round the letters; the light one shows below-right of it.
 TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
     solid_png("grey.png", 16, 16, Rgb{128, 128, 128});
     for (bool embossed : {false, true}) {
@@ -512,10 +507,20 @@ TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
             EXPECT_EQ(ln + dn, 0);
             continue;
         }
-        ASSERT_GT(ln, 20);
+        ASSERT_GT(ln, 5);
         ASSERT_GT(dn, 20);
-        EXPECT_GT(double(lx) / ln, double(dx) / dn) << "light copy right of the dark one";
-        EXPECT_GT(double(ly) / ln, double(dy) / dn) << "light copy below the dark one";
+        EXPECT_GT(dn, 4 * ln) << "the dark rim goes all round";
+        // Each glint sits at a letter's lower right: the rim lies up-left of it, not below-right.
+        int up_left = 0, down_right = 0;
+        shot.each(440, 260, 840, 460, [&](int x, int y, const Rgb& c) {
+            if (brightness(c) <= 170) return;
+            for (int d = 1; d <= 2; ++d) {
+                up_left += (brightness(shot.at(x - d, y)) < 90) + (brightness(shot.at(x, y - d)) < 90);
+                down_right += (brightness(shot.at(x + d, y)) < 90) + (brightness(shot.at(x, y + d)) < 90);
+            }
+        });
+        EXPECT_GT(up_left, down_right) << "the light copy is not below-right";
+        (void)lx, (void)ly, (void)dx, (void)dy;
     }
 }
 
@@ -1085,7 +1090,7 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
         return by_sdl.ok() && by_canvas.ok() ? largest_difference(by_sdl, by_canvas) : 255;
     };
     EXPECT_LE(sdl_against_canvas("fog"), 12);
-    Shot by_canvas((dir / "fog_canvas.png").string());
+    Shot by_canvas((shots / "fog_canvas.png").string());
     ASSERT_TRUE(by_canvas.ok());
     EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above the fog";
 

@@ -286,10 +286,10 @@ TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedI
 
 TEST(RecorderReplay, AnotherVersionsRecordingIsRefusedUnlessForced) {
     const std::string dir = temp_dir("recorder");
-    write_text(
-        dir + "/old.rec",
-        "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait 1000\ntap 640 "
-        "260\nwait 500\nstate\n");
+    write_text(dir + "/old.rec",
+               "# brimholt recording --seed 5 --lang tr --version 0.9\n# docs profil.txt none\nwait "
+               "1000\ntouch began "
+               "640 260\ntouch ended 640 260\nwait 500\nstate\n");
     write_text(dir + "/bad.rec", "wait 1000\ntap 640 260\n");
     write_text(dir + "/evil.rec",
                "# brimholt recording --seed 5 --lang tr --version 1.0\n# docs ../../x hex 41\nstate\n");

@@ -20,11 +20,23 @@ constexpr double kRowY[3] = {90, 310, 510};          // tile top edges
 constexpr double kTileW = 250, kTileH = 141;
 constexpr double kTitleDx = 20, kTitleDy = -40, kTitleSize = 40;
 constexpr double kScoreDx = 70, kScoreDy = 0, kScoreSize = 40;
+constexpr double kInkGap = 3;  // clear rows between a title's ink and its score's (embossing included)
 constexpr double kLockDx = 120, kLockDy = 80, kLockSide = 100;
 constexpr double kBackX = 1250, kBackY = 690, kBackSide = 50;
 
 double tile_left(int n) { return kColumnX[(n - 1) % 4]; }
 double tile_top(int n) { return kRowY[(n - 1) / 4]; }
+
+// The title stands just above its tile and the score over the tile's top: at their sizes the
+// decorative face's capitals reach down to the tile's top edge where the bold face's begin,
+// so the title is lifted by its ink until clear rows stay between the two.
+void title_clear_of_score(eng::Text& title, const eng::Text& score) {
+    double title_top = 0, title_bottom = 0, score_top = 0, score_bottom = 0;
+    eng::text_ink(title, title_top, title_bottom);
+    eng::text_ink(score, score_top, score_bottom);
+    const double overlap = title.y + title_bottom + kInkGap - (score.y + score_top);
+    if (overlap > 0) title.y -= overlap;
+}
 
 // Steps 1 to 4: tiles just above the background in village order, then the titles,
 // then the scores, then the listeners.
@@ -48,6 +60,7 @@ void tiles_create() {
         place_tl(*score, tile_left(n) + kScoreDx, tile_top(n) + kScoreDy);
         g.common.aragrup->add(score);
         g.view.maplar_onizleme[n]->lastscore_text = score;
+        title_clear_of_score(*g.view.maplar_onizleme[n]->text, *score);
     }
     for (int n = 1; n <= kVillages; ++n) g.view.maplar_onizleme[n]->on_touch = mapsec_fnc;
 }

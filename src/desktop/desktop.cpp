@@ -18,11 +18,7 @@ namespace {
 void window_focus(bool gained) {
     if (gained) return;
     put_back();
-    const GameState& g = game_state;
-    if (g.common.nerdeyim != screen::level || g.common.pause != 0 || g.level.areyousurepan_acik != 0) return;
-    // The shown one of the pair: in the state the design leaves after YES the play button
-    // shows while the game runs, and touching it pauses.
-    if (!press(g.level.node_pause.get())) press(g.level.node_play.get());
+    pause_level();
 }
 
 void pointer_moved(double x, double y) { pick_follow(x, y); }
@@ -49,6 +45,14 @@ void keep_on_top(const GroupRef& top) {
 }
 
 }  // namespace
+
+void pause_level() {
+    const GameState& g = game_state;
+    if (g.common.nerdeyim != screen::level || g.common.pause != 0 || g.level.areyousurepan_acik != 0) return;
+    // The shown one of the pair: in the state the design leaves after YES the play button
+    // shows while the game runs, and touching it pauses.
+    if (!press(g.level.node_pause.get())) press(g.level.node_play.get());
+}
 
 Layer& layer() {
     static Layer* l = new Layer;
@@ -112,7 +116,11 @@ void desktop_load() {
     l.top->name = "desktop";
     tooltip_build(l.top);
     help_build(l.top);
+    settings_build(l.top);
+    settings_button_build();
+    settings_apply(player_settings(), player_settings());
     keys_install();
+    bindings_install();
     hooks_install();
     window_settings_install();
     desktop_refresh();
@@ -122,6 +130,8 @@ void desktop_unload() {
     using namespace desk;
     Layer& l = layer();
     eng::backend_set_frame_hook(nullptr);
+    bindings_uninstall();
+    if (settings_screen_open()) settings_screen_toggle();
     eng::Input& input = eng::engine().input;
     input.set_pointer_hooks(eng::PointerHooks{});
     input.set_key_filter(nullptr);  // its key handler stays with the others, finding no layer
@@ -139,6 +149,8 @@ void desktop_refresh() {
     hover_refresh();
     preview_refresh();
     next_refresh();
+    settings_refresh();
+    settings_button_refresh();
     keep_on_top(l.top);
 }
 

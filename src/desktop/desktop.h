@@ -72,5 +72,47 @@ void desktop_resize(int w, int h);
 // moved to `state_dir` first. Call before the window opens.
 void window_settings_apply(const std::string& state_dir, eng::BackendOptions& opt,
                            const std::string& old_dir = "");
+// The window settings file's name, in the directory window_settings_apply reads.
+const char* window_settings_file_name();
 // Writes the settings now when they changed since the last write (at exit).
 void window_settings_flush();
+
+// ---- the player's settings -----------------------------------------------------------------------
+
+// What the settings screen sets. The design's sound and music switches stay in the profile;
+// the volumes here only scale what those switches let play.
+struct PlayerSettings {
+    int music = 100, effects = 100;  // percent, 0..100 in steps of 5
+    std::string language;            // "" the device's, else "en" or "tr"
+    bool hints = true;               // the desktop layer's tooltips and hints
+    bool fewer_flashes = false;      // explosions drawn at a third of their brightness change
+    // Keys by action id (bindings.cpp names them); an action missing here keeps its defaults.
+    std::vector<std::pair<std::string, std::vector<std::string>>> keys;
+    std::vector<std::string> unknown;  // lines of a newer game, written back as they were
+};
+
+// The settings file `settings.txt` in `dir` is read (call once, before start-up: the
+// language takes part in it). Missing: the defaults. Damaged or foreign: one console line,
+// the defaults, and the file is written afresh at the next change. `writable` false keeps
+// everything in memory (a replay, a headless run without --config). An empty `dir` too.
+// `device_lang` is the device's language (the choice "the device's" comes back to it).
+void settings_open(const std::string& dir, bool writable, const std::string& device_lang);
+// The settings now (defaults before settings_open).
+const PlayerSettings& player_settings();
+// Replaces the settings: applied at once (volumes, dimming, keys, language) and saved
+// unless `save` is false (a slider being dragged saves when it is let go).
+void player_settings_set(const PlayerSettings& s, bool save = true);
+// The settings file's text for `s`, and its reading: false when the text is damaged or
+// foreign (then `out` is left as the defaults).
+std::string settings_format(const PlayerSettings& s);
+bool settings_parse(const std::string& text, PlayerSettings& out);
+// Whether the player wants the desktop layer's tooltips and hints ("show hints").
+inline bool desktop_hints_shown() { return player_settings().hints; }
+// The language the settings ask for, "" for the device's.
+std::string settings_language();
+
+// ---- the settings screen ------------------------------------------------------------------------
+
+// Opens or closes it (the main menu's gear button, the help, F2). Open on every screen.
+void settings_screen_toggle();
+bool settings_screen_open();

@@ -1,8 +1,10 @@
 // The desktop layer's own state and the steps its files share.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "depot/depot.h"
 #include "desktop/desktop.h"
@@ -15,6 +17,9 @@ constexpr double tip_size = 15;  // tooltip and panel text size
 constexpr double tip_pad = 8;
 constexpr double tip_dx = 18, tip_dy = 22;  // tooltip's corner from the pointer
 constexpr double preview_fill_alpha = 0.18, preview_edge_alpha = 0.9, preview_edge = 2;
+constexpr float preview_buys[3] = {0.34f, 0.71f, 0.95f};       // sky blue
+constexpr float preview_refused[3] = {0.9f, 0.37f, 0.0f};      // vermilion
+constexpr double preview_mark = 40;                            // the tick and the cross
 constexpr double panel_x = 340, panel_y = 152, panel_w = 330;  // under the lives box
 constexpr double panel_row = 30;
 constexpr double help_w = 820;
@@ -37,10 +42,11 @@ struct Layer {
     TextRef tip_text;
     // picking by key
     std::weak_ptr<ShopButton> picked;
-    bool back_swallowed = false;  // the back key's press put a weapon back: its release goes too
+    std::string swallow_up;  // a key whose press the layer took: its release goes too
     // preview, inside the level's layers beneath the HUD
     GroupRef preview;
     CustomRef preview_fill, preview_edges[4];
+    ImageRef preview_tick, preview_cross;
     DesktopPreview preview_now;
     // next-attack panel, over the level and beneath the exit panel and banners
     bool next_toggled = false;
@@ -49,6 +55,11 @@ struct Layer {
     NextAttack next_now;
     // help
     GroupRef help;
+    bool help_pad = false;  // built with the controller's buttons
+    // the settings screen
+    GroupRef settings;
+    CustomRef settings_shade;  // its first child: dims the screen beneath, holds a slider's drag
+    ImageRef settings_button;  // on the main menu
 };
 
 Layer& layer();
@@ -59,6 +70,10 @@ CustomRef rect(const GroupRef& group, double x, double y, double w, double h, fl
                double alpha);
 TextRef text(const GroupRef& group, const std::string& s, double x, double y, float r = 1, float g = 1,
              float b = 1, double size = tip_size);
+
+// Losing focus, or opening the settings, in a running level pauses it as the pause button
+// would (not when it is paused already or the exit panel is open).
+void pause_level();
 
 // Whether `o` is shown and a touch at its centre would reach it, with that centre.
 bool reachable(const eng::DisplayObject* o, double& cx, double& cy);
@@ -76,6 +91,7 @@ void next_build();  // next_attack.cpp
 void next_refresh();
 void help_build(GroupRef& top);  // help.cpp
 void help_toggle();
+void help_rebuild();  // the keys as bound, the controller's buttons, the language
 
 // keys.cpp
 void keys_install();
@@ -86,5 +102,46 @@ void put_back();
 // window_settings.cpp
 void window_settings_install();
 void window_settings_tick();
+
+// ---- bindings.cpp: the keys as bound -------------------------------------------------------------
+struct KeyAction {
+    const char* id;                     // its name in the settings file
+    const char* canonical;              // the key the game knows it by
+    std::vector<const char*> defaults;  // its keys until rebound
+    int does;                           // text row saying what it does
+};
+const std::vector<KeyAction>& actions();
+const KeyAction* action(const std::string& id);
+std::vector<std::string> keys_of(const std::string& id);  // bound now
+std::string action_of_key(const std::string& key);        // "" when the key is bound to none
+// What the game is given for a key of the window (see bindings.cpp); "" drops it.
+std::string key_translate(const std::string& physical, bool down);
+// The next key pressed goes to `done` instead of the game (its release too).
+void capture_key(const std::string& action_id, std::function<void(const std::string& key)> done);
+void capture_cancel();
+bool capturing();
+// Binds `key` alone to action `id`: "" when done, else the id of the action that holds it.
+std::string rebind(const std::string& id, const std::string& key);
+void bindings_restore();
+std::string key_label(const std::string& key);  // "Space", "F1", "Esc"
+std::string keys_label(const std::string& id);  // "Space, P"
+std::string action_name(const KeyAction& a);
+void bindings_install();
+void bindings_uninstall();
+
+// ---- settings_file.cpp ---------------------------------------------------------------------------
+// Applies the settings to the engine (volumes, dimming) and to the screens (language).
+void settings_apply(const PlayerSettings& before, const PlayerSettings& now);
+// True when the audio device could not be opened (in the window; never headless).
+bool sound_unavailable();
+
+// ---- settings_screen.cpp -------------------------------------------------------------------------
+void settings_build(GroupRef& top);
+void settings_refresh();
+// Keys while the screen is open: true when it took the key (the game does not see it).
+bool settings_key(const eng::KeyEvent& e);
+// The main menu's gear button.
+void settings_button_build();
+void settings_button_refresh();
 
 }  // namespace desk

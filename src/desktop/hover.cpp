@@ -191,7 +191,7 @@ void hover_refresh() {
     eng::set_highlight(o ? const_cast<eng::DisplayObject*>(o)->shared_from_this() : nullptr);
     eng::backend_set_hand_cursor(o != nullptr || picked_button() != nullptr);
 
-    const std::string tip = now - l.hover_since >= rest_ms ? tip_for(o) : "";
+    const std::string tip = player_settings().hints && now - l.hover_since >= rest_ms ? tip_for(o) : "";
     l.tooltip = tip;
     if (tip.empty())
         l.tip->visible = false;

@@ -78,6 +78,10 @@ bool key_down(const std::string& k) {
         help_toggle();
         return true;
     }
+    if (k == "f2") {
+        settings_screen_toggle();
+        return true;
+    }
     return false;
 }
 
@@ -87,19 +91,30 @@ bool on_key(const eng::KeyEvent& e) {
     return false;  // never the back key: the platform's own back action is not concerned
 }
 
-// Esc (the back key) puts a picked weapon back instead of going back; its release is
-// swallowed with it.
+// While the settings screen is open it takes every key. Esc (the back key) puts a picked
+// weapon back instead of going back. A key taken so has its release taken with it.
 bool key_filter(const eng::KeyEvent& e) {
-    bool& swallowing = layer().back_swallowed;
-    if (e.name != "back") return false;
+    std::string& swallow = layer().swallow_up;
     if (e.phase == eng::KeyPhase::Up) {
-        const bool was = swallowing;
-        swallowing = false;
-        return was;
+        if (swallow != e.name) return settings_screen_open();
+        swallow.clear();
+        return true;
     }
-    if (!picked_button()) return false;
+    // A key being chosen: the window's keys were taken before they got here; a script's are
+    // taken as they are named.
+    if (capturing()) {
+        key_translate(e.name, true);
+        swallow = e.name;
+        return true;
+    }
+    if (settings_screen_open()) {
+        settings_key(e);
+        swallow = e.name;
+        return true;
+    }
+    if (e.name != "back" || !picked_button()) return false;
     put_back();
-    swallowing = true;
+    swallow = e.name;
     return true;
 }
 

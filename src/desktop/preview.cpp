@@ -1,6 +1,7 @@
 // The placement preview: while a weapon is being placed (dragged, or picked by a key) its real
-// engagement square, half-side `menzil` around where it would stand, green when letting go
-// there buys it and red otherwise.
+// engagement square, half-side `menzil` around where it would stand, with a tick in its
+// middle when letting go there buys it and a cross when it would not. The two colours are
+// sky blue and vermilion, which eyes without red or without green cones tell apart too.
 #include "desktop/desktop_internal.h"
 #include "ic_gui/ic_gui.h"
 
@@ -17,7 +18,8 @@ const ShopButton* carried() {
 
 void square_show(const DropOutcome& o) {
     Layer& l = layer();
-    const float r = o.buys ? 0.f : 1.f, g = o.buys ? 1.f : 0.f;
+    const float* c = o.buys ? preview_buys : preview_refused;
+    const float r = c[0], g = c[1], b = c[2];
     const double half = o.menzil, x0 = o.x - half, y0 = o.y - half, side = 2 * half;
     const double e = preview_edge;
     struct Box {
@@ -36,7 +38,14 @@ void square_show(const DropOutcome& o) {
         bx.c.y = bx.y;
         bx.c.w = bx.w;
         bx.c.h = bx.h;
-        bx.c.set_tint(r, g, 0);
+        bx.c.set_tint(r, g, b);
+    }
+    l.preview_tick->visible = o.buys;
+    l.preview_cross->visible = !o.buys;
+    for (const ImageRef& m : {l.preview_tick, l.preview_cross}) {
+        // In the square's top-right corner: its middle is under the carried weapon.
+        place_c(*m, x0 + side - preview_mark * 0.7, y0 + preview_mark * 0.7);
+        m->set_tint(r, g, b);
     }
     l.preview->visible = true;
 }
@@ -52,6 +61,10 @@ void preview_build() {
     g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.preview);
     l.preview_fill = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_fill_alpha);
     for (CustomRef& e : l.preview_edges) e = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_edge_alpha);
+    l.preview_tick = pan_create("onay.png", preview_mark, preview_mark);
+    l.preview_cross = pan_create("ret.png", preview_mark, preview_mark);
+    l.preview->add(l.preview_tick);
+    l.preview->add(l.preview_cross);
     l.preview->visible = false;
 }
 

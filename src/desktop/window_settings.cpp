@@ -195,6 +195,8 @@ void window_settings_apply(const std::string& state_dir, eng::BackendOptions& op
     opt.fullscreen = s.g.fullscreen;
 }
 
+const char* window_settings_file_name() { return desk::settings_file; }
+
 void window_settings_flush() {
     desk::Memory& m = desk::memory();
     eng::WindowGeometry g;

@@ -396,6 +396,7 @@ ScriptReader::Next ScriptReader::next(std::string& line, std::string& error) {
             len_ = static_cast<std::size_t>(n);
             if (n == 0) {
                 ended_ = true;
+                unterminated_ = !line.empty();
                 return line.empty() ? Next::End : Next::Line;  // a last line without its line feed
             }
         }

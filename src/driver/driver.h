@@ -35,6 +35,8 @@ public:
     // Line: `line` holds the next line (without its line feed). Failed: `error` says why.
     Next next(std::string& line, std::string& error);
     int line_number() const { return number_; }
+    // True when the last Line given had no line feed after it (the input ended there).
+    bool last_line_unterminated() const { return unterminated_; }
     // False when the script surely never asks for `sounds` (a regular file with no such
     // line), so started sounds need not be kept for it.
     bool may_ask_for_sounds() const;
@@ -48,6 +50,7 @@ private:
     std::size_t pos_ = 0, len_ = 0;
     int number_ = 0;
     bool ended_ = false;
+    bool unterminated_ = false;
     std::string error_;
 };
 

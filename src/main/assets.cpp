@@ -25,7 +25,8 @@ std::vector<AssetFile> build_list() {
           "kont_pankucuk.png",  "bloom.png",         "bloom2.png",      "bloom3.png",       "start.png",
           "hava_des.png",       "tirednes.png",      "elmas.png",       "hand.png",         "lock.png",
           "pause.png",          "play.png",          "speed1.png",      "speed2.png",       "back.png",
-          "ses_acik.png",       "ses_kapali.png",    "muzik_acik.png",  "muzik_kapali.png", "gozat.png"});
+          "ses_acik.png",       "ses_kapali.png",    "muzik_acik.png",  "muzik_kapali.png", "gozat.png",
+          "ayarlar.png",        "halka.png",         "onay.png",        "ret.png"});
     for (const char* n : {"light_machine_gun_fire.ogg", "rpg.ogg", "missile.ogg", "patlama1.ogg",
                           "patlama2.ogg", "ah.ogg", "kasa.ogg", "alkis.ogg", "boo.ogg", "jet.ogg",
                           "Medieval-Halloween.ogg", "rain_fast.ogg", "thunder1.ogg", "thunder2.ogg"})

@@ -115,9 +115,11 @@ std::vector<std::string> resource_dir_candidates(const StartOptions& opt) {
     return out;
 }
 
-// Every file the game writes into the documents directory.
+// Every file the game writes into the documents directory: the profile (and the copy of a
+// damaged one), the first-run marker, the window file and the editor's village files.
 std::vector<std::string> own_documents() {
-    std::vector<std::string> names{"profil.txt", "build34txt"};
+    std::vector<std::string> names{"profil.txt", "profil.txt.damaged", "build34txt",
+                                   window_settings_file_name()};
     for (int n = 1; n <= tun::villages; ++n) {
         names.push_back("map" + std::to_string(n) + ".txt");
         names.push_back("map" + std::to_string(n) + "_place.txt");
@@ -128,6 +130,10 @@ std::vector<std::string> own_documents() {
 // The 64-pixel badge of the icon theme's set, the window's own icon.
 constexpr const char* kWindowIcon = "icons/brimholt-64.png";
 
+std::string docs_dir_of(const StartOptions& opt) {
+    return opt.docs.empty() ? eng::Device::default_docs_dir() : opt.docs;
+}
+
 // False when no resource directory is found (with a line naming every place looked in)
 // or when another copy of the game holds the documents directory: two copies would each
 // save their own progress over the other's.
@@ -135,7 +141,7 @@ bool device_setup(const StartOptions& opt) {
     eng::Device& d = eng::device();
     d.headless = opt.headless;
     d.language = opt.lang.empty() ? environment_language() : opt.lang;
-    d.docs_dir = opt.docs.empty() ? eng::Device::default_docs_dir() : opt.docs;
+    d.docs_dir = docs_dir_of(opt);
     d.state_dir = opt.docs.empty() ? eng::Device::default_state_dir() : opt.docs;
     const std::vector<std::string> candidates = resource_dir_candidates(opt);
     d.resource_dir = eng::Device::first_directory(candidates);
@@ -232,6 +238,14 @@ void main_shutdown() {
 }
 
 std::string environment_language() { return eng::Device::language_from_environment(stringler_languages()); }
+
+std::vector<std::string> game_file_paths(const StartOptions& opt) {
+    const std::string docs = docs_dir_of(opt);
+    if (docs.empty()) return {};
+    std::vector<std::string> paths{docs};
+    for (const std::string& name : own_documents()) paths.push_back(docs + "/" + name);
+    return paths;
+}
 
 bool main_startup(const StartOptions& opt) {
     game_state = GameState{};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -31,6 +32,11 @@ bool main_startup(const StartOptions& opt);
 // defaults, so nothing of the game outlives the engine. The engine and the backend are the
 // caller's to shut down afterwards.
 void main_shutdown();
+
+// Every file and directory the game writes with these options: the documents directory
+// itself (the game holds its lock) and every file the game writes in it. A recording is
+// never made over one of them.
+std::vector<std::string> game_file_paths(const StartOptions& opt);
 
 // Back-key handler, installed at the end of start-up.
 bool back_key_handler(const eng::KeyEvent& e);

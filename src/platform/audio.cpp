@@ -1,5 +1,6 @@
 #include "audio.h"
 
+#include <algorithm>
 #include <cassert>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS  // vorbisfile.h would define unused statics
@@ -21,6 +22,17 @@ Channel decode(int32_t code) { return code < 0 ? weapon_channel(-code) : fixed_c
 const std::string kNoFile;
 
 }  // namespace
+
+namespace {
+std::string& unavailable_reason() {
+    static std::string* why = new std::string;  // read by whatever outlives main
+    return *why;
+}
+}  // namespace
+
+bool audio_available() { return unavailable_reason().empty(); }
+const std::string& audio_unavailable_reason() { return unavailable_reason(); }
+void audio_report(const std::string& why) { unavailable_reason() = why; }
 
 std::string ogg_header_fault(long rate, int channels, double seconds) {
     if (rate < kOggMinRate || rate > kOggMaxRate)
@@ -90,7 +102,7 @@ int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_compl
     p.serial = next_serial_++;
     p.on_complete = std::move(on_complete);
     if (loops != -1) end_at(use, p, sounds_[s.index].length * (loops + 1));
-    if (backend_) backend_->play(s.index, use, loops, volume(use));
+    if (backend_) backend_->play(s.index, use, loops, heard_volume(use));
     return use.n;
 }
 
@@ -147,7 +159,20 @@ void Mixer::set_volume(Channel ch, double v) {
     if (ch.n <= 0) return;
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
     volumes_[ch] = v;
-    if (backend_) backend_->set_volume(ch, v);
+    if (backend_) backend_->set_volume(ch, heard_volume(ch));
+}
+
+void Mixer::set_gains(double music, double effects) {
+    music_gain_ = std::clamp(music, 0.0, 1.0);
+    effects_gain_ = std::clamp(effects, 0.0, 1.0);
+    if (!backend_) return;
+    for (const auto& kv : plays_) backend_->set_volume(kv.first, heard_volume(kv.first));
+}
+
+double Mixer::heard_volume(Channel ch) const {
+    const bool music = ch.bank == Bank::Fixed && std::find(music_channels_.begin(), music_channels_.end(),
+                                                           ch.n) != music_channels_.end();
+    return volume(ch) * (music ? music_gain_ : effects_gain_);
 }
 
 double Mixer::volume(Channel ch) const {

@@ -66,6 +66,16 @@ std::string ogg_header_fault(long rate, int channels, double seconds);
 // returns the same keeps the window and headless in step.
 double ogg_length_ms(const std::string& path);
 
+// Whether the game's sound could start. False only once the window's audio driver or its
+// device failed to open: the game then plays silently (said once on stderr) and a settings
+// screen can show the player "sound unavailable". True headless (no device is asked for)
+// and before the backend has started. Set by the backend; read on the game thread.
+bool audio_available();
+// What failed, for a line the player reads (SDL's message); empty while available.
+const std::string& audio_unavailable_reason();
+// The backend's report: `why` empty when the sound started.
+void audio_report(const std::string& why);
+
 struct SoundLogEntry {
     double t;
     std::string file;
@@ -81,6 +91,7 @@ public:
     explicit Mixer(Scheduler& s) : sched_(s) {}
 
     void set_backend(AudioBackend* b) { backend_ = b; }  // not owned; nullptr = silent
+    bool has_backend() const { return backend_ != nullptr; }
 
     // Loads a sound whole. `path` is the full path; `file` the name logged. Returns none
     // (index 0) when it cannot be read; the caller decides whether that is fatal.
@@ -105,6 +116,17 @@ public:
     void fade_out(Channel ch, double ms);
     void set_volume(Channel ch, double v);  // clamped to 0..1; ignored for channel 0
     double volume(Channel ch) const;        // 1 unless set
+
+    // The player's two volume controls, 0..1, over the channel volumes above: the fixed
+    // channels named music carry the music gain, every other channel the effects gain. The
+    // backend hears volume x gain; the game's own volumes (volume()) never change by it.
+    // A change reaches the sounds that are playing at once. Kept through reset().
+    void set_music_channels(std::vector<int> fixed) { music_channels_ = std::move(fixed); }
+    void set_gains(double music, double effects);
+    double music_gain() const { return music_gain_; }
+    double effects_gain() const { return effects_gain_; }
+    // What the backend is told for `ch`: volume(ch) times its gain.
+    double heard_volume(Channel ch) const;
     bool playing(Channel ch) const;
     // Reserve requests are recorded (the last wins, as SDL_mixer does); channel 0 never
     // picks a fixed number anyway.
@@ -149,6 +171,8 @@ private:
     bool log_cut_said_ = false;
     int reserved_ = 0;
     uint32_t next_serial_ = 1;
+    std::vector<int> music_channels_;
+    double music_gain_ = 1, effects_gain_ = 1;
 
     bool valid(SoundId s) const { return s.index > 0 && s.index < int(sounds_.size()); }
     int choose_free() const;

@@ -95,6 +95,14 @@ struct FrameInput {
     bool quit = false;
 };
 void backend_poll(FrameInput& out);
+// The window's keys pass through `translate` (SDL's lower-case name of the key pressed,
+// "escape" and "backspace" included; down or up) before the game sees them: its answer is
+// the key name the game is given ("back" for the back key, "f11" toggles fullscreen), and
+// empty drops the key. Without one, Esc and Backspace are "back" and the rest as named.
+void backend_set_key_translate(std::function<std::string(const std::string& physical, bool down)> translate);
+// Fullscreen on or off, as F11 does; and whether the window is fullscreen now (false headless).
+void backend_toggle_fullscreen();
+bool backend_fullscreen();
 // Where the window stands now. False headless.
 bool backend_window_geometry(WindowGeometry& out);
 // The window's size becomes w x h (leaves fullscreen first). Window only; headless nothing.

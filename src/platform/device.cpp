@@ -214,6 +214,8 @@ std::string Device::default_docs_dir() { return user_dir("XDG_DATA_HOME", ".loca
 
 std::string Device::default_state_dir() { return user_dir("XDG_STATE_HOME", ".local/state"); }
 
+std::string Device::default_config_dir() { return user_dir("XDG_CONFIG_HOME", ".config"); }
+
 bool Device::make_directories(const std::string& dir) {
     if (dir.empty()) return false;
     for (std::size_t i = 1; i <= dir.size(); ++i) {
@@ -428,7 +430,16 @@ bool Device::open_url(const std::string& url) const {
     std::string prog = "xdg-open", arg = url;
     char* argv[] = {&prog[0], &arg[0], nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    // The game ignores SIGPIPE (stop.h); the browser it starts does not inherit that.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawnp(&pid, "xdg-open", &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         opening_ends(url, false);

@@ -43,6 +43,9 @@ public:
     // True when `path` is `dir` itself or lies anywhere under it, links resolved (the path
     // itself need not exist, its directory must). False when either cannot be resolved.
     static bool lies_in(const std::string& path, const std::string& dir);
+    // The player's settings: $XDG_CONFIG_HOME/brimholt, else ~/.config/brimholt; empty with
+    // no home.
+    static std::string default_config_dir();
 
     // The directory holding the running program ("/usr/games" for /usr/games/brimholt),
     // from /proc/self/exe; empty when it cannot be read.

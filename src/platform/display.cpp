@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <map>
 
 #include "engine.h"
 
@@ -429,6 +430,12 @@ void Text::stop_waiting() const {
     waiting_ = -1;
 }
 
+void text_ink(const Text& t, double& top, double& bottom) {
+    if (g_metrics && g_metrics->ink(t.font(), t.size(), t.text(), top, bottom)) return;
+    top = 0.2 * t.size();
+    bottom = std::max(top, t.height() - 0.2 * t.size());
+}
+
 void Text::measure() const {
     assert(waiting_ >= 0 && "Text::measure: only a waiting text is measured");
     if (g_metrics)
@@ -498,6 +505,28 @@ std::weak_ptr<DisplayObject>& highlighted() {
 }  // namespace
 
 void set_highlight(const Ref& obj) { highlighted() = obj; }
+
+namespace {
+std::map<std::string, double>& dimmings() {
+    static std::map<std::string, double>* d = new std::map<std::string, double>;
+    return *d;
+}
+}  // namespace
+
+void set_picture_dimming(const std::string& file, double factor) {
+    factor = factor < 0 ? 0 : factor;
+    if (factor >= 1)
+        dimmings().erase(file);
+    else
+        dimmings()[file] = factor;
+}
+
+double picture_dimming(const std::string& file) {
+    const auto it = dimmings().find(file);
+    return it == dimmings().end() ? 1.0 : it->second;
+}
+
+bool pictures_dimmed() { return !dimmings().empty(); }
 
 const DisplayObject* highlight() {
     const Ref h = highlighted().lock();

@@ -267,8 +267,18 @@ public:
     virtual ~TextMetrics() = default;
     virtual void measure(const std::string& font_file, double size, const std::string& utf8, double& w,
                          double& h) = 0;
+    // The rows of the box that hold the glyphs' ink, from the box's top: the highest
+    // glyph's top and the lowest glyph's bottom, in units. False when the face is unknown.
+    virtual bool ink(const std::string& font_file, double size, const std::string& utf8, double& top,
+                     double& bottom) {
+        (void)font_file, (void)size, (void)utf8, (void)top, (void)bottom;
+        return false;
+    }
 };
 void set_text_metrics(TextMetrics* m);  // not owned; nullptr = rough built-in estimate
+// The ink rows of `t`'s box as the installed metrics give them (without metrics, or for an
+// unknown face: an estimate, 0.2 and 1.0 of the size below the top of a one-line box).
+void text_ink(const Text& t, double& top, double& bottom);
 
 // A user-drawn object. The backend draws an Emitter as its particles; any other Custom
 // as a solid rectangle of its box in its tint colour (the slider's track).
@@ -299,5 +309,14 @@ void reset_stage();
 // weakly (a removed object is no longer highlighted); it changes only how things look.
 void set_highlight(const Ref& obj);
 const DisplayObject* highlight();
+
+// Pictures drawn fainter than the game asks, by file name: their opacity times `factor`
+// (clamped to 0..1; 1 forgets the file). A flash drawn at a third of its opacity changes
+// the screen by a third as much. It changes only how things look, never the objects.
+void set_picture_dimming(const std::string& file, double factor);
+// The factor for `file`: 1 unless set.
+double picture_dimming(const std::string& file);
+// True when some picture is dimmed (drawing asks only then).
+bool pictures_dimmed();
 
 }  // namespace eng

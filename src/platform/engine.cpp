@@ -16,6 +16,8 @@ void reset_services(Engine& e) {
     e.tweens.reset();
     e.mixer.reset();
     e.input.reset();
+    e.pad.reset();
+    e.pad.set_hooks(PadHooks{});
     reset_stage();
     e.scheduler.reset();  // last: the resets above cancel their timers through it
 }

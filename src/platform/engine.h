@@ -14,6 +14,7 @@
 #include "device.h"
 #include "display.h"
 #include "input.h"
+#include "pad.h"
 #include "random.h"
 #include "social.h"
 #include "tween.h"
@@ -25,6 +26,7 @@ struct Engine {
     Tweens tweens{scheduler};
     Mixer mixer{scheduler};
     Input input;
+    Pad pad{scheduler, input};
     Device device;
     Random random;
     Social social;

@@ -143,7 +143,9 @@ Ref Input::focus() const {
 
 void Input::pointer_to(double x, double y) {
     const bool moved = !pointer_.known || pointer_.x != x || pointer_.y != y;
-    pointer_ = Pointer{x, y, true};
+    // A touch made by a key or a listener keeps the pointer's owner; the mouse takes it back.
+    const bool pad = pad_source_ || (depth_ > 1 && pointer_.pad);
+    pointer_ = Pointer{x, y, true, pad};
     if (moved && hooks_.moved) hooks_.moved(x, y);
 }
 
@@ -211,6 +213,7 @@ void Input::reset() {
     hooks_ = PointerHooks{};
     key_filter_ = nullptr;
     depth_ = 0;
+    pad_source_ = false;
 }
 
 }  // namespace eng

@@ -49,6 +49,9 @@ struct InputTap {
     std::function<void(double x, double y)> hover;
     std::function<void()> pointer_gone;
     std::function<void(double x, double y)> secondary_click;
+    // A game controller's button (SDL's name, down or up) and left-stick axis.
+    std::function<void(const std::string& button, bool down)> pad_button;
+    std::function<void(const std::string& axis, double value)> pad_axis;
 };
 
 // The desktop mouse pointer, in canvas units. `known` once a pointer has been seen (by a
@@ -56,6 +59,7 @@ struct InputTap {
 struct Pointer {
     double x = 0, y = 0;
     bool known = false;
+    bool pad = false;  // a controller moved it last (the mouse has not moved since)
 };
 
 // What a desktop layer over the touches listens to. Each hook is optional.
@@ -118,6 +122,34 @@ public:
 
     void reset();
 
+    // ---- what a controller makes ----------------------------------------------------------
+    // The tap sees a pad event; the events made from it are delivered inside a Made scope:
+    // the tap does not see them, the pointer they move is the controller's, and after_event
+    // runs once at the end.
+    void tap_pad_button(const std::string& name, bool down) {
+        if (tap_.pad_button && depth_ == 0) tap_.pad_button(name, down);
+    }
+    void tap_pad_axis(const std::string& name, double v) {
+        if (tap_.pad_axis && depth_ == 0) tap_.pad_axis(name, v);
+    }
+    class Made {
+    public:
+        explicit Made(Input& in) : in_(in), was_(in.pad_source_) {
+            ++in_.depth_;
+            in_.pad_source_ = true;
+        }
+        ~Made() {
+            in_.pad_source_ = was_;
+            in_.after_event();
+        }
+        Made(const Made&) = delete;
+        Made& operator=(const Made&) = delete;
+
+    private:
+        Input& in_;
+        bool was_;
+    };
+
 private:
     bool deliver(DisplayObject* obj, const TouchEvent& ev);
     bool dispatch_tree(DisplayObject* obj, TouchEvent& ev);
@@ -130,7 +162,8 @@ private:
     Pointer pointer_;
     PointerHooks hooks_;
     KeyHandler key_filter_;
-    int depth_ = 0;  // events being delivered; after_event runs when the outermost ends
+    int depth_ = 0;            // events being delivered; after_event runs when the outermost ends
+    bool pad_source_ = false;  // inside a Made scope
 };
 
 }  // namespace eng

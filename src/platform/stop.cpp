@@ -25,10 +25,25 @@ void on_stop_signal(int sig) {
     errno = saved;
 }
 
+// A descriptor numbered 3 or more for `fd` (closed): 0 to 2 are the standard streams,
+// which a script reader or the output would take for its own.
+int above_standard(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
 }  // namespace
 
 void stop_signals_install() {
     if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    g_wake[0] = above_standard(g_wake[0]);
+    g_wake[1] = above_standard(g_wake[1]);
+    if (g_wake[0] < 0 || g_wake[1] < 0) g_wake[0] = g_wake[1] = -1;
+    // A reader of a recording or of the output that goes away is a write error (EPIPE),
+    // said and handled where the write is, never the end of the game.
+    ::signal(SIGPIPE, SIG_IGN);
     struct sigaction sa {};
     sa.sa_handler = on_stop_signal;
     sigemptyset(&sa.sa_mask);

@@ -2,9 +2,11 @@
 #include "recorder/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,18 +38,36 @@ constexpr std::size_t kDocBytesPerLine = 2048;
 // ============================================================================================
 
 struct Recorder {
-    std::FILE* file = nullptr;
+    int fd = -1;
+    std::string path;
     bool begun = false;
+    bool failed = false;     // a write failed: said once, nothing more is written
     double last_t = 0;       // clock value of the last line written
     uint64_t last_runs = 0;  // the scheduler's run count then
 };
 
 Recorder g_rec;
 
+// One write per line, straight to the file (no buffer of ours), so a game that crashes or
+// is killed leaves every line it played. The first failure (a full disk, a reader gone) is
+// said once; the game plays on and the recording stays as far as it got.
 void put(const std::string& line) {
-    if (!g_rec.file) return;
-    std::fputs(line.c_str(), g_rec.file);
-    std::fputc('\n', g_rec.file);  // line-buffered: the line is on disk now
+    if (g_rec.fd < 0 || g_rec.failed) return;
+    const std::string out = line + '\n';
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(g_rec.fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n == 0 ? EIO : errno;
+            g_rec.failed = true;
+            eng::log_error("recorder", "cannot write the recording " + g_rec.path + ": " +
+                                           std::strerror(err) +
+                                           "; the game plays on, and the recording ends here");
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 // Brings the recording's clock to the game's before a line: a wait to exactly the current
@@ -118,7 +138,8 @@ std::string hex(const std::string& bytes) {
 void put_doc(const std::string& docs_dir, const char* name) {
     const std::string path = docs_dir + "/" + name;
     std::string bytes;
-    const bool found = eng::Device::file_exists(path) && eng::Device::read_file(path, bytes);
+    const bool found =
+        !docs_dir.empty() && eng::Device::file_exists(path) && eng::Device::read_file(path, bytes);
     if (found && bytes.size() > kMaxDocBytes)
         eng::log_error("recorder", path + " is too large to record; the replay starts without it");
     if (!found || bytes.size() > kMaxDocBytes || bytes.empty()) {
@@ -135,6 +156,71 @@ void write_header(const RecordingSetup& s, const std::string& docs_dir) {
     for (const char* name : kRecordedDocs) put_doc(docs_dir, name);
     if (s.editor) put("# option editor");
     if (s.social_silent) put("# option social-silent");
+}
+
+// ---- opening --------------------------------------------------------------------------------
+
+std::string parent_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool same_inode(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Whether `path` names `own`: by device and inode, whatever the names (a link, another
+// spelling, a hard link); a name that does not exist yet by its directory (device and inode)
+// and its last part, since the game may make `own` there later.
+bool same_file(const std::string& path, const std::string& own) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return same_inode(path, own);
+    return base_of(path) == base_of(own) && same_inode(parent_of(path), parent_of(own));
+}
+
+// The recording's descriptor, or -1 with `error`. A file (or a name not there yet) is made
+// as every file the game writes: a new file of an unguessable name (O_EXCL, so nothing
+// planted is followed) renamed into place, never written through what stood at the name.
+// Anything else that is there (a pipe of the shell's, a FIFO, /dev/full) is written as it
+// is, opened without waiting: a FIFO with no reader is refused at once.
+int open_recording(const std::string& path, std::string& error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "cannot record to " + path + ": a directory";
+            return -1;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = "cannot record to " + path + ": " +
+                    (errno == ENXIO ? std::string("a FIFO that nothing reads") : std::strerror(errno));
+            return -1;
+        }
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // a slow reader is waited for
+        return fd;
+    }
+    std::string tmp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot record to " + path + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = "cannot record to " + path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -169,25 +255,39 @@ std::string recorder_number(double v) {
 #endif
 }
 
-bool recorder_open(const std::string& path, const RecordingSetup& setup, const std::string& docs_dir,
-                   std::string& error) {
-    assert(!g_rec.file && "one recording per run");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-    if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return false;
+bool parse_seed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return false;  // would wrap
+        v = v * 10 + digit;
     }
-    std::setvbuf(f, nullptr, _IOLBF, 0);
+    out = v;
+    return true;
+}
+
+bool recorder_open(const std::string& path, const RecordingSetup& setup, const std::string& docs_dir,
+                   const std::vector<std::string>& own_files, std::string& error) {
+    assert(g_rec.fd < 0 && "one recording per run");
+    for (const std::string& own : own_files)
+        if (same_file(path, own)) {
+            error =
+                "--record " + path + " would write over the game's own " + own + "; record to another file";
+            return false;
+        }
+    const int fd = open_recording(path, error);
+    if (fd < 0) return false;
     g_rec = Recorder{};
-    g_rec.file = f;
+    g_rec.fd = fd;
+    g_rec.path = path;
     write_header(setup, docs_dir);
     return true;
 }
 
 void recorder_begin() {
-    if (!g_rec.file || g_rec.begun) return;
+    if (g_rec.fd < 0 || g_rec.begun) return;
     g_rec.begun = true;
     g_rec.last_t = eng::clock().now();
     g_rec.last_runs = eng::clock().runs();
@@ -201,17 +301,23 @@ void recorder_begin() {
     eng::engine().input.set_tap(std::move(tap));
 }
 
-bool recorder_active() { return g_rec.file != nullptr; }
+bool recorder_active() { return g_rec.fd >= 0; }
+
+bool recorder_failed() { return g_rec.failed; }
 
 void recorder_finish(std::ostream& out) {
-    if (!g_rec.file) return;
+    if (g_rec.fd < 0) return;
     if (g_rec.begun) {
         eng::engine().input.set_tap({});
         catch_up();
         put("state");
         out << "@state " << driver_state_json() << '\n' << std::flush;
     }
-    if (std::fclose(g_rec.file) != 0)
-        eng::log_error("recorder", std::string("cannot finish the recording: ") + std::strerror(errno));
+    if (::close(g_rec.fd) != 0 && !g_rec.failed) {
+        g_rec.failed = true;
+        eng::log_error("recorder", "cannot finish the recording " + g_rec.path + ": " + std::strerror(errno));
+    }
+    const bool failed = g_rec.failed;
     g_rec = Recorder{};
+    g_rec.failed = failed;  // the exit status says so
 }

@@ -41,15 +41,30 @@ struct RecordingSetup {
 
 // ---- recording ------------------------------------------------------------------------------
 
-// Creates (or empties) the recording at `path` and writes its first lines: the header, the
-// documents in `docs_dir` as they are now (call before start-up touches them) and the
-// options. False with `error` when the file cannot be written.
+// A seed as the command line and a recording's header give it: plain decimal digits whose
+// value fits 64 bits. False for anything else (a sign, a space, a number that would wrap).
+bool parse_seed(const std::string& text, uint64_t& out);
+
+// The exit status of a game whose recording could not be written whole (said on stderr
+// when it happened; the game played on).
+constexpr int kRecordingIncomplete = 3;
+
+// Makes the recording at `path` and writes its first lines: the header, the documents in
+// `docs_dir` as they are now (call before start-up touches them; empty: none) and the
+// options. A file there is replaced by a new one (never written through: a link stays as it
+// is); a pipe, a FIFO or a device is written as it is. False with `error` when it cannot be
+// made, when `path` is one of `own_files` (the game's own files and directories, compared by
+// device and inode, or for one not made yet by its directory and name), or when it is a FIFO
+// that nothing reads.
 bool recorder_open(const std::string& path, const RecordingSetup& setup, const std::string& docs_dir,
-                   std::string& error);
+                   const std::vector<std::string>& own_files, std::string& error);
 // From now on every input is written (call once start-up is done: the clock's value then is
 // where the replay's first wait starts).
 void recorder_begin();
 bool recorder_active();
+// True once a write of the recording failed (a full disk, its reader gone): said once on
+// stderr then, and nothing more is written. Stays true after recorder_finish.
+bool recorder_failed();
 // The end: the wait to the current clock and `state` into the recording, the same `@state`
 // line on `out`, and the file closed. Later calls do nothing.
 void recorder_finish(std::ostream& out);
@@ -72,18 +87,31 @@ struct Recording {
     std::vector<std::string> lines;  // the file's whole lines, from line 1
     bool cut = false;                // the file ends in the middle of line lines.size() + 1
     bool finished = false;           // its last command is the final `state`
+    // A line the script reader refused (longer than its limit, a NUL byte): the lines end
+    // before it, and the replay stops there with status 2. Empty when none.
+    std::string damage;
+    int damage_line = 0;
 };
 
-// Reads a recording. False with `error` when the file cannot be read or does not start with
-// the recording header.
+// Reads a recording through the script reader (the limits of every script), the same for
+// the window and headless. False with `error` when the file cannot be read (naming why: not
+// there, a directory, a FIFO, too large, the system's error), does not start with the
+// recording header, or holds a line the recorder does not write (a screenshot, a drag, a
+// quit, any command but the recorded input) or a value no real session holds (a wait of
+// more than a day): such a recording is refused before anything of it runs.
 bool recording_read(const std::string& path, Recording& r, std::string& error);
 // A fresh directory holding the recorded documents, where the replay keeps its own progress
 // (never the player's profile). Empty, with `error`, when it cannot be made.
 std::string replay_docs_make(const Recording& r, std::string& error);
 // Removes that directory and everything the replay wrote into it.
 void replay_docs_remove(const std::string& dir);
-// The recording's whole lines as one script (line numbers as in the file).
-std::string replay_script(const Recording& r);
+// Plays the whole recording headless, each line as the driver runs it, and then says its
+// damage when it has one. The exit status: 0, or 2 when a line could not be run or the
+// recording is damaged. A stop signal ends it early (status 0).
+int replay_run(const Recording& r, std::ostream& out);
+// Says the recording's damage on stderr, as the driver says a line it refuses ("driver:
+// line N: ..."); false when it has none.
+bool replay_damage_said(const Recording& r);
 
 // Plays a recording in the window at real speed: give it each frame's real time. Touch
 // lines move the player's pointer drawn over the game.

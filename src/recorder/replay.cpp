@@ -1,8 +1,17 @@
 // Reading a recording back and playing it in the window.
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -10,6 +19,8 @@
 #include "platform/backend.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/stop.h"
 #include "recorder/recorder.h"
 
 namespace {
@@ -18,30 +29,25 @@ namespace {
 // Reading
 // ============================================================================================
 
-// Splits the file into whole lines; a last line without its line feed is cut.
-void split_lines(const std::string& text, Recording& r) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            r.cut = true;
-            return;
-        }
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        r.lines.push_back(std::move(line));
-        at = end + 1;
-    }
-}
+// ============================================================================================
+// Tunables
+// ============================================================================================
+
+// What a real session can hold: a recording is some megabytes after hours of play, one
+// wait never spans more than a day of game clock (the game is not left running for days
+// between two inputs), and the recorder writes no drags at all.
+constexpr std::size_t kMaxRecordingBytes = std::size_t(64) << 20;
+constexpr double kMaxRecordedWaitMs = 24.0 * 3600 * 1000;
+// A replay directory older than this and held by no game is a killed replay's leftover
+// (a replay locks its own within milliseconds of making it).
+constexpr double kReplayLeftoverSeconds = 60;
 
 // "# brimholt recording --seed N --lang L --version V"
 bool parse_header(const std::string& line, RecordingSetup& s) {
     const std::vector<std::string> w = driver_words(line);
     if (w.size() != 9 || w[0] != "#" || w[1] != "brimholt" || w[2] != "recording") return false;
     if (w[3] != "--seed" || w[5] != "--lang" || w[7] != "--version") return false;
-    char* end = nullptr;
-    s.seed = std::strtoull(w[4].c_str(), &end, 10);
-    if (w[4].empty() || *end || w[4][0] == '-') return false;
+    if (!parse_seed(w[4], s.seed)) return false;
     s.lang = w[6];
     s.version = w[8];
     return true;
@@ -124,6 +130,130 @@ bool ends_with_state(const Recording& r) {
     return false;
 }
 
+// ---- the file -----------------------------------------------------------------------------
+
+// The recording's descriptor, or -1 with `error` naming why not: only a regular file of at
+// most kMaxRecordingBytes is read, and it is opened without waiting (a FIFO in its place
+// cannot stop the game).
+int open_recording_file(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = "a directory, not a recording";
+    else if (S_ISFIFO(st.st_mode))
+        why = "a FIFO, not a file";
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (static_cast<std::size_t>(st.st_size) > kMaxRecordingBytes)
+        why = "too large (" + std::to_string(st.st_size) + " bytes; a recording is at most " +
+              std::to_string(kMaxRecordingBytes) + ")";
+    if (!why.empty()) {
+        ::close(fd);
+        error = "cannot read " + path + ": " + why;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// Every line through the script reader, with its limits: a line it refuses (too long, a
+// NUL byte) ends the lines there, kept as the damage the replay stops at; a last line
+// without its line feed is cut.
+void read_lines(int fd, Recording& r) {
+    ScriptReader in(fd);
+    std::string line, error;
+    for (;;) {
+        const ScriptReader::Next next = in.next(line, error);
+        if (next == ScriptReader::Next::End) return;
+        if (next == ScriptReader::Next::Failed) {
+            r.damage_line = in.line_number();
+            r.damage = error;
+            return;
+        }
+        if (in.last_line_unterminated()) {
+            r.cut = true;
+            return;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        r.lines.push_back(line);
+    }
+}
+
+bool finite_number(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool point(const std::vector<std::string>& w) {
+    double v;
+    return w.size() == 3 && finite_number(w[1], v) && finite_number(w[2], v);
+}
+
+// Empty when `line` is one the recorder writes, with values a real session holds;
+// otherwise what is wrong with it. A recording carries input only: never a screenshot, a
+// file, a drag or a quit.
+std::string line_fault(const std::string& raw) {
+    const std::vector<std::string> w = driver_words(raw.substr(0, raw.find('#')));
+    if (w.empty()) return "";
+    const std::string& c = w[0];
+    double v = 0;
+    eng::Phase phase;
+    bool ok = false;
+    if (c == "wait")
+        ok = w.size() == 2 && finite_number(w[1], v) && v >= 0 && v <= kMaxRecordedWaitMs;
+    else if (c == "touch")
+        ok = w.size() == 4 && eng::parse_phase(w[1], phase) &&
+             point(std::vector<std::string>(w.begin() + 1, w.end()));
+    else if (c == "keydown" || c == "keyup")
+        ok = w.size() >= 2;
+    else if (c == "focus")
+        ok = w.size() == 2 && (w[1] == "gained" || w[1] == "lost");
+    else if (c == "hover" || c == "rightclick")
+        ok = point(w);
+    else if (c == "leave" || c == "state")
+        ok = w.size() == 1;
+    else
+        return "'" + c + "' is not a line of a recording (a recording holds only the recorded input)";
+    if (ok) return "";
+    if (c == "wait") return "a wait of more than a day, or not a wait (wait MS)";
+    return "a damaged '" + c + "' line";
+}
+
+// ---- leftovers ----------------------------------------------------------------------------
+
+// Removes the directories of replays that were killed: ours (the same user), made over
+// kReplayLeftoverSeconds ago and locked by no running game.
+void sweep_replay_dirs(const std::string& tmp) {
+    DIR* d = ::opendir(tmp.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind("brimholt-replay-", 0) != 0 || name.size() != 22) continue;
+        const std::string path = tmp + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+            std::difftime(now, st.st_mtime) < kReplayLeftoverSeconds)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) gone.push_back(path);  // no game holds it
+        ::close(fd);
+    }
+    ::closedir(d);
+    for (const std::string& path : gone) replay_docs_remove(path);
+}
+
 // ============================================================================================
 // Playing in the window
 // ============================================================================================
@@ -148,12 +278,10 @@ void show_pointer(const std::string& line) {
 
 bool recording_read(const std::string& path, Recording& r, std::string& error) {
     r = Recording{};
-    std::string text;
-    if (!eng::Device::read_file(path, text)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    split_lines(text, r);
+    const int fd = open_recording_file(path, error);
+    if (fd < 0) return false;
+    read_lines(fd, r);
+    ::close(fd);
     if (r.lines.empty() || !parse_header(r.lines[0], r.setup)) {
         error = path +
                 " is not a brimholt recording (its first line is not \"# brimholt recording --seed N --lang "
@@ -164,12 +292,20 @@ bool recording_read(const std::string& path, Recording& r, std::string& error) {
         error = path + ": " + error;
         return false;
     }
-    r.finished = !r.cut && ends_with_state(r);
+    for (std::size_t i = 1; i < r.lines.size(); ++i) {
+        const std::string fault = line_fault(r.lines[i]);
+        if (!fault.empty()) {
+            error = path + ": line " + std::to_string(i + 1) + ": " + fault + "; nothing of it is replayed";
+            return false;
+        }
+    }
+    r.finished = !r.cut && r.damage.empty() && ends_with_state(r);
     return true;
 }
 
 std::string replay_docs_make(const Recording& r, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
+    sweep_replay_dirs(tmp && *tmp ? tmp : "/tmp");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/brimholt-replay-XXXXXX";
     if (!::mkdtemp(dir.data())) {
         error = "cannot make a directory for the replay in " +
@@ -192,10 +328,23 @@ void replay_docs_remove(const std::string& dir) {
     std::filesystem::remove_all(dir, ec);
 }
 
-std::string replay_script(const Recording& r) {
-    std::string s;
-    for (const std::string& line : r.lines) s += line + '\n';
-    return s;
+int replay_run(const Recording& r, std::ostream& out) {
+    for (std::size_t i = 0; i < r.lines.size(); ++i) {
+        std::string error;
+        bool quit = false;
+        if (!driver_line(r.lines[i], out, error, quit)) {
+            std::cerr << "driver: line " << i + 1 << ": " << error << '\n';
+            return 2;
+        }
+        if (quit || eng::stop_signal() != 0) return 0;
+    }
+    return replay_damage_said(r) ? 2 : 0;
+}
+
+bool replay_damage_said(const Recording& r) {
+    if (r.damage.empty()) return false;
+    std::cerr << "driver: line " << r.damage_line << ": " << r.damage << '\n';
+    return true;
 }
 
 std::string replay_end_note(const Recording& r, const std::string& path) {
@@ -222,7 +371,10 @@ bool ReplayWindow::frame(double dt, int& status) {
             c.advance_to(wait_until_);
             waiting_ = false;
         }
-        if (next_ >= rec_.lines.size()) return false;
+        if (next_ >= rec_.lines.size()) {
+            if (replay_damage_said(rec_)) status = 2;
+            return false;
+        }
         const std::string& line = rec_.lines[next_++];
         // A malformed wait goes on to the driver, which refuses it as it does headless.
         double ms = 0;

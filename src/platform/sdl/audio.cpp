@@ -144,10 +144,10 @@ Uint8* OggDecoder::take(Uint32& bytes) {
 
 SdlAudio::~SdlAudio() { worker_stop(); }
 
-bool SdlAudio::open() {
+bool SdlAudio::open(std::string& why) {
     if (open_) return true;
     if (Mix_OpenAudio(kAudioRate, MIX_DEFAULT_FORMAT, kAudioChannels, kAudioChunk) != 0) {
-        eng::log_error("audio", std::string("cannot open the audio device: ") + Mix_GetError());
+        why = std::string("cannot open the audio device: ") + Mix_GetError();
         return false;
     }
     int channels = kAudioChannels;

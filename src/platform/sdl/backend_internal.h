@@ -36,7 +36,7 @@ constexpr double kWobblePeriodX = 1500;                // ms per wave of the sid
 constexpr double kWobblePeriodY = 1900;                // ms per wave of the up-and-down sway
 constexpr double kWobbleWaves = 1.0;                   // waves across the image
 constexpr SDL_Color kEmbossLight{245, 245, 245, 190};  // copy 1 unit below-right
-constexpr SDL_Color kEmbossDark{20, 20, 20, 190};      // copy 1 unit above-left
+constexpr SDL_Color kEmbossDark{20, 20, 20, 220};      // copies 1 unit away on the other sides
 constexpr int kProbeFontSize = 24;                     // size a font is opened at to check it
 constexpr std::size_t kMaxFontBytes = 64 << 20;        // a bigger font file is refused
 constexpr int kDotTextureSize = 32;                    // the soft dot of texture-less particles
@@ -141,6 +141,8 @@ inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
+// SDL's own name of the key, lower-cased ("escape", "backspace", "left shift", "f11").
+std::string physical_key_name(SDL_Keycode sym);
 
 // How long the window loop waits after each present, so that frames come at most once a
 // period: not at all while the renderer's vsync holds the presents back, otherwise until
@@ -249,7 +251,8 @@ public:
     // Opens the font file `name` (from the resource directory) once; false with a message.
     bool load(const std::string& name);
     // The font at a whole-number size, opened on first use; nullptr when it cannot be.
-    // Its line height (TTF_FontHeight) is at most 0.95 `size` (see open_within).
+    // Opened at `size` pixels to the em, as asked: a glyph is drawn as tall as its face
+    // makes it at that size.
     TTF_Font* get(const std::string& name, int size);
     void clear();
 
@@ -264,7 +267,6 @@ private:
         std::map<int, TTF_Font*> sizes;
     };
     Face* face(const std::string& name);
-    static TTF_Font* open_within(const Face& f, int size);
     std::unordered_map<std::string, Face> faces_;
 };
 
@@ -275,10 +277,12 @@ class TtfMetrics : public TextMetrics {
 public:
     void measure(const std::string& font_file, double size, const std::string& utf8, double& w,
                  double& h) override;
+    bool ink(const std::string& font_file, double size, const std::string& utf8, double& top,
+             double& bottom) override;
 };
 
 // Text rendered into surfaces: `fill` holds the lines in white (tinted when drawn),
-// `shadow` the embossing copies (dark up-left, light down-right) or nullptr. `pad` is the
+// `shadow` the embossing copies (a dark rim, light down-right) or nullptr. `pad` is the
 // shadow's margin in pixels on every side.
 struct TextSurfaces {
     SDL_Surface* fill = nullptr;
@@ -461,6 +465,10 @@ private:
 Canvas* window_canvas();
 Canvas* screenshot_canvas();
 
+// `surface` encoded as a PNG file's bytes into `out`. False (IMG_GetError says why) when it
+// cannot be.
+bool encode_png(SDL_Surface* surface, std::string& out);
+
 // ---- audio ---------------------------------------------------------------------------------
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
@@ -504,8 +512,8 @@ private:
 class SdlAudio : public AudioBackend {
 public:
     ~SdlAudio() override;
-    bool open();   // Mix_OpenAudio and the fixed channels; false (logged) when there is no device
-    void close();  // halts and frees everything; later calls do nothing
+    bool open(std::string& why);  // Mix_OpenAudio and the fixed channels; false (`why` says) without a device
+    void close();                 // halts and frees everything; later calls do nothing
     bool is_open() const { return open_; }
 
     double load(int index, const std::string& path) override;

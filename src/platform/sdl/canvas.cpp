@@ -228,6 +228,7 @@ void Canvas::draw_image(const Image& img, const Affine& m, double alpha) {
     const Picture* p = pictures().get(img.file);
     if (!p) return;
     const SDL_Rect src{0, 0, p->surface->w, p->surface->h};
+    if (eng::pictures_dimmed()) alpha *= eng::picture_dimming(img.file);
     draw_picture(img, m, *p, src, img.w, img.h, alpha);
 }
 

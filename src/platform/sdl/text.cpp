@@ -246,7 +246,9 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
     auto it = f->sizes.find(size);
     if (it != f->sizes.end()) return it->second;
     if (!f->ok) return nullptr;
-    TTF_Font* font = f->data || read_whole(f->path, f->data, f->bytes) ? open_within(*f, size) : nullptr;
+    TTF_Font* font = f->data || read_whole(f->path, f->data, f->bytes)
+                         ? TTF_OpenFontRW(SDL_RWFromConstMem(f->data, static_cast<int>(f->bytes)), 1, size)
+                         : nullptr;
     if (!font) {
         eng::log_error("text", "cannot open font " + f->path + ": " + TTF_GetError());
         f->ok = false;
@@ -254,29 +256,6 @@ TTF_Font* FontStore::get(const std::string& name, int size) {
     }
     f->sizes[size] = font;
     return font;
-}
-
-// A text of size S takes at most S units per line, embossing included (a line of at most
-// kLineShare S leaves the embossed copies room): a face whose line (ascent and descent) is
-// taller is opened at the largest em whose line fits, so a display face with tall swashes
-// keeps to the box its size promises and two texts set S apart keep a clear row between
-// them; a face that already fits is left as it is.
-constexpr double kLineShare = 0.95;
-
-TTF_Font* FontStore::open_within(const Face& f, int size) {
-    auto open = [&](int em) {
-        return TTF_OpenFontRW(SDL_RWFromConstMem(f.data, static_cast<int>(f.bytes)), 1, em);
-    };
-    const int most = std::max(1, static_cast<int>(size * kLineShare));
-    TTF_Font* font = open(size);
-    if (!font || TTF_FontHeight(font) <= most) return font;
-    int em = std::max(1, size * most / TTF_FontHeight(font));
-    for (;;) {
-        TTF_CloseFont(font);
-        font = open(em);
-        if (!font || em == 1 || TTF_FontHeight(font) <= most) return font;
-        --em;
-    }
 }
 
 void FontStore::clear() {
@@ -312,6 +291,38 @@ void TtfMetrics::measure(const std::string& font_file, double size, const std::s
     });
     w = widest;
     h = static_cast<double>(lines) * TTF_FontLineSkip(font);
+}
+
+// Rows of a rendered line are counted from the face's ascent line down; a glyph's top is
+// ascent - maxy and its bottom ascent - miny. The box is laid out at the size in units, so
+// the rows are measured at that size (rounded as the texture is).
+bool TtfMetrics::ink(const std::string& font_file, double size, const std::string& utf8, double& top,
+                     double& bottom) {
+    static std::string scratch;
+    TTF_Font* font = fonts().get(font_file, static_cast<int>(std::lround(size)));
+    if (!font) return false;
+    const int ascent = TTF_FontAscent(font), skip = TTF_FontLineSkip(font);
+    int row = 0, lowest = 0, highest = 0;
+    bool any = false;
+    for_each_line(utf8, scratch, [&](const std::string& line) {
+        const std::string& text = composed(font, line, nullptr);
+        for (std::size_t i = 0; i < text.size();) {
+            const uint32_t cp = next_code_point(text, i);
+            int minx, maxx, miny, maxy, adv;
+            if (cp == ' ' || cp == '\t' ||
+                TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) != 0)
+                continue;
+            const int t = row * skip + ascent - maxy, b = row * skip + ascent - miny;
+            highest = any ? std::min(highest, t) : t;
+            lowest = any ? std::max(lowest, b) : b;
+            any = true;
+        }
+        ++row;
+    });
+    if (!any) return false;
+    top = highest;
+    bottom = lowest;
+    return true;
 }
 
 // ---- coverage -------------------------------------------------------------------------------
@@ -365,8 +376,14 @@ bool render_text(const std::string& font_name, int pixel_size, const std::string
         if (!glyphs) return;
         const int x = align == Align::Left ? 0 : align == Align::Center ? (widest - lw) / 2 : widest - lw;
         if (out.shadow) {
-            composite(glyphs, out.shadow, x, y, kEmbossDark);
+            // A dark rim all round over the light copy below-right, which shows as a glint
+            // at the letters' lower right corners: coloured letters keep their contrast on
+            // the game's wood and over busy pictures.
             composite(glyphs, out.shadow, x + 2 * pad, y + 2 * pad, kEmbossLight);
+            for (int dy = 0; dy <= 2 * pad; dy += pad)
+                for (int dx = 0; dx <= 2 * pad; dx += pad)
+                    if ((dx != pad || dy != pad) && (dx != 2 * pad || dy != 2 * pad))
+                        composite(glyphs, out.shadow, x + dx, y + dy, kEmbossDark);
         }
         composite(glyphs, out.fill, x, y, SDL_Color{255, 255, 255, 255});
         SDL_FreeSurface(glyphs);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 
@@ -49,6 +50,7 @@ struct State {
     SDL_Cursor* hand = nullptr;           // made on first use; SDL frees the default arrow itself
     bool hand_shown = false;
     std::function<void()> frame_hook;
+    std::function<std::string(const std::string&, bool)> key_translate;
 };
 
 // These live for the whole process (never destroyed), so the engine may hold pointers
@@ -80,8 +82,9 @@ bool start_sdl(bool headless) {
         const char* driver = SDL_getenv("SDL_VIDEODRIVER");
         if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     }
-    const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (headless ? 0 : SDL_INIT_AUDIO);
-    if (SDL_Init(systems) != 0) {
+    // The video alone: sound starts after the window (open_audio), and a sound driver that
+    // cannot start never stops the game.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         eng::log_error("video", std::string("cannot start SDL: ") + SDL_GetError());
         return false;
     }
@@ -194,11 +197,22 @@ bool open_window(const BackendOptions& opt) {
     return true;
 }
 
-// Sound is a comfort, not a requirement: without a device the game plays silently.
+// Sound is a comfort, not a requirement: with no driver that starts (SDL_AUDIODRIVER naming
+// one that cannot, no sound server) or no device the game plays silently, said in one line.
 void open_audio() {
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    std::string why;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        why = std::string("the sound driver cannot start: ") + SDL_GetError();
+    else if (!audio().open(why))
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (why.empty() && (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         eng::log_error("audio", std::string("no Ogg Vorbis support: ") + Mix_GetError());
-    if (audio().open()) eng::mixer().set_backend(&audio());
+    eng::audio_report(why);
+    if (!why.empty()) {
+        eng::log_error("audio", "sound unavailable (" + why + "); the game plays silently");
+        return;
+    }
+    eng::mixer().set_backend(&audio());
 }
 
 bool make_shot_target() {
@@ -341,11 +355,13 @@ void handle(const SDL_Event& ev, FrameInput& out) {
         case SDL_KEYUP: {
             if (ev.key.repeat || ev.key.keysym.sym == SDLK_QUESTION) break;
             const bool down = ev.type == SDL_KEYDOWN;
-            if (ev.key.keysym.sym == SDLK_F11) {
+            const std::string name = s.key_translate
+                                         ? s.key_translate(physical_key_name(ev.key.keysym.sym), down)
+                                         : key_name(ev.key.keysym.sym);
+            if (name == "f11") {
                 if (down) toggle_fullscreen();
                 break;
             }
-            const std::string name = key_name(ev.key.keysym.sym);
             if (!name.empty()) eng::engine().input.key(name, down ? KeyPhase::Down : KeyPhase::Up);
             break;
         }
@@ -384,7 +400,41 @@ void draw_pointer(double scale) {
     }
 }
 
+// ---- a PNG in memory -------------------------------------------------------------------------
+
+// An SDL_RWops writing to the end of a std::string (hidden1.data1), for IMG_SavePNG_RW.
+Sint64 SDLCALL grow_size(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 SDLCALL grow_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only asked where the end is: the writer never goes back.
+    return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? grow_size(rw) + offset : offset;
+}
+size_t SDLCALL grow_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL grow_write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+    return n;
+}
+int SDLCALL grow_close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
 }  // namespace
+
+bool encode_png(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    out.clear();
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = grow_size;
+    rw->seek = grow_seek;
+    rw->read = grow_read;
+    rw->write = grow_write;
+    rw->close = grow_close;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !out.empty();
+}
 
 Canvas* window_canvas() { return state().canvas.get(); }
 Canvas* screenshot_canvas() { return state().shot_canvas.get(); }
@@ -414,6 +464,10 @@ double FramePacer::after_present(double now_ms) {
 
 std::string key_name(SDL_Keycode sym) {
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return "back";
+    return physical_key_name(sym);
+}
+
+std::string physical_key_name(SDL_Keycode sym) {
     std::string name = SDL_GetKeyName(sym);
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return name;
@@ -433,6 +487,7 @@ bool backend_init(const BackendOptions& opt) {
     s.no_display = false;
     s.settle_at = 0;
     s.started = true;  // from here backend_shutdown undoes whatever got started
+    eng::audio_report("");
     if (!start_sdl(opt.headless)) {
         backend_shutdown();
         return false;
@@ -516,17 +571,17 @@ bool backend_screenshot(const std::string& png_path) {
         eng::log_error("render", "cannot write " + png_path + ": " + SDL_GetError());
         return false;
     }
-    // Written beside the target and renamed over it, so a reader never sees half a file.
-    const std::string tmp = png_path + ".tmp";
-    const bool saved = IMG_SavePNG(rgb, tmp.c_str()) == 0;
+    // Encoded in memory, then written as every file of the game is (a new file of an
+    // unguessable name renamed over the target), so nothing planted at the name or beside
+    // it is followed and a reader never sees half a file.
+    std::string png;
+    const bool saved = sdl::encode_png(rgb, png);
     SDL_FreeSurface(rgb);
-    if (!saved || std::rename(tmp.c_str(), png_path.c_str()) != 0) {
-        eng::log_error("render",
-                       "cannot write " + png_path + ": " + (saved ? "rename failed" : IMG_GetError()));
-        std::remove(tmp.c_str());
+    if (!saved) {
+        eng::log_error("render", "cannot write " + png_path + ": " + IMG_GetError());
         return false;
     }
-    return true;
+    return eng::Device::write_file_atomic(png_path, png);
 }
 
 bool backend_set_window_icon(const std::string& png_path) {
@@ -577,6 +632,19 @@ void backend_wait_frame() {
     if (!s.renderer) return;
     const double ms = s.pacer.after_present(sdl::wall_ms());
     if (ms > 0) std::this_thread::sleep_for(std::chrono::microseconds(std::lround(ms * 1000)));
+}
+
+void backend_set_key_translate(std::function<std::string(const std::string& physical, bool down)> translate) {
+    sdl::state().key_translate = std::move(translate);
+}
+
+void backend_toggle_fullscreen() {
+    if (sdl::state().window) sdl::toggle_fullscreen();
+}
+
+bool backend_fullscreen() {
+    SDL_Window* w = sdl::state().window;
+    return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 bool backend_window_geometry(WindowGeometry& out) {

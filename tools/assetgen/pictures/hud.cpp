@@ -212,6 +212,40 @@ bool music_off(const Ctx& ctx) {
     return save_half(im, ctx.out("muzik_kapali.png"));
 }
 
+// A gear of eight teeth with a hole: the settings button.
+bool settings_button(const Ctx& ctx) {
+    Image im = round_button();
+    const V2 c{50, 50};
+    Shape gear = circle(c, 19);
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * kPi / 4;
+        gear = unite(gear, rbox(c + V2{std::cos(a) * 21, std::sin(a) * 21}, 5.5f, 6, 1.5f, a));
+    }
+    icon(im, subtract(gear, circle(c, 8)));
+    return save_half(im, ctx.out("ayarlar.png"));
+}
+
+// The controller's pointer: a light ring with a dark rim, hollow, drawn at 40 x 40.
+bool pointer_ring(const Ctx& ctx) {
+    Image im(80, 80);
+    const V2 c{40, 40};
+    fill(im, subtract(circle(c, 37), circle(c, 23)), Col{0.05f, 0.05f, 0.05f, 0.75f}, 2);
+    fill(im, subtract(circle(c, 33.5f), circle(c, 26.5f)), Col{1, 1, 1, 0.95f});
+    return save_half(im, ctx.out("halka.png"));
+}
+
+// The placement preview's marks, white (the game tints them): a tick and a cross.
+bool preview_marks(const Ctx& ctx) {
+    Image tick(80, 80), cross(80, 80);
+    const Shape t = stroke({{16, 42}, {33, 60}, {64, 20}}, 7);
+    fill(tick, grow(t, 3), Col{0, 0, 0, 0.6f});
+    fill(tick, t, Col{1, 1, 1, 1});
+    const Shape x = unite(capsule({20, 20}, {60, 60}, 7), capsule({60, 20}, {20, 60}, 7));
+    fill(cross, grow(x, 3), Col{0, 0, 0, 0.6f});
+    fill(cross, x, Col{1, 1, 1, 1});
+    return save_half(tick, ctx.out("onay.png")) && save_half(cross, ctx.out("ret.png"));
+}
+
 // ---- panels and buttons -----------------------------------------------------------------------
 
 bool big_panel(const Ctx& ctx) { return save_sized(panel(1200, 200, 22, 3), ctx, "kont_pan.png", 600, 100); }
@@ -259,10 +293,10 @@ bool air_strike_box(const Ctx& ctx) {
     return save_sized(im, ctx, "hava_des.png", 150, 50);
 }
 
-// The gauge stands TL 10 units below its "Tiredness" label, whose letters reach about 13
-// units further down: its top rows are left clear, so even the full gauge (stretched to 112
-// units) leaves the label readable above the bar.
-constexpr int kBarTop = 9, kBarBottom = 28;  // the bar's rows, inclusive, of 32
+// The gauge stands TL 10 units below its "Tiredness" label, whose letters (the Turkish
+// label's descenders too) reach about 19 units further down: its top rows are left clear, so
+// even the full gauge (stretched to 112 units) leaves the label readable above the bar.
+constexpr int kBarTop = 12, kBarBottom = 29;  // the bar's rows, inclusive, of 32
 
 bool tiredness_bar(const Ctx& ctx) {
     // Stretched sideways by the game: the colour only changes from top to bottom.
@@ -407,6 +441,9 @@ void add_hud_jobs(std::vector<Job>& jobs) {
     jobs.push_back({"muzik_acik", music_on});
     jobs.push_back({"muzik_kapali", music_off});
     jobs.push_back({"gozat", banner});
+    jobs.push_back({"ayarlar", settings_button});
+    jobs.push_back({"halka", pointer_ring});
+    jobs.push_back({"onay", preview_marks});
 }
 
 }  // namespace pic
