@@ -1,6 +1,8 @@
 // startup: launching the game in the window until its first frame is presented, with
 // every real asset, against launching a bare SDL program that starts SDL, SDL_image,
-// SDL_mixer and SDL_ttf, opens a window of the same size and presents one frame.
+// SDL_mixer and SDL_ttf, opens a window of the same size with SDL's software renderer
+// drawing straight into it, draws the main menu's picture and a line in each of the three
+// fonts, and presents that one frame.
 //
 // Both are whole processes, timed from the launch to their exit, as a person waits for
 // them: the game is this build's `brimholt` with a script that ends after the first
@@ -35,6 +37,10 @@ constexpr const char* kBareEnv = "BRIMHOLT_BENCH_BARE_SDL";
 
 // ---- the bare program ---------------------------------------------------------------------------
 
+// The least a game's first frame takes: SDL, SDL_image, SDL_mixer (the sound device open)
+// and SDL_ttf started, a 1280 x 720 window drawn by SDL's software renderer straight into
+// its surface (no OpenGL), the three fonts opened with a line drawn in each, the main
+// menu's picture decoded and drawn, one present.
 int bare_program() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) return 1;
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
@@ -42,11 +48,29 @@ int bare_program() {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return 1;
     if (TTF_Init() != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!r) return 1;
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    const std::string assets = BRIMHOLT_ASSET_DIR;
+    SDL_Texture* menu = IMG_LoadTexture(r, (assets + "/anamenu.jpg").c_str());
+    if (!menu) return 1;
+    SDL_RenderCopy(r, menu, nullptr, nullptr);
+    int y = 100;
+    for (const char* font : {"font_display.otf", "font_system.ttf", "font_bold.otf"}) {
+        TTF_Font* f = TTF_OpenFont((assets + "/" + font).c_str(), 40);
+        if (!f) return 1;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(f, "Start the game", SDL_Color{255, 255, 255, 255});
+        SDL_Texture* t = line ? SDL_CreateTextureFromSurface(r, line) : nullptr;
+        if (!t) return 1;
+        const SDL_Rect dst{100, y, line->w, line->h};
+        SDL_RenderCopy(r, t, nullptr, &dst);
+        y += 100;
+        SDL_DestroyTexture(t);
+        SDL_FreeSurface(line);
+        TTF_CloseFont(f);
+    }
     SDL_RenderPresent(r);
+    SDL_DestroyTexture(menu);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     TTF_Quit();

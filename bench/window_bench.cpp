@@ -1,20 +1,26 @@
-// frame_worst, frame_worst_software and memory_window: village 12, the heaviest, played by
-// the built-in player in a real window under Xvfb (started by the benchmark), every frame
-// timed.
+// The game in a real window under Xvfb (started by the benchmark), played by the built-in
+// player, every frame timed:
+//   frame_worst, frame_worst_software, memory_window: village 12, the heaviest;
+//   frame_fog: village 1, whose fog attacks are the heaviest drawing;
+//   frame_village_change, memory_window_villages: villages 10 to 12 in one game, through
+//   the two village changes.
 //
 // The game runs in a child process (this program started again with
 // BRIMHOLT_BENCH_WINDOW set), so its peak resident memory is the game's own. It steps the
 // game clock 1/60 s per frame and draws and presents as fast as it can, with vsync off:
 // a frame's time is its update (events, the clock's step) plus its drawing and present.
-// The figure is the worst one-second mean frame time of the game (60 frames of game
-// time), over 16.7 ms; 1 means 60 frames a second throughout. To keep the run short, one
-// frame in kDrawEvery is drawn and presented (every frame's update is timed): a second's
-// mean is its mean update plus the mean of its drawn frames. BRIMHOLT_BENCH_DRAW_EVERY=1
-// draws every frame.
+// A figure is a worst one-second mean frame time of the game (60 frames of game time),
+// over 16.7 ms; 1 means 60 frames a second throughout. To keep the run short, one frame
+// in kDrawEvery is drawn and presented (every frame's update is timed): a second's mean
+// is its mean update plus the mean of its drawn frames. BRIMHOLT_BENCH_DRAW_EVERY=1 draws
+// every frame. Around a village change (from the win to kChangeAfterMs after the next
+// village is entered, its first attack running) every frame is drawn.
 //
-// frame_worst uses the default renderer (OpenGL through Mesa's software rasteriser on
-// a machine without a GPU), frame_worst_software SDL's software renderer. memory_window
-// is the peak resident memory of the default-renderer game over 200 MB.
+// frame_worst uses the default renderer (on a machine without a GPU: SDL's software
+// renderer, as the game chooses), frame_worst_software SDL's software renderer as SDL
+// sets it up itself. memory_window is the peak resident memory of the default-renderer
+// game of village 12 over 200 MB; memory_window_villages the peak over villages 10 to 12
+// over 120 MB (its counters give the peak at the end of each village).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -27,9 +33,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "autoplay/autoplay.h"
 #include "bench_util.h"
+#include "depot/depot.h"
 #include "main/main.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -44,6 +52,8 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kDrawEvery = 6;
 constexpr double kLimitMs = 4.0 * 3600 * 1000;
 constexpr double kMemoryAimMb = 200;
+constexpr double kVillagesMemoryAimMb = 120;
+constexpr double kChangeAfterMs = 15000;  // a village change's seconds: after the next one is entered
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,12 +69,12 @@ struct Second {
     double mean() const { return (frames ? update_ms / frames : 0) + (drawn ? draw_ms / drawn : 0); }
 };
 
-// BRIMHOLT_BENCH_VILLAGE=N plays another village instead (to look at one; the figures are
-// village 12's).
-int village() {
-    const char* v = std::getenv("BRIMHOLT_BENCH_VILLAGE");
-    const int n = v ? std::atoi(v) : kVillage;
-    return n >= 1 && n <= 12 ? n : kVillage;
+// BRIMHOLT_BENCH_VILLAGE=N plays another village instead of the child's own (to look at
+// one).
+int env_village(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    const int n = v ? std::atoi(v) : fallback;
+    return n >= 1 && n <= 12 ? n : fallback;
 }
 
 int draw_every() {
@@ -72,6 +82,35 @@ int draw_every() {
     const int n = v ? std::atoi(v) : kDrawEvery;
     return n >= 1 ? n : kDrawEvery;
 }
+
+long peak_rss_kb() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// What one game in the window measured.
+struct Run {
+    Second worst, worst_change;
+    double worst_at = 0, worst_change_at = 0, total_ms = 0, longest = 0, longest_at = 0;
+    double longest_change = 0;
+    long frames = 0;
+    std::map<int, long> peak_after;  // village: the peak resident memory when it ended
+};
+
+// The game times at which each village but the first was entered.
+class ChangeWindows {
+public:
+    void entered(double at) { starts_.push_back(at); }
+    bool inside(double at) const {
+        for (double s : starts_)
+            if (at >= s && at <= s + kChangeAfterMs) return true;
+        return false;
+    }
+
+private:
+    std::vector<double> starts_;
+};
 
 int window_child(const std::string& renderer) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -86,22 +125,41 @@ int window_child(const std::string& renderer) {
     so.seed = 1;
     if (!main_startup(so)) return 1;
     AutoplayOptions opt;
-    opt.from = village();
-    opt.until = village();
+    opt.from = env_village("BRIMHOLT_BENCH_FROM", kVillage);
+    opt.until = std::max(opt.from, env_village("BRIMHOLT_BENCH_UNTIL", opt.from));
+    if (std::getenv("BRIMHOLT_BENCH_VILLAGE"))
+        opt.from = opt.until = env_village("BRIMHOLT_BENCH_VILLAGE", kVillage);
     autoplay_start(opt);
     const int every = draw_every();
-    Second now, worst;
-    double worst_at = 0, total_ms = 0, longest = 0, longest_at = 0;
-    long frames = 0;
+    Run run;
+    Second now;
+    ChangeWindows windows;
+    int village = 0;
+    // Frames of a second that lies in a change window are drawn every one; the second's
+    // mean then counts as a change second.
+    bool change_second = false;
     while (!autoplay_finished() && eng::clock().now() < kLimitMs) {
         const auto t0 = Clock::now();
         eng::FrameInput in;
         eng::backend_poll(in);
         eng::clock().advance(kFrameMs);
         double frame_ms = ms_since(t0);
+        const double at = eng::clock().now();
+        if (game_state.common.nerdeyim == screen::level && game_state.common.mapno != village) {
+            if (village != 0) {
+                run.peak_after[village] = peak_rss_kb();
+                windows.entered(at);
+            }
+            village = game_state.common.mapno;
+        }
+        // A change's seconds: from the win (the timer of the next village armed) to
+        // kChangeAfterMs after the next village is entered.
+        const bool in_change =
+            windows.inside(at) || eng::clock().pending(game_state.saldirilar.digermap_timer);
+        change_second = change_second || in_change;
         now.update_ms += frame_ms;
         ++now.frames;
-        if (frames % every == 0) {
+        if (change_second || run.frames % every == 0) {
             const auto t1 = Clock::now();
             eng::backend_present();
             const double draw = ms_since(t1);
@@ -109,33 +167,42 @@ int window_child(const std::string& renderer) {
             frame_ms += draw;
             ++now.drawn;
         }
-        if (frame_ms > longest) {
-            longest = frame_ms;
-            longest_at = eng::clock().now();
+        if (frame_ms > run.longest) {
+            run.longest = frame_ms;
+            run.longest_at = at;
         }
-        ++frames;
+        if (in_change && frame_ms > run.longest_change) run.longest_change = frame_ms;
+        ++run.frames;
         if (now.frames == kFramesPerSecond) {
-            total_ms += now.mean() * now.frames;
-            if (now.mean() > worst.mean()) {
-                worst = now;
-                worst_at = eng::clock().now();
+            run.total_ms += now.mean() * now.frames;
+            if (now.mean() > run.worst.mean()) {
+                run.worst = now;
+                run.worst_at = at;
+            }
+            if (change_second && now.mean() > run.worst_change.mean()) {
+                run.worst_change = now;
+                run.worst_change_at = at;
             }
             now = Second{};
+            change_second = false;
         }
     }
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
+    run.peak_after[village] = peak_rss_kb();
     const bool finished = autoplay_finished();
     // The game prints its console lines on standard output: the figures go to a file.
     const char* path = std::getenv(kFiguresEnv);
     std::FILE* out = path ? std::fopen(path, "w") : nullptr;
     if (!out) return 1;
+    const Second& w = run.worst;
     std::fprintf(out,
                  "finished %d\nworst_ms %.3f\nworst_at_s %.1f\nmean_ms %.3f\nframes %ld\nmax_rss_kb %ld\n"
-                 "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\nworst_update_ms %.3f\nworst_draw_ms %.3f\n",
-                 finished ? 1 : 0, worst.mean(), worst_at / 1000, frames ? total_ms / frames : 0, frames,
-                 ru.ru_maxrss, longest, longest_at / 1000, worst.frames ? worst.update_ms / worst.frames : 0,
-                 worst.drawn ? worst.draw_ms / worst.drawn : 0);
+                 "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\nworst_update_ms %.3f\nworst_draw_ms %.3f\n"
+                 "change_worst_ms %.3f\nchange_worst_at_s %.1f\nchange_longest_frame_ms %.3f\n",
+                 finished ? 1 : 0, w.mean(), run.worst_at / 1000, run.frames ? run.total_ms / run.frames : 0,
+                 run.frames, peak_rss_kb(), run.longest, run.longest_at / 1000,
+                 w.frames ? w.update_ms / w.frames : 0, w.drawn ? w.draw_ms / w.drawn : 0,
+                 run.worst_change.mean(), run.worst_change_at / 1000, run.longest_change);
+    for (const auto& [v, kb] : run.peak_after) std::fprintf(out, "peak_after_%d_kb %ld\n", v, kb);
     std::fclose(out);
     eng::engine_shutdown();
     eng::backend_shutdown();
@@ -144,12 +211,18 @@ int window_child(const std::string& renderer) {
 
 // ---- the parent: one child per renderer --------------------------------------------------------
 
-std::map<std::string, double> run_child(const std::string& renderer, const std::string& display) {
+// The game in the window: `renderer` "default" or "software", villages from..until.
+std::map<std::string, double> run_child(const std::string& renderer, const std::string& display, int from,
+                                        int until) {
     std::map<std::string, double> out;
     bench::Launch l;
     l.args = {bench::self_path()};
-    l.env = {std::string(kChildEnv) + "=" + renderer, "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-             "SDL_AUDIODRIVER=dummy"};
+    l.env = {std::string(kChildEnv) + "=" + renderer,
+             "DISPLAY=" + display,
+             "SDL_VIDEODRIVER=x11",
+             "SDL_AUDIODRIVER=dummy",
+             "BRIMHOLT_BENCH_FROM=" + std::to_string(from),
+             "BRIMHOLT_BENCH_UNTIL=" + std::to_string(until)};
     const std::string figures = bench::temp_dir("window") + "/figures.txt";
     l.env.push_back(std::string(kFiguresEnv) + "=" + figures);
     const bench::Exit e = bench::launch(l);
@@ -171,19 +244,27 @@ struct Lines {
 };
 Lines g_lines;
 
-void frame_worst_with(benchmark::State& state, const std::string& renderer, const std::string& name) {
+// One game in the window; its figures as counters, or empty (the benchmark skipped).
+std::map<std::string, double> window_game(benchmark::State& state, const std::string& renderer, int from,
+                                          int until) {
     const std::string display = bench::xvfb_display();
     if (display.empty()) {
         state.SkipWithError("Xvfb did not start on any of :260 to :269");
-        return;
+        return {};
     }
     std::map<std::string, double> f;
-    for (auto _ : state) f = run_child(renderer, display);
+    for (auto _ : state) f = run_child(renderer, display, from, until);
     if (f.empty() || f["finished"] != 1) {
-        state.SkipWithError("the game of village 12 did not run to its end in the window");
-        return;
+        state.SkipWithError("the game did not run to its end in the window");
+        return {};
     }
     for (const auto& [k, v] : f) state.counters[k] = v;
+    return f;
+}
+
+void frame_worst_with(benchmark::State& state, const std::string& renderer, const std::string& name) {
+    std::map<std::string, double> f = window_game(state, renderer, kVillage, kVillage);
+    if (f.empty()) return;
     state.counters["ratio"] = f["worst_ms"] / kFrameMs;
     g_lines.ratio[name] = f["worst_ms"] / kFrameMs;
     if (renderer == "default") g_lines.ratio["memory_window"] = f["max_rss_kb"] / 1024 / kMemoryAimMb;
@@ -194,8 +275,29 @@ void frame_worst_software(benchmark::State& state) {
     frame_worst_with(state, "software", "frame_worst_software");
 }
 
+// Village 1, where the fog attacks are: its worst second is a fog second.
+void frame_fog(benchmark::State& state) {
+    std::map<std::string, double> f = window_game(state, "default", 1, 1);
+    if (f.empty()) return;
+    state.counters["ratio"] = f["worst_ms"] / kFrameMs;
+    g_lines.ratio["frame_fog"] = f["worst_ms"] / kFrameMs;
+}
+
+// Villages 10 to 12 in one game: the worst second of the two village changes, and the
+// peak memory over the three villages (the peak at the end of each in the counters).
+void frame_villages(benchmark::State& state) {
+    std::map<std::string, double> f = window_game(state, "default", 10, 12);
+    if (f.empty()) return;
+    const double growth = f["peak_after_10_kb"] > 0 ? f["peak_after_12_kb"] / f["peak_after_10_kb"] : 0;
+    state.counters["growth_10_to_12"] = growth;
+    g_lines.ratio["frame_village_change"] = f["change_worst_ms"] / kFrameMs;
+    g_lines.ratio["memory_window_villages"] = f["max_rss_kb"] / 1024 / kVillagesMemoryAimMb;
+}
+
 BENCHMARK(frame_worst)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(frame_worst_software)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(frame_fog)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(frame_villages)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

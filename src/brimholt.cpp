@@ -38,7 +38,8 @@
 namespace {
 
 constexpr const char* kVersion = "1.0";
-constexpr double kMaxFrameMs = 50;  // a stalled frame does not make the game jump
+constexpr double kMaxFrameMs = 50;     // a frame's game time goes in steps of at most this
+constexpr double kMaxCatchUpMs = 250;  // a stalled frame does not make the game jump
 
 struct Args {
     StartOptions start;
@@ -190,7 +191,8 @@ struct WindowGame {
     double last = 0;  // wall clock of the previous frame
 };
 
-// One frame: events, the game clock (or the script's step), drawing. The native loop and
+// One frame: events, the game clock (or the script's step; a late frame takes several),
+// drawing. The native loop and
 // the browser's per-frame callback both run exactly this, so the game is the same in both.
 // False once the game ends (the window closed, the script finished or failed).
 bool window_frame(WindowGame& g) {
@@ -198,14 +200,17 @@ bool window_frame(WindowGame& g) {
     eng::backend_poll(in);
     if (in.quit || eng::stop_signal() != 0) return false;
     const double now = eng::backend_ticks_ms();
-    const double dt = std::min(now - g.last, kMaxFrameMs);
+    eng::FrameSteps steps(now - g.last, kMaxFrameMs, kMaxCatchUpMs);
     g.last = now;
-    if (g.replay) {
-        if (!g.replay->frame(dt, g.status)) return false;
-    } else if (g.runner) {
-        if (!g.runner->frame(dt, g.status)) return false;
-    } else {
-        eng::clock().advance(dt);
+    double dt = 0;
+    while (steps.next(dt)) {
+        if (g.replay) {
+            if (!g.replay->frame(dt, g.status)) return false;
+        } else if (g.runner) {
+            if (!g.runner->frame(dt, g.status)) return false;
+        } else {
+            eng::clock().advance(dt);
+        }
     }
     eng::backend_present();
     return true;

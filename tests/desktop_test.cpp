@@ -502,3 +502,178 @@ TEST_F(DesktopTest, ADamagedOrForeignWindowFileIsIgnoredWithOneLineAndRewrittenA
 }
 
 }  // namespace
+
+// ============================================================================================
+// What a newcomer is told
+// ============================================================================================
+
+// The layer as the next frame would show it.
+DesktopGuide guide_now() {
+    desktop_refresh();
+    return desktop_guide();
+}
+DesktopReach reach_now() {
+    desktop_refresh();
+    return desktop_reach();
+}
+
+// Every control of the HUD, and the two boxes that only show, explain themselves when the
+// pointer rests on them; with hints off, none does.
+TEST_F(DesktopTest, EveryHudControlHasATooltip) {
+    struct Case {
+        const char* what;
+        double x, y;
+        const char* says;
+    } cases[] = {
+        {"exchange", 1190, 60, "one diamond buys 2000 $"},
+        {"range boost", 141, 60, "Range boost: 400$"},
+        {"power boost", 231, 60, "Power boost: 600$"},
+        {"air strike", 1056, 125, "Air strike"},
+        {"tiredness", 1250, 140, "Tiredness: how many enemies"},
+        {"pause", 30, 690, "Pause\nKey: Space, P"},
+        {"speed", 100, 690, "Double speed\nKey: F"},
+        {"START", 640, 125, "first attack comes 5 s later"},
+        {"lives and attack", 470, 120, "Lives: each enemy"},
+        {"money", 920, 125, "Money for this village"},
+    };
+    fresh();
+    enter_village(2);
+    run(gun_drag_onto_area() + "hover 10 400\nwait 600");
+    ASSERT_EQ(game_state.ic_gui.temp_gun_exist, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("hover " + num(c.x) + " " + num(c.y) + "\nwait 400");
+        EXPECT_EQ(state()["tooltip"], nullptr) << "before the pointer has rested";
+        run("wait 200");
+        const json tip = state()["tooltip"];
+        ASSERT_TRUE(tip.is_string());
+        EXPECT_NE(tip.get<std::string>().find(c.says), std::string::npos) << tip;
+    }
+    PlayerSettings s = player_settings();
+    s.hints = false;
+    player_settings_set(s, false);
+    run("hover 1190 60\nwait 700");
+    EXPECT_EQ(state()["tooltip"], nullptr);
+    s.hints = true;
+    player_settings_set(s, false);
+}
+
+// Over a placed gun at rest: its engagement square, as large as its range; not while a
+// weapon is carried, not with hints off.
+TEST_F(DesktopTest, ARestOnAPlacedWeaponShowsItsEngagementSquare) {
+    fresh();
+    enter_village(2);
+    run(gun_drag_onto_area() + "tap 141 60");  // one range boost: 100 + 50
+    const WeaponRef gun = game_state.ic_gui.silahlar.get(1);
+    ASSERT_TRUE(gun);
+    run("hover " + num(gun->x) + " " + num(gun->y) + "\nwait 300");
+    EXPECT_FALSE(reach_now().shown) << "before the pointer has rested";
+    run("wait 300");
+    const DesktopReach r = reach_now();
+    EXPECT_TRUE(r.shown);
+    EXPECT_EQ(r.half, gun->menzil);
+    EXPECT_EQ(r.x, gun->x);
+    EXPECT_EQ(r.y, gun->y);
+    run("hover 640 500\nwait 600");
+    EXPECT_FALSE(reach_now().shown);
+}
+
+// A touch on a locked village says which village opens it, near the tile, for a moment;
+// an open one says nothing.
+TEST_F(DesktopTest, ALockedVillageSaysWhatOpensIt) {
+    for (const char* lang : {"en", "tr"}) {
+        SCOPED_TRACE(lang);
+        fresh(lang);
+        run("tap 640 260\n" + tile_tap(6));
+        const std::string want = std::string(lang) == "tr"
+                                     ? "A\xC3\xA7mak i\xC3\xA7in kasaba 5 kazan\xC4\xB1lmal\xC4\xB1"
+                                     : "Win village 5 to open it";
+        EXPECT_EQ(guide_now().note, want);
+        EXPECT_EQ(state()["nerdeyim"], 2);
+        run("wait 3000");
+        EXPECT_EQ(guide_now().note, "");
+    }
+    run(tile_tap(1));
+    EXPECT_EQ(state()["nerdeyim"], 3);
+    EXPECT_EQ(guide_now().note, "");
+}
+
+// With the next-attack panel shown, the pointer on a group's row outlines that group's road.
+TEST_F(DesktopTest, TheHoveredGroupsRoadIsOutlined) {
+    fresh();
+    enter_village(1);
+    run("key tab\nhover 500 198");  // the first group's row
+    NextAttack n = desktop_next_attack();
+    ASSERT_TRUE(n.shown);
+    ASSERT_GE(n.groups.size(), 2u);
+    EXPECT_EQ(n.road, n.groups[0].path);
+    run("hover 500 228");
+    EXPECT_EQ(desktop_next_attack().road, n.groups[1].path);
+    run("hover 640 500");
+    EXPECT_EQ(desktop_next_attack().road, 0);
+}
+
+// The dim and "PAUSED" stand over a paused level and go with the pause.
+TEST_F(DesktopTest, APausedLevelSaysSo) {
+    fresh("tr");
+    enter_village(2);
+    EXPECT_FALSE(guide_now().paused);
+    run("tap 30 690");
+    EXPECT_TRUE(guide_now().paused);
+    run("tap 30 690");
+    EXPECT_FALSE(guide_now().paused);
+    run("key back");  // the exit panel holds the game: paused, and said so
+    EXPECT_TRUE(guide_now().paused);
+    run("key n");
+    EXPECT_FALSE(guide_now().paused);
+}
+
+// After START in village 1 the hint shows once; it takes no touch (the touch that closes it
+// does what it would have done), and it is not shown again, in this run nor, in the window,
+// in the next.
+TEST_F(DesktopTest, TheVillageOneHintShowsOnceAndSwallowsNoTouch) {
+    desktop_hint_remembered(true);
+    fresh();
+    enter_village(1);
+    run(gun_drag_onto_area() + "tap 1190 60\ntap 141 60\ntap 231 60");
+    EXPECT_FALSE(guide_now().hint) << "not before the tutorial's hand is done";
+    const int diamonds = game_state.common.toplam_elmas;
+    const eng::DisplayObject* under = eng::engine().input.hit(640, 560);
+    run("tap 640 125");  // START
+    ASSERT_EQ(state()["saldiri_basladi"], 1);
+    EXPECT_TRUE(guide_now().hint);
+    EXPECT_EQ(eng::engine().input.hit(640, 560), under) << "the hint takes touches";
+    run("tap 1190 60");  // the exchange: closes the hint and exchanges
+    EXPECT_FALSE(guide_now().hint);
+    EXPECT_EQ(game_state.common.toplam_elmas, diamonds - 1);
+    EXPECT_FALSE(read_doc("ipucu.txt").empty());
+    run("key back\nkey y\n" + tile_tap(1) + gun_drag_onto_area() + "tap 141 60\ntap 640 125");
+    EXPECT_FALSE(guide_now().hint) << "shown again in the same run";
+    start();  // the next run, from the same documents directory
+    enter_village(1);
+    run(gun_drag_onto_area() + "tap 141 60\ntap 640 125");
+    EXPECT_FALSE(guide_now().hint) << "shown again in the next run";
+    desktop_hint_remembered(false);
+}
+
+// After the twelfth village the line comes once the final banner has faded: the total of
+// the twelve last scores and how to leave, in both languages.
+TEST_F(DesktopTest, TheEndOfTheGameSaysTheTotalAndHowToLeave) {
+    for (const char* lang : {"en", "tr"}) {
+        SCOPED_TRACE(lang);
+        fresh(lang);
+        enter_village(12);
+        for (int n = 1; n <= 11; ++n) game_state.common.map_score[n] = 1000 * n;
+        game_state.common.total_money = 4321;
+        diger_mapa_gec();  // village 12 won
+        ASSERT_EQ(game_state.common.mapno, 13);
+        run("wait 3000");
+        EXPECT_EQ(guide_now().last, "") << "while the banner shows";
+        run("wait 3100");
+        const std::string last = guide_now().last;
+        EXPECT_NE(last.find(std::to_string(66000 + 4321)), std::string::npos) << last;
+        EXPECT_NE(last.find("Esc"), std::string::npos) << last;
+        run("key back\nkey y");
+        EXPECT_EQ(guide_now().last, "");
+    }
+}

@@ -11,33 +11,52 @@ using EnemyWalk = EnemyTest;
 
 // ---- kinds ------------------------------------------------------------------------------------
 
-TEST_F(EnemyWalk, EachKindAnimatesItsOwnFramesAtItsOwnPace) {
+// What a player sees of each kind, watched on a spawned enemy rather than read from the
+// fields the spawner fills: the frames its walk shows, how long one walk cycle takes (its
+// base B plus 1 to B ms), how large it is drawn and the corpse it leaves.
+TEST_F(EnemyWalk, EachKindShowsItsFramesAtItsPaceAndSizeAndLeavesItsCorpse) {
     struct Row {
         int tur;
-        int frames;
-        double base;
-        double scale;
-        const char* ceset;
+        int frames_shown;
+        double cycle_base;  // ms
+        double drawn;       // side of the drawn square, canvas units
+        const char* corpse;
     };
     const Row rows[] = {
-        {GameState::kabak, 8, 1000, 0.2, "zomolu2.png"},  {GameState::dev, 7, 500, 0.4, "zomolu1.png"},
-        {GameState::zombi, 12, 1000, 0.3, "zomolu2.png"}, {GameState::garg, 8, 500, 0.4, "zomolu2.png"},
-        {GameState::demon, 8, 500, 0.4, "zomolu2.png"},   {GameState::basi, 8, 500, 0.8, "zomolu2.png"},
-        {GameState::gozcu, 7, 500, 0.8, "zomolu2.png"},
+        {GameState::kabak, 8, 1000, 20, "zomolu2.png"},  {GameState::dev, 7, 500, 40, "zomolu1.png"},
+        {GameState::zombi, 12, 1000, 30, "zomolu2.png"}, {GameState::garg, 8, 500, 40, "zomolu2.png"},
+        {GameState::demon, 8, 500, 40, "zomolu2.png"},   {GameState::basi, 8, 500, 80, "zomolu2.png"},
+        {GameState::gozcu, 7, 500, 80, "zomolu2.png"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tur);
         EnemyRef e = spawn(1, r.tur).front();
-        EXPECT_EQ(e->first, 1);
-        EXPECT_EQ(e->count, r.frames);
-        EXPECT_GT(e->loop_ms, r.base);
-        EXPECT_LE(e->loop_ms, 2 * r.base);
-        EXPECT_EQ(std::floor(e->loop_ms), e->loop_ms);
-        EXPECT_DOUBLE_EQ(e->xScale, r.scale);
-        EXPECT_DOUBLE_EQ(e->yScale, r.scale);
-        EXPECT_EQ(e->ceset, r.ceset);
         EXPECT_EQ(e->tur, r.tur);
+        EXPECT_DOUBLE_EQ(e->sheet->frame_w * e->xScale, r.drawn);
+        EXPECT_DOUBLE_EQ(e->sheet->frame_h * e->yScale, r.drawn);
+        // The walk starts at frame 1, shows each of its frames in turn and comes back to
+        // frame 1 after one cycle.
+        EXPECT_EQ(e->frame(), 1);
+        std::set<int> seen;
+        double back_at = -1;
+        int last = 1;
+        for (double t = 1; t <= 2 * r.cycle_base + 1 && back_at < 0; t += 1) {
+            wait(1);
+            const int f = e->frame();
+            seen.insert(f);
+            if (f == 1 && last != 1) back_at = t;
+            last = f;
+        }
+        std::set<int> all;
+        for (int f = 1; f <= r.frames_shown; ++f) all.insert(f);
+        EXPECT_EQ(seen, all);
+        EXPECT_GT(back_at, r.cycle_base);
+        EXPECT_LE(back_at, 2 * r.cycle_base);
         EXPECT_TRUE(e->playing());
+        const int corpses = game_state.enemy.ceset_sayisi;
+        dusman_oldur(e, true);
+        ASSERT_EQ(game_state.enemy.ceset_sayisi, corpses + 1);
+        EXPECT_EQ(game_state.enemy.cesetler[corpses + 1]->file, r.corpse);
     }
     EXPECT_EQ(enemy_kind(0), nullptr);
     EXPECT_EQ(enemy_kind(8), nullptr);

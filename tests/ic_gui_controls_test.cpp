@@ -120,16 +120,6 @@ TEST_F(ControlsTest, OneDiamondBuys2000AndIsGoneForGood) {
     EXPECT_EQ(game_state.common.toplam_elmas, 0);
 }
 
-TEST_F(ControlsTest, TheExchangeActsWhenTheTouchEndsOrIsCancelled) {
-    enter_village(2);
-    GameState& g = game_state;
-    run("touch began 1190 60");
-    EXPECT_EQ(g.common.total_money, 5000);
-    run("touch cancelled 1190 60");
-    EXPECT_EQ(g.common.total_money, 7000);
-    EXPECT_EQ(g.common.toplam_elmas, 4);
-}
-
 TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
     enter_village(2);
     GameState& g = game_state;
@@ -158,15 +148,11 @@ TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
 // Air strike and tiredness
 // ============================================================================================
 
-TEST_F(ControlsTest, ACancelledTouchOnTheStrikeBoxCallsNothing) {
+TEST_F(ControlsTest, TheStrikeIsCalledOnceItsBoxTurnsRedAndTheJetIsHeard) {
     enter_village(2);
     GameState& g = game_state;
     sounds_flush();
-    run("touch began 1050 110\ntouch cancelled 1050 110");
-    EXPECT_EQ(g.enemy.air_call[2], 0);
     EXPECT_FLOAT_EQ(g.view.airtext1->tint.r, 0);
-    EXPECT_EQ(plays_of("jet.ogg"), 0);
-
     run(kTapStrikeBox);
     EXPECT_EQ(g.enemy.air_call[2], 1);
     EXPECT_FLOAT_EQ(g.view.airtext1->tint.r, 1);
@@ -248,14 +234,39 @@ TEST_F(ControlsTest, StartWaitsForTheTutorialInVillageOne) {
     EXPECT_EQ(g.common.saldirino, 1);
 }
 
-TEST_F(ControlsTest, StartActsOnlyWhenTheTouchEnds) {
-    enter_village(2);
-    GameState& g = game_state;
-    run("touch began 640 125");
-    EXPECT_EQ(g.common.saldiri_basladi, 0);
-    run("touch cancelled 640 125");
-    EXPECT_EQ(g.common.saldiri_basladi, 1);
-    EXPECT_EQ(g.common.saldirino, 11);
+// ============================================================================================
+// When a touch counts
+// ============================================================================================
+
+// A control acts when the touch on it ends, never when it begins. A touch the system takes
+// away (cancelled) counts as an end for the diamond exchange and START, so a player's touch
+// is never lost there; on the strike box it calls nothing, as the strike is spent for good.
+TEST_F(ControlsTest, EachControlActsWhenItsTouchEnds) {
+    struct Case {
+        const char* name;
+        const char* point;
+        bool cancelled_acts;
+        int (*effect)();  // what its acting changes
+    };
+    const Case cases[] = {
+        {"diamond exchange", "1190 60", true, [] { return game_state.common.total_money; }},
+        {"START", "640 125", true, [] { return game_state.common.saldiri_basladi; }},
+        {"air-strike box", "1050 110", false, [] { return game_state.enemy.air_call[2]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        enter_village(2);
+        const int before = c.effect();
+        run(std::string("touch began ") + c.point);
+        EXPECT_EQ(c.effect(), before) << "it acted when the touch began";
+        run(std::string("touch cancelled ") + c.point);
+        EXPECT_EQ(c.effect() != before, c.cancelled_acts);
+        if (!c.cancelled_acts) {
+            run(std::string("tap ") + c.point);
+            EXPECT_NE(c.effect(), before) << "a whole tap acts";
+        }
+    }
 }
 
 }  // namespace

@@ -851,6 +851,56 @@ TEST_F(BackendWindowTest, ThePicturesShownDecodeBeforeTheFirstFrameAndHiddenOnes
     EXPECT_EQ(eng::sdl::pictures().count(), before + 4);
 }
 
+// A screen-sized picture lives in the window as its texture only; one freed when unshown
+// (a village's) goes once it has not been drawn for a while, and comes back when shown
+// again, or ahead of that when asked to decode soon.
+TEST_F(BackendWindowTest, BigPicturesKeepOnlyTheirTextureAndUnshownOnesGoAndComeBack) {
+    for (const auto& [name, side] :
+         std::vector<std::pair<std::string, int>>{{"back.png", 800}, {"icon.png", 8}}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, 0xff3060a0);
+        ASSERT_EQ(IMG_SavePNG(s, (dir / name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    eng::backend_free_when_unshown({"back.png"});
+    const auto back = eng::new_image("back.png", 800, 800);
+    eng::new_image("icon.png", 8, 8);
+    eng::backend_present();
+    eng::sdl::Canvas& window = *eng::sdl::window_canvas();
+    const eng::sdl::Picture* big = eng::sdl::pictures().get("back.png");
+    const eng::sdl::Picture* small = eng::sdl::pictures().get("icon.png");
+    ASSERT_TRUE(big && small);
+    EXPECT_TRUE(window.has_texture(*big));
+    EXPECT_EQ(big->surface, nullptr) << "the texture holds its pixels";
+    EXPECT_NE(small->surface, nullptr) << "a small one keeps them for tinted copies";
+
+    back->visible = false;
+    for (uint64_t f = 0; f < eng::sdl::kUnshownFrames + 40; ++f) eng::backend_present();
+    EXPECT_FALSE(window.has_texture(*big)) << "left unshown";
+    EXPECT_TRUE(window.has_texture(*small)) << "not one that is freed when unshown";
+
+    back->visible = true;
+    eng::backend_present();
+    EXPECT_TRUE(window.has_texture(*big)) << "decoded again when shown";
+    const std::string shot_path = (dir / "shot.png").string();
+    ASSERT_TRUE(eng::backend_screenshot(shot_path));
+    const Shot shot(shot_path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.at(100, 100), Rgb{0x30, 0x60, 0xa0})) << shot.at(100, 100);
+
+    back->visible = false;
+    for (uint64_t f = 0; f < eng::sdl::kUnshownFrames + 40; ++f) eng::backend_present();
+    ASSERT_FALSE(window.has_texture(*big));
+    eng::backend_decode_soon({"back.png"});
+    for (int frame = 0; frame < 500 && !window.has_texture(*big); ++frame) {
+        eng::FrameInput in;
+        eng::backend_poll(in);
+        SDL_Delay(2);
+    }
+    EXPECT_TRUE(window.has_texture(*big)) << "decoded in the background, its texture made before it shows";
+}
+
 // A sound's length comes from what the start-up check read, unless the file changed since.
 TEST_F(BackendWindowTest, ASoundChangedSinceItsCheckIsMeasuredAgain) {
     write_ogg(dir / "tone.ogg", 0.5);

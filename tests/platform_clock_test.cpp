@@ -261,3 +261,22 @@ TEST(Scheduler, NegativeDelaysAndAdvancesCountAsZero) {
 }
 
 }  // namespace
+
+// A late window frame catches up in steps of the same size a frame on time takes, up to
+// the stall limit; a frame on time (or with no time at all) runs its rule once.
+TEST(FrameSteps, ALateFrameCatchesUpInStepsOfTheSameRule) {
+    struct Case {
+        double elapsed;
+        std::vector<double> steps;
+    };
+    const Case cases[] = {
+        {16.5, {16.5}}, {0, {0}}, {-3, {0}}, {50, {50}}, {120, {50, 50, 20}}, {5000, {50, 50, 50, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        eng::FrameSteps steps(c.elapsed, 50, 250);
+        std::vector<double> got;
+        double step = 0;
+        while (steps.next(step)) got.push_back(step);
+        EXPECT_EQ(got, c.steps) << "elapsed " << c.elapsed;
+    }
+}

@@ -1,6 +1,7 @@
 // The window as a player meets it: frames paced to the display, the canvas following the
 // window through fullscreen changes and resizes on a real X server (Xvfb, no window
 // manager), the message when there is no display, and the command line's refusals.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -225,6 +226,9 @@ TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
     SDL_RendererInfo info{};
     ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
     EXPECT_STREQ(info.name, "software");
+    // ... and it is known without loading an OpenGL driver, which would stay in memory.
+    for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libEGL.so.1"})
+        EXPECT_EQ(dlopen(lib, RTLD_NOW | RTLD_NOLOAD), nullptr) << lib << " is loaded";
 }
 
 // ---- the game binary -------------------------------------------------------------------------

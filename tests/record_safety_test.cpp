@@ -128,14 +128,15 @@ TEST(RecordWriteErrors, AreSaidOnceAndTheStatusSaysTheRecordingIsIncomplete) {
     EXPECT_NE(r.output.find("dosya yazildi"), std::string::npos);
 }
 
-// A reader that goes away after 300 bytes: SIGPIPE never ends the game; the broken pipe is
-// a write error like any other.
+// A reader that goes away: SIGPIPE never ends the game; the broken pipe is a write error
+// like any other. The reader closes its end at once (one that first read a few hundred
+// bytes could be outrun by the game: the pipe's buffer holds a whole short recording).
 TEST(RecordWriteErrors, AReaderThatGoesAwayIsAWriteErrorNotTheEnd) {
     const std::string dir = temp_dir("record-pipe");
     std::string out;
     const std::string cmd = std::string("bash -c '") + BRIMHOLT_BIN + " --headless --docs " + dir +
                             "/docs --seed 2 --script " + busy_script(dir) +
-                            " --record >(head -c 300 >/dev/null); echo status=$?'";
+                            " --record >(exec 0<&-); echo status=$?'";
     run_command(cmd, out);
     EXPECT_NE(out.find("status=3"), std::string::npos) << out;
     EXPECT_EQ(count_of(out, "recorder: cannot write the recording"), 1) << out;

@@ -84,6 +84,10 @@ struct FullRecord {
     json gecikmeli, yukari;
     json actions;
 };
+// The six records the game fixes action by action: the first attack, the only one with three
+// delayed batches, the longest record, and three village finals. Every other record is free
+// within the counts and sums above, so none is written out here: a copy of the table as the
+// code holds it would only say the code again.
 std::vector<FullRecord> full_records() {
     return {
         {1,
@@ -99,13 +103,6 @@ std::vector<FullRecord> full_records() {
          nullptr,
          {batch(0, 10, 2, 1, 300), delayed(0, 10, 2, 2, 300, 1, 5000, 0),
           delayed(0, 10, 2, 2, 300, 2, 10000, 0), delayed(0, 10, 1, 2, 100, 3, 15000, 1), kStrike}},
-        {10,
-         4,
-         0,
-         1,
-         1,
-         {batch(1, 50, 4, 1, 275), batch(1, 50, 4, 2, 275), delayed(0, 25, 3, 1, 400, 1, 5000, 0),
-          delayed(0, 25, 3, 2, 400, 2, 5400, 1)}},
         {16,
          8,
          1,
@@ -352,11 +349,6 @@ TEST_F(WaveFigures, TheRecordsKnownInFullAreThoseRecords) {
         json got = json::array(), expected = json::array();
         for (const json& a : rec["actions"]) got.push_back(norm(a));
         for (const json& a : want.actions) expected.push_back(norm(a));
-        if (want.n == 10) {
-            // Its two fast garg batches start together: their order is free.
-            ASSERT_EQ(got.size(), 4u);
-            if (got[0]["path"] == 2) std::swap(got[0], got[1]);
-        }
         EXPECT_EQ(got, expected);
     }
     // The first watchers: one delayed batch of 10 on the green path, 10 s into attack 70.

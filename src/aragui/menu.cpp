@@ -8,12 +8,9 @@
 
 namespace {
 
-// ---- tunables -----------------------------------------------------------------------------
+// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
 constexpr double kStartX = 640, kStartY = 260;  // 100 above the canvas centre
 constexpr double kStartCaptionSize = 45;
-constexpr int kWalkBaseMs = 6000;  // a walk lasts base + 1..1000 + 1..1000
-constexpr int kWalkRandomMs = 1000;
-constexpr int kMenuEnemies = 5;
 
 // One wandering enemy's look: which sheet, frames played from 1, frame-loop clock
 // (base + 1..base ms, never sped up), scale.
@@ -24,7 +21,7 @@ struct MenuEnemyLook {
     double scale;
 };
 
-const MenuEnemyLook kLooks[kMenuEnemies + 1] = {
+const MenuEnemyLook kLooks[tun::menu_enemies + 1] = {
     {nullptr, 0, 0, 0},
     {&GameState::EnemyState::dev_sheet, 7, 500, 0.4},
     {&GameState::EnemyState::demon_sheet1, 8, 500, 0.4},
@@ -56,7 +53,7 @@ void main_menu_stack() {
     L->add(g.aragui.oyver_buton->text);
     L->add(g.aragui.basla_buton);
     L->add(g.aragui.basla_buton->text);
-    for (int i = 2; i <= kMenuEnemies; ++i) L->add(g.aragui.anaenemy[i]);
+    for (int i = 2; i <= tun::menu_enemies; ++i) L->add(g.aragui.anaenemy[i]);
 }
 
 }  // namespace
@@ -118,7 +115,7 @@ ButtonRef menu_word_button(double x, double y, const std::string& caption, doubl
 void menu_enemies_make() {
     GameState& g = game_state;
     eng::Random& rng = eng::rng();
-    for (int i = 1; i <= kMenuEnemies; ++i) {
+    for (int i = 1; i <= tun::menu_enemies; ++i) {
         const MenuEnemyLook& look = kLooks[i];
         const double loop_ms = look.loop_base_ms + rng.range(look.loop_base_ms);
         MenuEnemyRef e = make_object<MenuEnemy>(g.enemy.*look.sheet, 1, look.frames, loop_ms);
@@ -136,8 +133,8 @@ void enemy_gez(const MenuEnemyRef& e) {
     e->targetx = rng.range(screen_w());
     e->targety = rng.range(screen_h());
     e->rotation = angleBetween(e->targetx, e->targety, e->x, e->y);
-    e->speed = kWalkBaseMs + rng.range(kWalkRandomMs);
-    const double ms = e->speed + rng.range(kWalkRandomMs);
+    e->speed = tun::menu_walk_base_ms + rng.range(tun::menu_walk_random_ms);
+    const double ms = e->speed + rng.range(tun::menu_walk_random_ms);
 
     eng::TweenTo to;
     to.x = e->targetx;
@@ -149,8 +146,8 @@ void enemy_gez(const MenuEnemyRef& e) {
 
 void ana_enemyler_start() {
     GameState& g = game_state;
-    for (int i = 1; i <= kMenuEnemies; ++i) g.aragui.anaenemy[i]->play();
-    for (int i = 1; i <= kMenuEnemies; ++i) {
+    for (int i = 1; i <= tun::menu_enemies; ++i) g.aragui.anaenemy[i]->play();
+    for (int i = 1; i <= tun::menu_enemies; ++i) {
         // A start while already walking keeps one walk per enemy.
         trans_stop(g.aragui.anaenemy[i]->trans);
         enemy_gez(g.aragui.anaenemy[i]);
@@ -159,8 +156,8 @@ void ana_enemyler_start() {
 
 void ana_enemyler_stop() {
     GameState& g = game_state;
-    for (int i = 1; i <= kMenuEnemies; ++i) g.aragui.anaenemy[i]->pause();
-    for (int i = 1; i <= kMenuEnemies; ++i) {
+    for (int i = 1; i <= tun::menu_enemies; ++i) g.aragui.anaenemy[i]->pause();
+    for (int i = 1; i <= tun::menu_enemies; ++i) {
         trans_stop(g.aragui.anaenemy[i]->trans);
         g.aragui.anaenemy[i]->trans = eng::TweenId{};
     }

@@ -13,7 +13,7 @@ constexpr const char* kStoreUrl = "https://brimholt.example/store";
 constexpr const char* kDeveloperUrl = "https://brimholt.example/games";
 constexpr const char* kShareTitle = "Brimholt";
 
-// ---- tunables -----------------------------------------------------------------------------
+// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
 constexpr double kBottomY = 675;
 constexpr double kRateLeft = 1, kShareLeft = 1080;  // bottom-left and bottom-right corners
 constexpr double kRateCaptionDx = 10, kShareCaptionDx = 5;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// ---- tunables -----------------------------------------------------------------------------
+// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
 constexpr double kIconSide = 50;
 constexpr double kSoundX = 1230, kSoundY = 50;      // top-right corner
 constexpr double kMusicX = 50, kMusicY = 50;        // top-left corner

@@ -13,8 +13,7 @@ namespace {
 
 VillageEntryHook g_village_entry = nullptr;  // the level's village start; see aragui.h
 
-// ---- tunables -----------------------------------------------------------------------------
-constexpr int kVillages = 12;
+// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
 constexpr double kColumnX[4] = {60, 360, 660, 960};  // tile left edges
 constexpr double kRowY[3] = {90, 310, 510};          // tile top edges
 constexpr double kTileW = 250, kTileH = 141;
@@ -42,34 +41,34 @@ void title_clear_of_score(eng::Text& title, const eng::Text& score) {
 // then the scores, then the listeners.
 void tiles_create() {
     GameState& g = game_state;
-    for (int n = 1; n <= kVillages; ++n) {
+    for (int n = 1; n <= tun::villages; ++n) {
         TileRef t = make_object<Tile>("map" + std::to_string(n) + "kuc.jpg", kTileW, kTileH);
         place_tl(*t, tile_left(n), tile_top(n));
         t->num = n;
         g.common.aragrup->insert(1 + n, t);
         g.view.maplar_onizleme[n] = t;
     }
-    for (int n = 1; n <= kVillages; ++n) {
+    for (int n = 1; n <= tun::villages; ++n) {
         TextRef title = text_create(strler[row::village_title(n)], g.myfont, kTitleSize, true, 0, 1, 1);
         place_tl(*title, tile_left(n) + kTitleDx, tile_top(n) + kTitleDy);
         g.common.aragrup->add(title);
         g.view.maplar_onizleme[n]->text = title;
     }
-    for (int n = 1; n <= kVillages; ++n) {
+    for (int n = 1; n <= tun::villages; ++n) {
         TextRef score = text_create(last_score_line(n), g.myfont3, kScoreSize, true, 1, 1, 0);
         place_tl(*score, tile_left(n) + kScoreDx, tile_top(n) + kScoreDy);
         g.common.aragrup->add(score);
         g.view.maplar_onizleme[n]->lastscore_text = score;
         title_clear_of_score(*g.view.maplar_onizleme[n]->text, *score);
     }
-    for (int n = 1; n <= kVillages; ++n) g.view.maplar_onizleme[n]->on_touch = mapsec_fnc;
+    for (int n = 1; n <= tun::villages; ++n) g.view.maplar_onizleme[n]->on_touch = mapsec_fnc;
 }
 
 // Step 5: the profile is read again before each village's lock, so the locks follow
 // the flags as saved. Village 1 never gets one.
 void locks_create() {
     GameState& g = game_state;
-    for (int n = 2; n <= kVillages; ++n) {
+    for (int n = 2; n <= tun::villages; ++n) {
         dosya_oku();
         if (g.common.acilanbolumler.get(n) == 1) continue;
         ImageRef lock = pan_create("lock.png", kLockSide, kLockSide);

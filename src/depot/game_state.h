@@ -15,6 +15,7 @@
 #include "depot/attack_record.h"
 #include "depot/list1.h"
 #include "depot/records.h"
+#include "depot/tunables.h"
 #include "platform/engine.h"
 
 // The navigation state `nerdeyim`: which screen the player is on. The numbers are the ones
@@ -41,7 +42,7 @@ struct GameState {
     // ---- common: shared by many units ---------------------------------------------------------
     struct CommonState {
         CommonState() {
-            for (int i = 1; i <= 12; ++i) {
+            for (int i = 1; i <= tun::villages; ++i) {
                 acilanbolumler[i] = i == 1 ? 1 : 0;  // only village 1 is open at first
                 map_score[i] = 0;
             }
@@ -55,7 +56,7 @@ struct GameState {
         GroupRef icgruplar, arkagrup, enemygrup, silahgrup, nodegrup, foggrup, icguigrup, yazigrup;
         GroupRef aragrup, suregrup, ilkgrup, creditsgrup, textgrup;
         // progress (saved in the profile)
-        int toplam_elmas = 5;
+        int toplam_elmas = tun::start_diamonds;
         List1<int> acilanbolumler;  // 1..12
         List1<int> map_score;       // 1..12
         int sesler_acik = 1;
@@ -68,8 +69,8 @@ struct GameState {
         int saldiri_basladi = 0;
         int bolum_tamamlandi = 0;
         int oyun_bitti = 0;
-        int total_money = 5000;
-        int total_life = 10;
+        int total_money = tun::start_money;
+        int total_life = tun::start_lives;
     } common;
 
     // ---- sesler: the sound catalogue and the music channels -----------------------------------
@@ -205,9 +206,6 @@ struct GameState {
     // ---- constants --------------------------------------------------------------------------
     static constexpr int kabak = 1, dev = 2, zombi = 3, garg = 4, demon = 5, basi = 6, gozcu = 7;
     static constexpr int kirmizi = 1, yesil = 2, mavi = 3;
-    static constexpr int dusman_oldurme_parasi = 50;
-    static constexpr int mayin_fiyati = 500;
-    static constexpr int olu_boyutu = 50;
     static constexpr float textred = 1, textgreen = 1, textblue = 1;
     static inline const std::string myfont = "font_display.otf";                  // decorative display font
     static inline const std::string myfont2 = "font_system.ttf";                  // the system font

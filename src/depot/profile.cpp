@@ -36,12 +36,12 @@ bool profile_unreadable() { return g_file.read && g_file.status == eng::Device::
 std::vector<int*> profile_fields() {
     GameState& g = game_state;
     // Grow both lists to their full size first: the addresses taken below must stay valid.
-    g.common.acilanbolumler[12];
-    g.common.map_score[12];
+    g.common.acilanbolumler[tun::villages];
+    g.common.map_score[tun::villages];
     std::vector<int*> f;
     f.push_back(&g.common.toplam_elmas);
-    for (int i = 1; i <= 12; ++i) f.push_back(&g.common.acilanbolumler[i]);
-    for (int i = 1; i <= 12; ++i) f.push_back(&g.common.map_score[i]);
+    for (int i = 1; i <= tun::villages; ++i) f.push_back(&g.common.acilanbolumler[i]);
+    for (int i = 1; i <= tun::villages; ++i) f.push_back(&g.common.map_score[i]);
     f.push_back(&g.common.sesler_acik);
     f.push_back(&g.common.muzikler_acik);
     f.push_back(&g.common.face_publish_edildi);

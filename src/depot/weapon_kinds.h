@@ -26,13 +26,18 @@ struct WeaponKind {
 };
 
 // clang-format off
-//                      tur               price                  button             picture          w   h   dx  dy  pow  max step menzil price price chance
+// Every figure of a kind is its row in depot/tunables.h; here they meet the kind's pictures.
+// Columns: tur, the prefix of its rows, price, shop button, placed picture, w, h, dx, dy, chance.
+#define BRIMHOLT_WEAPON_KIND(tur, kind, price, button, picture, w, h, dx, dy, chance) \
+    WeaponKind{tur, price, button, picture, w, h, dx, dy, tun::kind##_power, tun::kind##_max_power, \
+               tun::kind##_artirma, tun::kind##_menzil, tun::kind##_menzil_price, tun::kind##_power_price, chance}
 inline constexpr WeaponKind kWeaponKinds[] = {
-    {GameState::tufek, 300,                   "machine.png",     "machine1.png",  84, 96, 40, 0,  1,   50, 5,   130,  400,  600,  10},
-    {GameState::rpg,   800,                   "rpg.png",         "top.png",       84, 96, 40, 0,  20, 100, 5,   130,  800,  800,  20},
-    {GameState::bomba, 1200,                  "grenade.png",     "elbombasi.png", 84, 96, 40, 0,  20, 100, 5,   130, 1200, 1200,  50},
-    {GameState::mayin, GameState::mayin_fiyati, "mayin_panel.png", "mayin.png",   36, 36, 18, 18, 100, 100, 5,   25, 1200, 1200,   0},
+    BRIMHOLT_WEAPON_KIND(GameState::tufek, tufek, tun::tufek_price,  "machine.png",     "machine1.png",  84, 96, 40, 0,  tun::tufek_chance),
+    BRIMHOLT_WEAPON_KIND(GameState::rpg,   rpg,   tun::rpg_price,    "rpg.png",         "top.png",       84, 96, 40, 0,  tun::rpg_chance),
+    BRIMHOLT_WEAPON_KIND(GameState::bomba, bomba, tun::bomba_price,  "grenade.png",     "elbombasi.png", 84, 96, 40, 0,  tun::bomba_chance),
+    BRIMHOLT_WEAPON_KIND(GameState::mayin, mayin, tun::mayin_fiyati, "mayin_panel.png", "mayin.png",     36, 36, 18, 18, 0),  // a mine never fires
 };
+#undef BRIMHOLT_WEAPON_KIND
 // clang-format on
 
 // The kind `tur` (1..4); a programmer's mistake for any other.

@@ -30,6 +30,7 @@ void hooks_install() {
     h.moved = pointer_moved;
     h.secondary_click = secondary_click;
     h.window_focus = window_focus;
+    h.touch_seen = guide_touch;
     h.after_event = desktop_refresh;
     eng::engine().input.set_pointer_hooks(std::move(h));
     eng::backend_set_frame_hook([] {
@@ -49,9 +50,7 @@ void keep_on_top(const GroupRef& top) {
 void pause_level() {
     const GameState& g = game_state;
     if (g.common.nerdeyim != screen::level || g.common.pause != 0 || g.level.areyousurepan_acik != 0) return;
-    // The shown one of the pair: in the state the design leaves after YES the play button
-    // shows while the game runs, and touching it pauses.
-    if (!press(g.level.node_pause.get())) press(g.level.node_play.get());
+    press(g.level.node_pause.get());
 }
 
 Layer& layer() {
@@ -111,16 +110,19 @@ void desktop_load() {
     Layer& l = layer();
     l = Layer{};
     preview_build();
+    reach_build();
     next_build();
     l.top = eng::new_group();
     l.top->name = "desktop";
     tooltip_build(l.top);
     help_build(l.top);
+    guide_build(l.top);
     settings_build(l.top);
     settings_button_build();
     settings_apply(player_settings(), player_settings());
     keys_install();
     bindings_install();
+    pad_install();
     hooks_install();
     window_settings_install();
     desktop_refresh();
@@ -131,13 +133,15 @@ void desktop_unload() {
     Layer& l = layer();
     eng::backend_set_frame_hook(nullptr);
     bindings_uninstall();
+    pad_uninstall();
     if (settings_screen_open()) settings_screen_toggle();
     eng::Input& input = eng::engine().input;
     input.set_pointer_hooks(eng::PointerHooks{});
     input.set_key_filter(nullptr);  // its key handler stays with the others, finding no layer
     eng::set_highlight(nullptr);
     eng::backend_set_hand_cursor(false);
-    for (const GroupRef& g : {l.preview, l.next, l.top})
+    guide_unload();
+    for (const GroupRef& g : {l.preview, l.reach, l.road, l.next, l.top})
         if (g) g->remove_self();
     l = Layer{};
 }
@@ -146,11 +150,14 @@ void desktop_refresh() {
     using namespace desk;
     Layer& l = layer();
     if (!l.top || l.top->removed()) return;
+    next_refresh();  // first: the tooltip keeps clear of the panel
     hover_refresh();
     preview_refresh();
-    next_refresh();
+    reach_refresh();
+    guide_refresh();
     settings_refresh();
     settings_button_refresh();
+    ring_refresh();
     keep_on_top(l.top);
 }
 
@@ -166,6 +173,7 @@ DesktopPointer desktop_pointer() {
 
 std::string desktop_tooltip() { return desk::layer().tooltip; }
 DesktopPreview desktop_preview() { return desk::layer().preview_now; }
+DesktopReach desktop_reach() { return desk::layer().reach_now; }
 NextAttack desktop_next_attack() { return desk::layer().next_now; }
 
 int desktop_picked() {

@@ -40,6 +40,19 @@ struct DesktopPreview {
     int half = 0;
     bool ok = false;
 };
+// A placed weapon's engagement square, shown while the pointer rests on the weapon.
+struct DesktopReach {
+    bool shown = false;
+    double x = 0, y = 0;
+    int half = 0;
+};
+// What the layer tells the player besides tooltips, as shown now.
+struct DesktopGuide {
+    bool paused = false;  // the dim and "PAUSED" over the field
+    bool hint = false;    // the one-time hint of village 1
+    std::string note;     // the locked village's note, empty when none
+    std::string last;     // the line after the final banner, empty when none
+};
 struct NextAttackGroup {
     int kind = 0, count = 0, path = 0, health = 0, fast = 0, delay = 0;
 };
@@ -47,11 +60,19 @@ struct NextAttack {
     bool shown = false;
     int attack = 0;  // 1..120; 0 when no attack is left to come in the village
     std::vector<NextAttackGroup> groups;
+    int road = 0;  // the road outlined on the map: the path of the group under the pointer; 0 none
 };
 
 DesktopPointer desktop_pointer();
 std::string desktop_tooltip();  // the text shown, empty when none
 DesktopPreview desktop_preview();
+DesktopReach desktop_reach();
+DesktopGuide desktop_guide();
+// The village-1 hint is shown once and remembered in the documents directory ("ipucu.txt",
+// outside the profile) in the window; a headless run (scripts, the built-in player, replays)
+// shows it whenever it comes and writes nothing. A test may ask for either; it acts from the
+// next start-up.
+void desktop_hint_remembered(bool on);
 int desktop_picked();  // the weapon kind picked by a key, 0 when none
 NextAttack desktop_next_attack();
 

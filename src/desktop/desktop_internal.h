@@ -16,6 +16,7 @@ constexpr double rest_ms = 500;  // pointer at rest this long shows a tooltip
 constexpr double tip_size = 15;  // tooltip and panel text size
 constexpr double tip_pad = 8;
 constexpr double tip_dx = 18, tip_dy = 22;  // tooltip's corner from the pointer
+constexpr double reach_fill_alpha = 0.12;   // a hovered weapon's square, white
 constexpr double preview_fill_alpha = 0.18, preview_edge_alpha = 0.9, preview_edge = 2;
 constexpr float preview_buys[3] = {0.34f, 0.71f, 0.95f};       // sky blue
 constexpr float preview_refused[3] = {0.9f, 0.37f, 0.0f};      // vermilion
@@ -35,6 +36,8 @@ struct Layer {
     double hover_since = 0;
     bool over_counter = false;
     double counter_since = 0;
+    std::weak_ptr<eng::DisplayObject> tipped;  // what the tooltip is about: hovered, or a box
+    double tipped_since = 0;
     std::string tooltip;
     GroupRef top;  // tooltip and help, over everything
     GroupRef tip;
@@ -48,11 +51,17 @@ struct Layer {
     CustomRef preview_fill, preview_edges[4];
     ImageRef preview_tick, preview_cross;
     DesktopPreview preview_now;
+    // a placed weapon's engagement square while the pointer rests on it
+    GroupRef reach;
+    CustomRef reach_fill, reach_edges[4];
+    DesktopReach reach_now;
     // next-attack panel, over the level and beneath the exit panel and banners
     bool next_toggled = false;
     GroupRef next;
     int next_drawn = -1;  // the attack the panel was built for; -1 none
     NextAttack next_now;
+    GroupRef road;  // the outline of the hovered group's road, in the level's layers
+    int road_drawn = 0;
     // help
     GroupRef help;
     bool help_pad = false;  // built with the controller's buttons
@@ -60,6 +69,7 @@ struct Layer {
     GroupRef settings;
     CustomRef settings_shade;  // its first child: dims the screen beneath, holds a slider's drag
     ImageRef settings_button;  // on the main menu
+    ImageRef ring;             // the controller's pointer
 };
 
 Layer& layer();
@@ -87,11 +97,20 @@ std::string hover_name(const eng::DisplayObject* o);
 void tooltip_build(GroupRef& top);
 void preview_build();  // preview.cpp
 void preview_refresh();
+void reach_build();
+void reach_refresh();
 void next_build();  // next_attack.cpp
 void next_refresh();
 void help_build(GroupRef& top);  // help.cpp
 void help_toggle();
 void help_rebuild();  // the keys as bound, the controller's buttons, the language
+
+// guide.cpp: the dim over a paused level, the village-1 hint, the locked note, the last line
+void guide_build(GroupRef& top);
+void guide_unload();  // what it put in the level's layers
+void guide_refresh();
+void guide_touch(eng::Phase phase, double x, double y);  // a touch from outside
+void guide_key();                                        // a key pressed
 
 // keys.cpp
 void keys_install();
@@ -140,6 +159,11 @@ void settings_build(GroupRef& top);
 void settings_refresh();
 // Keys while the screen is open: true when it took the key (the game does not see it).
 bool settings_key(const eng::KeyEvent& e);
+// pad_actions.cpp: the controller's buttons, its d-pad jumps and its ring.
+void pad_install();
+void pad_uninstall();
+void ring_refresh();
+
 // The main menu's gear button.
 void settings_button_build();
 void settings_button_refresh();

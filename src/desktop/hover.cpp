@@ -92,11 +92,57 @@ std::string weapon_tip(const Weapon& w) {
            std::to_string(w.power) + "/" + std::to_string(w.max_power) + "\n" + boost_lines(k);
 }
 
+// The keys bound to action `id`, as the tooltip's last line.
+std::string keys_line(const char* id) { return "\n" + strler[row::tip_key] + keys_label(id); }
+
+std::string range_boost_tip(const Weapon& w) {
+    return strler[row::tip_range_boost] + std::to_string(w.menzil_price) + strler[row::tip_range_boost_body] +
+           keys_line("range");
+}
+
+std::string power_boost_tip(const Weapon& w) {
+    return strler[row::tip_power_boost] + std::to_string(w.power_price) + strler[row::tip_power_boost_body] +
+           std::to_string(w.artirma) + strler[row::tip_up_to] + std::to_string(w.max_power) +
+           strler[row::tip_power_boost_end] + keys_line("power");
+}
+
+// The HUD's controls and its two boxes that take no touch.
+std::string hud_tip(const eng::DisplayObject* o) {
+    const GameState& g = game_state;
+    const auto& h = g.ic_gui;
+    const auto& lv = g.level;
+    const Weapon* gun = h.last_gun.get();
+    if (o == h.add_money_but.get()) return strler[row::tip_exchange] + keys_line("exchange");
+    if (gun && h.temp_gun_exist == 1 && o == h.temp_gun.but1.get()) return range_boost_tip(*gun);
+    if (gun && h.temp_gun_exist == 1 && o == h.temp_gun.but2.get()) return power_boost_tip(*gun);
+    if (o == h.icayar_anapan5.get()) return strler[row::tip_air] + keys_line("air");
+    if (o == h.icayar_anapan6.get() || o == g.view.tirednes_pan.get()) return strler[row::tip_tiredness];
+    if (o == lv.node_pause.get()) return strler[row::tip_pause] + keys_line("pause");
+    if (o == lv.node_play.get()) return strler[row::tip_play] + keys_line("pause");
+    if (o == lv.node_speed1.get()) return strler[row::tip_speed_fast] + keys_line("speed");
+    if (o == lv.node_speed2.get()) return strler[row::tip_speed_normal] + keys_line("speed");
+    if (o == h.basla_buton2.get()) return strler[row::tip_start] + keys_line("start");
+    if (o == h.icayar_anapan3.get()) return strler[row::tip_lives] + keys_line("next");
+    if (o == h.icayar_anapan4.get()) return strler[row::tip_money];
+    return "";
+}
+
 std::string tip_for(const eng::DisplayObject* o) {
     if (!o) return "";
     if (auto* b = dynamic_cast<const ShopButton*>(o)) return shop_tip(b->tur);
     if (auto* w = dynamic_cast<const Weapon*>(o)) return weapon_tip(*w);
-    return "";
+    return hud_tip(o);
+}
+
+// The boxes that only show (lives and attack, money): under the pointer, though no touch
+// reaches them.
+const eng::DisplayObject* box_under_pointer() {
+    const auto& h = game_state.ic_gui;
+    const eng::Pointer& p = eng::engine().input.pointer();
+    if (!p.known || eng::engine().input.focus()) return nullptr;
+    for (const ImageRef& box : {h.icayar_anapan3, h.icayar_anapan4})
+        if (box && box->world_visible() && box->bounds().contains(p.x, p.y)) return box.get();
+    return nullptr;
 }
 
 // Beside the pointer, kept on the canvas.
@@ -110,6 +156,11 @@ void tooltip_show(const std::string& s) {
     if (y + h > game_state.common.screen_sizey) y = p.y - tip_dy / 2 - h;
     x = std::max(0.0, x);
     y = std::max(0.0, y);
+    // Never over the next-attack panel (it shows while the pointer rests on the lives box).
+    if (l.next && l.next->visible) {
+        const eng::Rect panel = l.next->bounds();
+        if (x < panel.x1 && x + w > panel.x0 && y < panel.y1 && y + h > panel.y0) y = panel.y1 + tip_pad;
+    }
     l.tip_back->x = x;
     l.tip_back->y = y;
     l.tip_back->w = w;
@@ -191,7 +242,14 @@ void hover_refresh() {
     eng::set_highlight(o ? const_cast<eng::DisplayObject*>(o)->shared_from_this() : nullptr);
     eng::backend_set_hand_cursor(o != nullptr || picked_button() != nullptr);
 
-    const std::string tip = player_settings().hints && now - l.hover_since >= rest_ms ? tip_for(o) : "";
+    // The tooltip's object: what reacts under the pointer, else a box that only shows.
+    const eng::DisplayObject* tipped = o ? o : box_under_pointer();
+    if (tipped != l.tipped.lock().get()) {
+        l.tipped = tipped ? const_cast<eng::DisplayObject*>(tipped)->weak_from_this()
+                          : std::weak_ptr<eng::DisplayObject>();
+        l.tipped_since = now;
+    }
+    const std::string tip = desktop_hints_shown() && now - l.tipped_since >= rest_ms ? tip_for(tipped) : "";
     l.tooltip = tip;
     if (tip.empty())
         l.tip->visible = false;

@@ -87,6 +87,7 @@ bool key_down(const std::string& k) {
 
 bool on_key(const eng::KeyEvent& e) {
     if (e.phase != eng::KeyPhase::Down || !layer().top) return false;
+    guide_key();
     key_down(e.name);
     return false;  // never the back key: the platform's own back action is not concerned
 }

@@ -63,6 +63,63 @@ void panel_fill(int n, const std::vector<NextAttackGroup>& groups) {
     l.next_drawn = n;
 }
 
+// ---- the hovered group's road ----------------------------------------------------------------
+
+constexpr double kRoadStep = 16, kRoadDot = 4, kRoadRim = 6;  // dots along the road, units
+
+const List1<CircleRef>* road_nodes(int path, int& count) {
+    const auto& e = game_state.editor;
+    switch (path) {
+        case GameState::kirmizi: count = e.total_node_red; return &e.node_red;
+        case GameState::yesil: count = e.total_node_green; return &e.node_green;
+        case GameState::mavi: count = e.total_node_blue; return &e.node_blue;
+        default: count = 0; return nullptr;
+    }
+}
+
+// The path of the panel's row under the pointer, 0 when the pointer is on none.
+int hovered_road(const std::vector<NextAttackGroup>& groups) {
+    const eng::Pointer& p = eng::engine().input.pointer();
+    if (!p.known || p.x < panel_x || p.x >= panel_x + kWidth) return 0;
+    const double first = panel_y + tip_pad + panel_row;
+    if (p.y < first) return 0;
+    const std::size_t i = static_cast<std::size_t>((p.y - first) / panel_row);
+    return i < groups.size() ? groups[i].path : 0;
+}
+
+// Dots every kRoadStep units from node to node, in the road's colour on a dark rim.
+void road_show(int path) {
+    Layer& l = layer();
+    l.road->visible = path != 0;
+    if (path == l.road_drawn) return;
+    l.road_drawn = path;
+    const std::vector<eng::Ref> old(l.road->children().begin(), l.road->children().end());
+    for (const eng::Ref& o : old) o->remove_self();
+    int count = 0;
+    const List1<CircleRef>* nodes = road_nodes(path, count);
+    if (!nodes) return;
+    const bool red = path == GameState::kirmizi;
+    for (const float radius : {static_cast<float>(kRoadRim), static_cast<float>(kRoadDot)})
+        for (int i = 1; i < count; ++i) {
+            const CircleRef a = nodes->get(i), b = nodes->get(i + 1);
+            if (!a || !b) continue;
+            const double len = std::hypot(b->x - a->x, b->y - a->y);
+            for (double d = 0; d < len; d += kRoadStep) {
+                const double t = d / len;
+                auto dot = make_object<eng::Circle>(radius);
+                dot->x = a->x + (b->x - a->x) * t;
+                dot->y = a->y + (b->y - a->y) * t;
+                if (radius == kRoadRim) {
+                    dot->fill = {0.05f, 0.05f, 0.05f};
+                    dot->alpha = 0.7;
+                } else {
+                    dot->fill = {red ? 1.f : 0.35f, red ? 0.3f : 1.f, 0.3f};
+                }
+                l.road->add(dot);
+            }
+        }
+}
+
 bool pointer_on_counter() {
     const GameState& g = game_state;
     const eng::Pointer& p = eng::engine().input.pointer();
@@ -117,6 +174,11 @@ std::vector<NextAttackGroup> attack_groups(int n) {
 
 void next_build() {
     Layer& l = layer();
+    const GameState& g = game_state;
+    l.road = eng::new_group();
+    l.road->name = "road";
+    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.road);
+    l.road->visible = false;
     l.next = eng::new_group();
     l.next->name = "next_attack";
     eng::Group& stage = eng::stage();
@@ -128,6 +190,7 @@ void next_refresh() {
     Layer& l = layer();
     if (!wanted()) {
         l.next->visible = false;
+        road_show(0);
         l.next_now = NextAttack{};
         return;
     }
@@ -135,7 +198,9 @@ void next_refresh() {
     const std::vector<NextAttackGroup> groups = attack_groups(n);
     if (n != l.next_drawn) panel_fill(n, groups);
     l.next->visible = true;
-    l.next_now = NextAttack{true, n, groups};
+    const int road = hovered_road(groups);
+    road_show(road);
+    l.next_now = NextAttack{true, n, groups, road};
 }
 
 }  // namespace desk

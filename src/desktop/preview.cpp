@@ -81,4 +81,53 @@ void preview_refresh() {
     l.preview_now = DesktopPreview{true, o.tur, o.x, o.y, o.menzil, o.buys};
 }
 
+// ============================================================================================
+// The reach of a placed weapon: while the pointer rests on one, its engagement square
+// ============================================================================================
+
+void reach_build() {
+    Layer& l = layer();
+    const GameState& g = game_state;
+    l.reach = eng::new_group();
+    l.reach->name = "reach";
+    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.reach);
+    l.reach_fill = rect(l.reach, 0, 0, 1, 1, 1, 1, 1, reach_fill_alpha);
+    for (CustomRef& e : l.reach_edges) e = rect(l.reach, 0, 0, 1, 1, 1, 1, 1, preview_edge_alpha);
+    l.reach->visible = false;
+}
+
+// The square the fire routines test (half-side `menzil` around where the weapon stands),
+// for a gun or a mine the pointer has rested on; the range circle of a touch still flashes.
+void reach_refresh() {
+    Layer& l = layer();
+    const eng::Ref h = l.hovered.lock();
+    const auto* w = dynamic_cast<const Weapon*>(h.get());
+    const bool on = w && desktop_hints_shown() && !carried() && game_state.common.nerdeyim == screen::level &&
+                    eng::clock().now() - l.hover_since >= rest_ms;
+    l.reach->visible = on;
+    if (!on) {
+        l.reach_now = DesktopReach{};
+        return;
+    }
+    const double half = w->menzil, x0 = w->x - half, y0 = w->y - half, side = 2 * half, e = preview_edge;
+    struct Box {
+        eng::Custom& c;
+        double x, y, w, h;
+    };
+    const Box boxes[] = {
+        {*l.reach_fill, x0, y0, side, side},
+        {*l.reach_edges[0], x0, y0, side, e},
+        {*l.reach_edges[1], x0, y0 + side - e, side, e},
+        {*l.reach_edges[2], x0, y0, e, side},
+        {*l.reach_edges[3], x0 + side - e, y0, e, side},
+    };
+    for (const Box& bx : boxes) {
+        bx.c.x = bx.x;
+        bx.c.y = bx.y;
+        bx.c.w = bx.w;
+        bx.c.h = bx.h;
+    }
+    l.reach_now = DesktopReach{true, w->x, w->y, w->menzil};
+}
+
 }  // namespace desk

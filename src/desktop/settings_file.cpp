@@ -164,7 +164,7 @@ void settings_apply(const PlayerSettings& before, const PlayerSettings& now) {
                            : device_language());
 }
 
-bool sound_unavailable() { return !eng::device().headless && !eng::mixer().has_backend(); }
+bool sound_unavailable() { return !eng::audio_available(); }
 
 }  // namespace desk
 

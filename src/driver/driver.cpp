@@ -276,6 +276,28 @@ int driver_wait(const std::string& raw, double& ms, std::string& error) {
     return 1;
 }
 
+// `pad button NAME down|up` and `pad axis NAME VALUE`: a controller's, as if one were
+// plugged in.
+static bool pad_line(const std::vector<std::string>& w, std::string& error) {
+    eng::Pad& pad = eng::engine().pad;
+    eng::PadButton b;
+    eng::PadAxis a;
+    double v = 0;
+    if (w.size() == 4 && w[1] == "button" && eng::parse_pad_button(w[2], b) &&
+        (w[3] == "down" || w[3] == "up")) {
+        if (pad.connected() == 0) pad.set_connected(1);
+        pad.button(b, w[3] == "down");
+        return true;
+    }
+    if (w.size() == 4 && w[1] == "axis" && eng::parse_pad_axis(w[2], a) && to_number(w[3], v) && v >= -1 &&
+        v <= 1) {
+        if (pad.connected() == 0) pad.set_connected(1);
+        pad.axis(a, v);
+        return true;
+    }
+    return fail(error, "pad button NAME down|up, or pad axis leftx|lefty VALUE (-1 to 1)");
+}
+
 bool driver_line(const std::string& raw, std::ostream& out, std::string& error, bool& quit) {
     if (raw.find('\0') != std::string::npos) return fail(error, "a NUL byte in the line");
     const std::string line = raw.substr(0, raw.find('#'));
@@ -334,6 +356,8 @@ bool driver_line(const std::string& raw, std::ostream& out, std::string& error, 
             v[0] != std::floor(v[0]) || v[1] != std::floor(v[1]))
             return fail(error, "resize W H (whole numbers from 1 to 16384)");
         desktop_resize(static_cast<int>(v[0]), static_cast<int>(v[1]));
+    } else if (cmd == "pad") {
+        if (!pad_line(w, error)) return false;
     } else if (cmd == "quit" && w.size() == 1) {
         quit = true;
     } else {

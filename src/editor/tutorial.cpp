@@ -10,11 +10,9 @@
 namespace {
 
 // ============================================================================================
-// Tunables
+// Layout (the hints' times are in depot/tunables.h)
 // ============================================================================================
 
-constexpr double kHintMs = 2000;                  // one slide or one blink
-constexpr int kHintRepeats = 25;                  // so each hint lasts 50 seconds
 constexpr double kDragToX = 144, kDragToY = 340;  // the opening slide ends on the map
 
 // Where each pointing hint puts the hand's top-left corner.
@@ -37,9 +35,9 @@ void blink_at(Point p) {
     eng::TweenTo to;
     to.alpha = 0;
     eng::TweenOptions opt;
-    opt.iterations = kHintRepeats;
+    opt.iterations = tun::hint_repeats;
     opt.tag = tag::handTrans2;
-    eng::tweens().to(hand, to, kHintMs, opt);
+    eng::tweens().to(hand, to, tun::hint_ms, opt);
 }
 
 }  // namespace
@@ -59,9 +57,9 @@ void tutorial_basla_fnc() {
     to.x = kDragToX;
     to.y = kDragToY;
     eng::TweenOptions opt;
-    opt.iterations = kHintRepeats;
+    opt.iterations = tun::hint_repeats;
     opt.tag = tag::handTrans;
-    eng::tweens().to(g.editor.hand_icon, to, kHintMs, opt);
+    eng::tweens().to(g.editor.hand_icon, to, tun::hint_ms, opt);
 }
 
 void tutorial_devam1() { blink_at(kExchangeHint); }

@@ -69,9 +69,9 @@ void hava_saldirisi() {
 void hava_saldirisi2() {
     const GameState& g = game_state;
     forget_fallen_bombs();
-    double t = dtun::bomb_first_ms * g.common.global_speed;
+    double t = tun::bomb_first_ms * g.common.global_speed;
     for (int i = 1; i <= g.editor.total_node_red; i += 2) {
-        t += dtun::bomb_step_ms;
+        t += tun::bomb_step_ms;
         if (g.editor.node_red.get(i)) arm_bomb(t, &GameState::EditorState::node_red, i);
         if (i <= g.editor.total_node_green && g.editor.node_green.get(i))
             arm_bomb(t, &GameState::EditorState::node_green, i);

@@ -22,14 +22,13 @@ void bullet_extras(const Enemy& e) {
 }
 
 void pay_kill() {
-    game_state.common.total_money =
-        counter_add(game_state.common.total_money, GameState::dusman_oldurme_parasi);
+    game_state.common.total_money = counter_add(game_state.common.total_money, tun::dusman_oldurme_parasi);
     money_hesapla();
 }
 
 void leave_corpse(const Enemy& e) {
     GameState& g = game_state;
-    ImageRef c = pan_create(e.ceset, GameState::olu_boyutu, GameState::olu_boyutu);
+    ImageRef c = pan_create(e.ceset, tun::olu_boyutu, tun::olu_boyutu);
     c->x = e.x;
     c->y = e.y;
     c->rotation = e.rotation;
@@ -42,10 +41,10 @@ void leave_corpse(const Enemy& e) {
 // Only a dev bleeds a pool; bullet and rocket kills tint it like the body at half strength.
 void leave_pool(const Enemy& e, bool bullet_or_rocket) {
     GameState& g = game_state;
-    ImageRef p = pan_create("bloodpool.png", dtun::pool_size, dtun::pool_size);
+    ImageRef p = pan_create("bloodpool.png", tun::pool_size, tun::pool_size);
     p->x = e.x;
     p->y = e.y;
-    p->set_scale(dtun::pool_start_scale);
+    p->set_scale(tun::pool_start_scale);
     if (bullet_or_rocket)
         p->set_tint(static_cast<float>(e.xred / 2), static_cast<float>(e.xgreen / 2),
                     static_cast<float>(e.xblue / 2));
@@ -53,10 +52,10 @@ void leave_pool(const Enemy& e, bool bullet_or_rocket) {
     g.enemy.kan_sayisi += 1;
     g.enemy.kanlar[g.enemy.kan_sayisi] = p;
     eng::TweenTo to;
-    to.xScale = to.yScale = dtun::pool_end_scale;
+    to.xScale = to.yScale = tun::pool_end_scale;
     eng::TweenOptions opt;
     opt.shown_only = true;
-    eng::tweens().to(p, to, dtun::pool_grow_ms * g.common.global_speed, std::move(opt));
+    eng::tweens().to(p, to, tun::pool_grow_ms * g.common.global_speed, std::move(opt));
 }
 
 // Removes every image of a remains list, leaving the entries empty; the background's
@@ -107,8 +106,8 @@ void kan_sicrama_ekle(const ImageRef& img) {
 void kan_sicrat(const Enemy& e, double size, double scale, eng::Color tint) {
     eng::Random& rng = eng::rng();
     ImageRef s = pan_create("bloodpool.png", size, size);
-    s->x = e.x - dtun::splash_jitter / 2 + rng.range(dtun::splash_jitter);
-    s->y = e.y - dtun::splash_jitter / 2 + rng.range(dtun::splash_jitter);
+    s->x = e.x - tun::splash_jitter / 2 + rng.range(tun::splash_jitter);
+    s->y = e.y - tun::splash_jitter / 2 + rng.range(tun::splash_jitter);
     s->set_scale(scale);
     s->tint = tint;
     kan_sicrama_ekle(s);
@@ -116,7 +115,7 @@ void kan_sicrat(const Enemy& e, double size, double scale, eng::Color tint) {
 
 void krater_ekle(double x, double y, double alpha, double scale, bool random_scale) {
     eng::Random& rng = eng::rng();
-    ImageRef c = pan_create("hole.png", dtun::crater_w, dtun::crater_h);
+    ImageRef c = pan_create("hole.png", tun::crater_w, tun::crater_h);
     c->x = x;
     c->y = y;
     c->rotation = rng.range(360);
@@ -141,10 +140,10 @@ void dusman_oldur(const EnemyRef& e, bool bullet_or_rocket) {
 
 void elmas_yarat(double x, double y) {
     const int slot = diamond_slot();
-    ImageRef d = pan_create("elmas.png", dtun::diamond_size, dtun::diamond_size);
+    ImageRef d = pan_create("elmas.png", tun::diamond_size, tun::diamond_size);
     d->x = x;
     d->y = y;
-    d->alpha = dtun::diamond_alpha;
+    d->alpha = tun::diamond_alpha;
     d->set_tint(0, 1, 0);
     game_state.enemy.yarailtan_elmas[slot] = d;
     eng::TweenTo to;

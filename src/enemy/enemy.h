@@ -5,26 +5,6 @@
 
 #include "depot/game_state.h"
 
-// ---- the unit's numbers (beside those of depot/tunables.h), one line each --------------------
-namespace dtun {
-constexpr double pool_size = 32, pool_start_scale = 0.1, pool_end_scale = 2;
-constexpr double pool_grow_ms = 3000;  // times global_speed
-constexpr double diamond_alpha = 0.8, diamond_size = 32;
-constexpr double bullet_w = 8, bullet_h = 4, rocket_size = 16, grenade_size = 16;
-constexpr double gun_recoil = 1, rpg_recoil = 2, grenade_recoil = 2;  // units around home
-constexpr double rocket_end_scale = 0.5;
-constexpr double gun_volume = 0.5, rpg_volume = 0.25, hit_volume = 0.25;
-constexpr int splash_odds = 10, splash_odds_above = 5;  // a hit bleeds when 1..10 > 5
-constexpr double hit_splash = 4, hit_splash_scale = 1.1, blast_splash = 5;
-constexpr int splash_jitter = 10;  // x - 5 + 1..10
-constexpr double crater_w = 50, crater_h = 35, shot_crater_alpha = 0.5, shot_crater_scale = 2;
-constexpr double explosion_w = 50, explosion_h = 46, explosion_ms = 500;  // times global_speed
-constexpr double small_blast_scale = 1.3, small_blast_end = 3, small_blast_alpha = 0.1;
-constexpr double mine_blast_scale = 1.5, mine_blast_end = 5, mine_blast_alpha = 1;
-constexpr double bomb_first_ms = 100;  // times global_speed
-constexpr double bomb_step_ms = 200;
-}  // namespace dtun
-
 // ---- the outcome hook --------------------------------------------------------------------------
 // What runs after every enemy that leaves play (a kill or an escape), once its counters have
 // changed: the level's outcome check (bolum_bitti). Installed by level_load at start-up and

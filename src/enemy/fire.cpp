@@ -144,22 +144,22 @@ struct GunShot {
 };
 
 constexpr GunShot kBullet{
-    1, "mermi.png", dtun::bullet_w, dtun::bullet_h, dtun::gun_recoil, tun::bullet_flight_ms, NAN};
+    1, "mermi.png", tun::bullet_w, tun::bullet_h, tun::gun_recoil, tun::bullet_flight_ms, NAN};
 constexpr GunShot kRocket{2,
                           "fuze.png",
-                          dtun::rocket_size,
-                          dtun::rocket_size,
-                          dtun::rpg_recoil,
+                          tun::rocket_size,
+                          tun::rocket_size,
+                          tun::rpg_recoil,
                           tun::rocket_flight_ms,
-                          dtun::rocket_end_scale};
+                          tun::rocket_end_scale};
 
 void gun_sound(const Weapon& w, int tur) {
     if (game_state.common.sesler_acik != 1) return;
     if (tur == 1) {
-        weapon_sound(w, game_state.sesler.tufek_snd, dtun::gun_volume);
+        weapon_sound(w, game_state.sesler.tufek_snd, tun::gun_volume);
         return;
     }
-    weapon_sound(w, game_state.sesler.rpg_snd, dtun::rpg_volume);
+    weapon_sound(w, game_state.sesler.rpg_snd, tun::rpg_volume);
     eng::mixer().play(game_state.sesler.missile_snd, eng::fixed_channel(kanal::missile));
 }
 
@@ -178,14 +178,14 @@ void fire_gun(Weapon& w, int slot, const GunShot& k) {
 
 void fire_grenade(Weapon& w, int slot) {
     const Enemy& target = *game_state.enemy.enemys.get(slot);
-    ProjectileRef p = make_object<Projectile>("grenade2.png", dtun::grenade_size, dtun::grenade_size);
+    ProjectileRef p = make_object<Projectile>("grenade2.png", tun::grenade_size, tun::grenade_size);
     tint_firing(w);
     arka_ekle(p);
-    recoil(w, dtun::grenade_recoil);
+    recoil(w, tun::grenade_recoil);
     load_shot(*p, w, target, 2);
-    if (game_state.common.sesler_acik == 1) weapon_sound(w, game_state.sesler.rpg_snd, dtun::rpg_volume);
+    if (game_state.common.sesler_acik == 1) weapon_sound(w, game_state.sesler.rpg_snd, tun::rpg_volume);
     p->rotation = eng::rng().range(360);
-    fly(p, tun::rocket_flight_ms, dtun::rocket_end_scale, &mermi_sil_bomba, slot);
+    fly(p, tun::rocket_flight_ms, tun::rocket_end_scale, &mermi_sil_bomba, slot);
 }
 
 // ---- hits -------------------------------------------------------------------------------------
@@ -202,14 +202,14 @@ eng::Color full_tint(const Enemy& e) {
 // The rocket's decoration around its target: sound, explosion, three splashes, a crater.
 void rocket_extras(const Projectile& p, const Enemy& e) {
     if (game_state.common.sesler_acik == 1) {
-        eng::mixer().set_volume(eng::fixed_channel(kanal::missile_hit), dtun::hit_volume);
+        eng::mixer().set_volume(eng::fixed_channel(kanal::missile_hit), tun::hit_volume);
         eng::mixer().play(game_state.sesler.patlama_snd, eng::fixed_channel(kanal::missile_hit));
     }
     patlamayap(p.x, p.y);
-    kan_sicrat(e, dtun::blast_splash, 1, half_tint(e));
-    kan_sicrat(e, dtun::blast_splash, 1, full_tint(e));
-    kan_sicrat(e, dtun::blast_splash, 1, half_tint(e));
-    krater_ekle(p.x, p.y, dtun::shot_crater_alpha, dtun::shot_crater_scale, false);
+    kan_sicrat(e, tun::blast_splash, 1, half_tint(e));
+    kan_sicrat(e, tun::blast_splash, 1, full_tint(e));
+    kan_sicrat(e, tun::blast_splash, 1, half_tint(e));
+    krater_ekle(p.x, p.y, tun::shot_crater_alpha, tun::shot_crater_scale, false);
 }
 
 // Every enemy present within the grenade's square of the landing point takes its power.
@@ -223,7 +223,7 @@ void grenade_blast(const Projectile& p) {
             std::fabs(seen->y - p.y) >= tun::grenade_blast || seen->health <= 0)
             continue;
         EnemyRef e = g.enemy.enemys.get(i);
-        kan_sicrat(*e, dtun::blast_splash, 1, eng::Color{});
+        kan_sicrat(*e, tun::blast_splash, 1, eng::Color{});
         e->health -= p.power;
         if (e->health < 1 && e->visible) dusman_oldur(e, false);
     }
@@ -231,7 +231,7 @@ void grenade_blast(const Projectile& p) {
 
 void explosion(double x, double y, double scale, double end_scale, double end_alpha) {
     eng::Random& rng = eng::rng();
-    ImageRef img = pan_create("explosion.png", dtun::explosion_w, dtun::explosion_h);
+    ImageRef img = pan_create("explosion.png", tun::explosion_w, tun::explosion_h);
     img->x = x;
     img->y = y;
     img->set_scale(scale);
@@ -245,7 +245,7 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
     eng::TweenOptions opt;
     opt.shown_only = true;
     opt.on_complete = [img] { img->remove_self(); };
-    eng::tweens().to(img, to, dtun::explosion_ms * game_state.common.global_speed, std::move(opt));
+    eng::tweens().to(img, to, tun::explosion_ms * game_state.common.global_speed, std::move(opt));
 }
 
 }  // namespace
@@ -275,8 +275,8 @@ void mermi_sil(const ProjectileRef& p, const EnemyRef& e) {
         return;
     }
     e->health -= p->power;
-    if (eng::rng().range(dtun::splash_odds) > dtun::splash_odds_above)
-        kan_sicrat(*e, dtun::hit_splash, dtun::hit_splash_scale, half_tint(*e));
+    if (eng::rng().range(tun::splash_odds) > tun::splash_odds_above)
+        kan_sicrat(*e, tun::hit_splash, tun::hit_splash_scale, half_tint(*e));
     if (p->tur == 2) rocket_extras(*p, *e);
     safe_remove(p);
     if (e->health < 1 && e->visible) dusman_oldur(e, true);
@@ -287,9 +287,9 @@ void mermi_sil_bomba(const ProjectileRef& p, const EnemyRef& e) {
         safe_remove(p);
         return;
     }
-    krater_ekle(p->x, p->y, dtun::shot_crater_alpha, dtun::shot_crater_scale, false);
+    krater_ekle(p->x, p->y, tun::shot_crater_alpha, tun::shot_crater_scale, false);
     if (game_state.common.sesler_acik == 1) {
-        eng::mixer().set_volume(eng::fixed_channel(kanal::grenade), dtun::hit_volume);
+        eng::mixer().set_volume(eng::fixed_channel(kanal::grenade), tun::hit_volume);
         eng::mixer().play(game_state.sesler.patlama_snd, eng::fixed_channel(kanal::grenade));
     }
     patlamayap(p->x, p->y);
@@ -298,11 +298,11 @@ void mermi_sil_bomba(const ProjectileRef& p, const EnemyRef& e) {
 }
 
 void patlamayap(double x, double y) {
-    explosion(x, y, dtun::small_blast_scale, dtun::small_blast_end, dtun::small_blast_alpha);
+    explosion(x, y, tun::small_blast_scale, tun::small_blast_end, tun::small_blast_alpha);
 }
 
 void patlamayap_mayin(double x, double y) {
-    explosion(x, y, dtun::mine_blast_scale, dtun::mine_blast_end, dtun::mine_blast_alpha);
+    explosion(x, y, tun::mine_blast_scale, tun::mine_blast_end, tun::mine_blast_alpha);
 }
 
 void xset_minmax(eng::DisplayObject& o, double lo, double hi) {

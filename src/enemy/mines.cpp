@@ -46,7 +46,7 @@ void blast(const Weapon& m) {
         if (std::fabs(e->x - m.x) >= tun::mine_blast || std::fabs(e->y - m.y) >= tun::mine_blast ||
             !e->visible || e->health <= 0 || g.common.pause != 0)
             continue;
-        kan_sicrat(*e, dtun::blast_splash, 1, eng::Color{});
+        kan_sicrat(*e, tun::blast_splash, 1, eng::Color{});
         e->health -= m.power;
         if (e->health < 1 && e->visible) dusman_oldur(e, false);
     }

@@ -8,16 +8,8 @@
 
 namespace {
 
-// ---- tunables -----------------------------------------------------------------------------
-constexpr int kImages = 100;
-constexpr double kSide = 256;
+// ---- picture and tag (the figures are in depot/tunables.h) ----------------------------------
 constexpr const char* kPicture = "smog2_gray.png";
-constexpr int kStartOffset = 100;  // start centres at 100 + 1..1280, 100 + 1..720
-constexpr int kTurns = 360;        // start rotation 1..360 degrees
-constexpr double kOpacity = 0.15;
-constexpr double kFadeMs = 1000;  // fade-in and fade-out
-constexpr double kWobble = 3;
-constexpr int kDriftBaseMs = 15000, kDriftRandomMs = 9000;
 constexpr const char* kDriftTag = "fogTrans";
 
 void fade(const ImageRef& img, double alpha, std::function<void()> done = {}) {
@@ -25,7 +17,7 @@ void fade(const ImageRef& img, double alpha, std::function<void()> done = {}) {
     to.alpha = alpha;
     eng::TweenOptions opt;
     opt.on_complete = std::move(done);
-    eng::tweens().to(img, to, kFadeMs, opt);
+    eng::tweens().to(img, to, tun::fog_fade_ms, opt);
 }
 
 // One drift step to a random point that may lie up to a side's length off the top and
@@ -36,7 +28,7 @@ void drift(const ImageRef& img, void (*next)(const ImageRef&)) {
     eng::TweenTo to;
     to.x = -w + rng.range(static_cast<int>(game_state.common.screen_sizex) + w);
     to.y = -h + rng.range(static_cast<int>(game_state.common.screen_sizey) + h);
-    const double ms = kDriftBaseMs + rng.range(kDriftRandomMs);
+    const double ms = tun::fog_drift_base_ms + rng.range(tun::fog_drift_random_ms);
     eng::TweenOptions opt;
     opt.tag = kDriftTag;
     opt.on_complete = [img, next] { next(img); };
@@ -59,15 +51,15 @@ void create_fog() {
     if (g.fog.fog_acik == 1) return;
     g.fog.fog_acik = 1;
     eng::Random& rng = eng::rng();
-    for (int i = 1; i <= kImages; ++i) {
-        ImageRef img = pan_create(kPicture, kSide, kSide);
-        img->x = kStartOffset + rng.range(static_cast<int>(g.common.screen_sizex));
-        img->y = kStartOffset + rng.range(static_cast<int>(g.common.screen_sizey));
-        img->rotation = rng.range(kTurns);
+    for (int i = 1; i <= tun::fog_images; ++i) {
+        ImageRef img = pan_create(kPicture, tun::fog_side, tun::fog_side);
+        img->x = tun::fog_start_offset + rng.range(static_cast<int>(g.common.screen_sizex));
+        img->y = tun::fog_start_offset + rng.range(static_cast<int>(g.common.screen_sizey));
+        img->rotation = rng.range(tun::fog_turns);
         img->alpha = 0;
         img->set_scale(1);
-        fade(img, kOpacity);
-        img->wobble = kWobble;
+        fade(img, tun::fog_opacity);
+        img->wobble = tun::fog_wobble;
         g.common.foggrup->add(img);
         g.fog.fogs[i] = img;
         fog_trans1(img);
@@ -79,7 +71,7 @@ void fog_trans2(const ImageRef& img) { drift(img, fog_trans1); }
 
 void fog_sil() {
     GameState& g = game_state;
-    for (int i = 1; i <= kImages; ++i) {
+    for (int i = 1; i <= tun::fog_images; ++i) {
         ImageRef img = g.fog.fogs.get(i);
         if (!present(img)) continue;
         fade(img, 0, [img, i] {

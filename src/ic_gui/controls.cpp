@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kBurstFile = "money_elmas.json";
 constexpr double kBurstDx = 30, kBurstDy = 20;  // from the money counter's position
-constexpr double kBurstScale = 0.3;
 
 // The burst's definition, read once when the HUD is built.
 eng::EmitterDef g_burst_def;
@@ -46,7 +45,7 @@ void burst_start() {
     std::shared_ptr<eng::Emitter> p = eng::new_emitter(g_burst_def);
     p->x = g.view.moneytext2->x + kBurstDx;
     p->y = g.view.moneytext2->y + kBurstDy;
-    p->set_scale(kBurstScale);
+    p->set_scale(tun::burst_scale);
     g.ic_gui.partikul = p;
     g.ic_gui.partikul_timer1 = eng::clock().after(tun::burst_ms, burst_remove);
 }

@@ -37,9 +37,6 @@ void (*fire_of(int tur))(const WeaponRef&) {
 
 // The drop is decided by this point of the dragged button, not by the finger.
 constexpr double kTestDx = 40, kTestDy = 24;
-constexpr double kCircleMs = 3000;  // the range circle's fade and turn at placement
-constexpr double kCircleTurn = 80;  // degrees
-constexpr double kCircleAlpha = 0.5;
 constexpr double kAreaHalf = 50;  // an area is a 100 x 100 picture, scaled
 
 // ============================================================================================
@@ -185,11 +182,11 @@ void range_circle_create(Weapon& w) {
     w.area = pan_create("area.png", 100, 100);
     place_c(*w.area, w.selfx, w.selfy);
     w.area->set_scale(w.menzil / 50.0);
-    w.area->alpha = kCircleAlpha;
+    w.area->alpha = tun::circle_alpha;
     eng::TweenTo to;
     to.alpha = 0;
-    to.rotation = kCircleTurn;
-    w.transition1 = eng::tweens().to(w.area, to, kCircleMs);
+    to.rotation = tun::circle_turn;
+    w.transition1 = eng::tweens().to(w.area, to, tun::circle_ms);
     // Directly above the village picture, beneath every background object added earlier.
     g.common.arkagrup->insert(2, w.area);
 }

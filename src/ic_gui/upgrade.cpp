@@ -23,10 +23,6 @@ constexpr double kPriceDx = -26, kPriceDy = -18;                // price text fr
 constexpr double kButW = 80, kButH = 48;
 constexpr double kTextSize = 15;
 
-constexpr double kCircleMs = 3000;
-constexpr double kCircleTurn = 80;
-constexpr double kCircleAlpha = 0.5;
-
 // The panel shows the kind's shop picture, at this size; a mine's panel shows the machine gun's.
 struct PanelPicture {
     const char* file;
@@ -95,10 +91,10 @@ void circle_show(Weapon& w) {
     trans_stop(w.transition1);
     trans_stop(w.transition2);
     w.area->visible = true;
-    w.area->alpha = kCircleAlpha;
+    w.area->alpha = tun::circle_alpha;
     eng::TweenTo to;
-    to.rotation = w.area->rotation + kCircleTurn;
-    w.transition1 = eng::tweens().to(w.area, to, kCircleMs);
+    to.rotation = w.area->rotation + tun::circle_turn;
+    w.transition1 = eng::tweens().to(w.area, to, tun::circle_ms);
 }
 
 void circle_fade(Weapon& w) {
@@ -106,7 +102,7 @@ void circle_fade(Weapon& w) {
     trans_stop(w.transition2);
     eng::TweenTo to;
     to.alpha = 0;
-    w.transition2 = eng::tweens().to(w.area, to, kCircleMs);
+    w.transition2 = eng::tweens().to(w.area, to, tun::circle_ms);
 }
 
 // ============================================================================================

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kRecords = tun::attacks_per_village * tun::villages;
-
 // The village music gives way to the menu's. Losing starts the menu music first, as it
 // always has; a damaged village keeps a menu music that is still playing.
 void music_to_menu(Leave how) {
@@ -61,7 +59,7 @@ void saldiri_temizle() {
     }
     timercancel(g.saldirilar.digermap_timer);
     timercancel(g.saldirilar.attack_timer);
-    for (int n = 1; n <= kRecords; ++n) {
+    for (int n = 1; n <= tun::attacks_total; ++n) {
         const AttackRecord* rec = attack_record(n);
         AttackState* k = attack_state(n);
         if (rec && k && rec->gecikmeli == 1) k->tamam = 0;

@@ -9,6 +9,7 @@
 #include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
 #include "level/level.h"
+#include "platform/backend.h"
 #include "saldirilar/saldirilar.h"
 #include "sesler/sesler.h"
 #include "view/view.h"
@@ -35,6 +36,9 @@ void attack_cleared(const AttackRecord& rec) {
     g.common.oyun_bitti = 1;
     g.common.bolum_tamamlandi = 1;
     if (rec.yukari == 1) {
+        // The next village's picture decodes meanwhile, so its first frame waits for nothing.
+        if (g.common.mapno < tun::villages)
+            eng::backend_decode_soon({"map" + std::to_string(g.common.mapno + 1) + ".jpg"});
         g.saldirilar.digermap_timer =
             eng::clock().after(tun::village_change_ms * g.common.global_speed, [] { diger_mapa_gec(); });
         return;

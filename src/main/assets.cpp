@@ -55,18 +55,19 @@ bool emitter_loads(const std::string& name) {
     return true;
 }
 
+bool village_picture(const std::string& n) {
+    return n.size() > 7 && n.compare(0, 3, "map") == 0 && n.compare(n.size() - 4, 4, ".jpg") == 0 &&
+           n.find("kuc") == std::string::npos;
+}
+
 // What the window decodes in the background after start-up: every picture but the twelve
 // village pictures, each decoded when its village is entered (a player sees a few of them,
-// and each is 3.7 MB twice over, decoded and as a texture), and the title of the other
-// language.
+// and each is 3.7 MB) and freed once it is left, and the title of the other language.
 std::vector<std::string> background_pictures(const std::vector<std::string>& all) {
     const std::string other_title = eng::device().language == "tr" ? "anamenu.jpg" : "anamenutr.jpg";
     std::vector<std::string> out;
-    for (const std::string& n : all) {
-        const bool village = n.size() > 7 && n.compare(0, 3, "map") == 0 &&
-                             n.compare(n.size() - 4, 4, ".jpg") == 0 && n.find("kuc") == std::string::npos;
-        if (!village && n != other_title) out.push_back(n);
-    }
+    for (const std::string& n : all)
+        if (!village_picture(n) && n != other_title) out.push_back(n);
     return out;
 }
 
@@ -121,5 +122,11 @@ bool assets_check() {
         }
     }
     eng::backend_decode_later(background_pictures(pictures));
+    // The screen-sized backdrops (3.7 MB each) are freed while another screen shows: a
+    // village's once it is left, the menus' while a village is played.
+    std::vector<std::string> backdrops{"anamenu.jpg", "anamenutr.jpg", "arapan.jpg"};
+    for (const std::string& n : pictures)
+        if (village_picture(n)) backdrops.push_back(n);
+    eng::backend_free_when_unshown(backdrops);
     return true;
 }

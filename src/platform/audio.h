@@ -91,7 +91,6 @@ public:
     explicit Mixer(Scheduler& s) : sched_(s) {}
 
     void set_backend(AudioBackend* b) { backend_ = b; }  // not owned; nullptr = silent
-    bool has_backend() const { return backend_ != nullptr; }
 
     // Loads a sound whole. `path` is the full path; `file` the name logged. Returns none
     // (index 0) when it cannot be read; the caller decides whether that is fatal.

@@ -53,8 +53,15 @@ void backend_decode_later(const std::vector<std::string>& names);
 // not decoded yet (the first frame's), instead of one after another as the frame draws
 // them. Headless: nothing.
 void backend_decode_shown();
-// True when the picture is decoded, or decodes now; false (logged once) when it cannot be.
+// True when the picture can be shown: in the window it is decoded (or decodes now) and its
+// texture made; headless its header is sound. False (logged once) when it cannot be.
 bool backend_picture_ok(const std::string& name);
+// These pictures (a village's), once not shown for a couple of seconds, are freed, and
+// decoded again when shown again.
+void backend_free_when_unshown(const std::vector<std::string>& names);
+// In the window: decodes these in the background ahead of the rest, when they are not
+// decoded (what the game is about to show). Headless: nothing.
+void backend_decode_soon(const std::vector<std::string>& names);
 // Opens a font once at the given size range. False with a message when it cannot.
 bool backend_load_font(const std::string& path);
 // Checks a sound file decodes (Ogg Vorbis). False with a message when it does not.

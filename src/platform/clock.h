@@ -26,6 +26,32 @@ struct TimerId {
     bool operator!=(const TimerId& o) const { return !(*this == o); }
 };
 
+// How a window frame moves the game clock: the wall time since the previous frame, in
+// steps of at most `step_ms` each, so a late frame catches up with several steps of the
+// same rule instead of slowing the game. At most `most_ms` in all: a stall (the machine
+// suspended, a hidden tab) is not played through at once. `next` gives the steps, the
+// first even when the time is 0 (a frame always runs its rule once).
+class FrameSteps {
+public:
+    FrameSteps(double elapsed_ms, double step_ms, double most_ms)
+        : left_(elapsed_ms > most_ms ? most_ms
+                : elapsed_ms > 0     ? elapsed_ms
+                                     : 0),
+          step_(step_ms) {}
+    bool next(double& step) {
+        if (done_ && left_ <= 0) return false;
+        done_ = true;
+        step = left_ < step_ ? left_ : step_;
+        left_ -= step;
+        return true;
+    }
+
+private:
+    double left_;
+    double step_;
+    bool done_ = false;
+};
+
 class Scheduler {
 public:
     using Callback = std::function<void()>;

@@ -64,12 +64,14 @@ void Pad::button(PadButton b, bool down) {
     input_.tap_pad_button(pad_button_name(b), down);
     Input::Made made(input_);
     const Pointer& p = input_.pointer();
+    const bool taken = hooks_.button && hooks_.button(b, down);
     if (b == PadButton::A) {
+        if (taken) return;
         if (!p.known) move_to(kFirstStepX, kFirstStepY);
         input_.touch(down ? Phase::Began : Phase::Ended, input_.pointer().x, input_.pointer().y);
         return;
     }
-    if (hooks_.button && hooks_.button(b, down)) {
+    if (taken) {
         if (is_dpad(b)) dpad_since_[static_cast<int>(b) - kDpadFirst] = -1;  // taken: it does not move
         return;
     }
@@ -160,6 +162,7 @@ void Pad::reset() {
     std::fill(std::begin(held_), std::end(held_), 0);
     std::fill(std::begin(axes_), std::end(axes_), 0.0);
     std::fill(std::begin(dpad_since_), std::end(dpad_since_), 0.0);
+    connected_ = 0;  // the backend counts them again as they are announced
 }
 
 }  // namespace eng

@@ -42,8 +42,8 @@ const char* pad_axis_name(PadAxis a);
 bool parse_pad_axis(const std::string& s, PadAxis& out);
 
 struct PadHooks {
-    // A button other than A went down or up (the d-pad's too, before it moves anything).
-    // True when the layer took it: a taken d-pad press neither jumps nor moves.
+    // A button went down or up, before the pad does anything with it. True when the layer
+    // took it: a taken A touches nothing, a taken d-pad press neither jumps nor moves.
     std::function<bool(PadButton, bool down)> button;
     // A d-pad press asks to jump from (x, y) in the direction (dx, dy), each -1, 0 or 1:
     // true with the place to jump to, false when nothing lies that way.
@@ -72,7 +72,7 @@ public:
     double axis_value(PadAxis a) const { return axes_[static_cast<int>(a)]; }
 
     void set_hooks(PadHooks h) { hooks_ = std::move(h); }
-    // Forgets what is held and stops moving (a fresh game); keeps the hooks' absence.
+    // Forgets what is held and the count of controllers, and stops moving (a fresh game).
     void reset();
 
 private:

@@ -9,16 +9,8 @@
 
 namespace {
 
-// ---- tunables -----------------------------------------------------------------------------
-constexpr int kFirstSheet = 100, kLastSheet = 110;
-constexpr double kSheetW = 256, kSheetH = 1024;
+// ---- picture and tag (the figures are in depot/tunables.h) ----------------------------------
 constexpr const char* kPicture = "scrollrain.png";
-constexpr double kTilt = -10;  // degrees, anticlockwise
-constexpr double kOpacity = 0.3;
-constexpr int kLeftOffset = 100;  // x = -100 + 1..1380
-constexpr int kXRange = 1380;
-constexpr int kFallBaseMs = 1500, kFallRandomMs = 1000;
-constexpr double kThunder1Ms = 3000, kThunder2Ms = 6000;
 constexpr const char* kFallTag = "rainTrans";
 
 bool load(eng::SoundId& field, const std::string& file) {
@@ -50,13 +42,13 @@ void create_rain() {
     // for it, so it is ignored.
     if (g.rain.rain_acik == 1) return;
     eng::Scheduler& clock = eng::clock();
-    g.rain.rain_timer1 = clock.after(kThunder1Ms, thunder1_fnc, 0);
-    g.rain.rain_timer2 = clock.after(kThunder2Ms, thunder2_fnc, 0);
+    g.rain.rain_timer1 = clock.after(tun::thunder1_ms, thunder1_fnc, 0);
+    g.rain.rain_timer2 = clock.after(tun::thunder2_ms, thunder2_fnc, 0);
     g.rain.rainhandle3 = eng::mixer().play(g.rain.rain1_snd, eng::fixed_channel(kanal::any), -1);
-    for (int i = kFirstSheet; i <= kLastSheet; ++i) {
-        ImageRef sheet = pan_create(kPicture, kSheetW, kSheetH);
-        sheet->rotation = kTilt;
-        sheet->alpha = kOpacity;
+    for (int i = tun::rain_first_sheet; i <= tun::rain_last_sheet; ++i) {
+        ImageRef sheet = pan_create(kPicture, tun::rain_sheet_w, tun::rain_sheet_h);
+        sheet->rotation = tun::rain_tilt;
+        sheet->alpha = tun::rain_opacity;
         sheet->set_scale(1);
         g.common.foggrup->add(sheet);
         g.rain.rains[i] = sheet;
@@ -67,11 +59,11 @@ void create_rain() {
 
 void rain_trans1(const ImageRef& sheet) {
     eng::Random& rng = eng::rng();
-    const int side = static_cast<int>(kSheetH);
+    const int side = static_cast<int>(tun::rain_sheet_h);
     const int r1 = rng.range(side);
     const int r2 = rng.range(side);
     sheet->y = -(side + r1 + r2);
-    sheet->x = -kLeftOffset + rng.range(kXRange);
+    sheet->x = -tun::rain_left_offset + rng.range(tun::rain_x_range);
     rain_trans2(sheet);
 }
 
@@ -81,7 +73,7 @@ void rain_trans2(const ImageRef& sheet) {
     eng::TweenOptions opt;
     opt.tag = kFallTag;
     opt.on_complete = [sheet] { rain_trans1(sheet); };
-    eng::tweens().to(sheet, to, kFallBaseMs + eng::rng().range(kFallRandomMs), opt);
+    eng::tweens().to(sheet, to, tun::rain_fall_base_ms + eng::rng().range(tun::rain_fall_random_ms), opt);
 }
 
 void thunder1_fnc() {
@@ -102,7 +94,7 @@ void remove_rain() {
     stop_channel(g.rain.rainhandle2);
     stop_channel(g.rain.rainhandle3);
     eng::tweens().cancel_tag(kFallTag);
-    for (int i = kFirstSheet; i <= kLastSheet; ++i) {
+    for (int i = tun::rain_first_sheet; i <= tun::rain_last_sheet; ++i) {
         safe_remove(g.rain.rains.get(i));
         if (g.rain.rains.get(i)) g.rain.rains[i] = nullptr;
     }

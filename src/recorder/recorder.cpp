@@ -111,6 +111,17 @@ void on_hover(double x, double y) {
     put("hover " + recorder_number(x) + " " + recorder_number(y));
 }
 
+// A controller's buttons and stick, as the driver's pad lines (what they do is made again).
+void on_pad_button(const std::string& name, bool down) {
+    catch_up();
+    put("pad button " + name + (down ? " down" : " up"));
+}
+
+void on_pad_axis(const std::string& name, double v) {
+    catch_up();
+    put("pad axis " + name + " " + recorder_number(v));
+}
+
 void on_pointer_gone() {
     catch_up();
     put("leave");
@@ -298,6 +309,8 @@ void recorder_begin() {
     tap.hover = on_hover;
     tap.pointer_gone = on_pointer_gone;
     tap.secondary_click = on_secondary_click;
+    tap.pad_button = on_pad_button;
+    tap.pad_axis = on_pad_axis;
     eng::engine().input.set_tap(std::move(tap));
 }
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kRecords = 120;
-
 void run_action(AttackState& k, const Action& a) {
     switch (a.kind) {
         case ActionKind::Batch: saldiri_yap(a.hizli, a.count, a.tur, a.path, a.health); break;
@@ -62,12 +60,12 @@ void saldirilar_unload() {
 }
 
 const AttackRecord* attack_record(int n) {
-    if (n < 1 || n > kRecords || n > game_state.saldirilar.saldirilar.last()) return nullptr;
+    if (n < 1 || n > tun::attacks_total || n > game_state.saldirilar.saldirilar.last()) return nullptr;
     return &game_state.saldirilar.saldirilar[n];
 }
 
 AttackState* attack_state(int n) {
-    if (n < 1 || n > kRecords || n > game_state.saldirilar.attack_states.last()) return nullptr;
+    if (n < 1 || n > tun::attacks_total || n > game_state.saldirilar.attack_states.last()) return nullptr;
     return &game_state.saldirilar.attack_states[n];
 }
 
@@ -75,8 +73,8 @@ void saldiri_timer(int n, double delay_ms) {
     GameState& g = game_state;
     ataktext_goster();
     g.common.bolum_tamamlandi = 0;
-    if (g.common.saldirino >= 1 && g.common.saldirino <= kRecords)
-        g.common.attack_no = (g.common.saldirino - 1) % 10 + 1;
+    if (g.common.saldirino >= 1 && g.common.saldirino <= tun::attacks_total)
+        g.common.attack_no = (g.common.saldirino - 1) % tun::attacks_per_village + 1;
     attack_yaz();
     g.saldirilar.attack_timer = eng::clock().after(delay_ms, [n] { saldiri_setup(n); });
 }

@@ -119,17 +119,17 @@ const Row kEnglish[] = {
     {row::help_key_panel, "Y, N"},
     {row::help_do_panel, "YES / NO of the exit panel"},
     // tooltips of the HUD's controls
-    {row::tip_exchange, "Diamond exchange: one diamond buys 2000 $\nDiamonds are kept from village to village\nKey E"},
-    {row::tip_range_boost_body, "$\nThe gun's range square grows by 50 on every side;\nrange boosts stack, without limit\nKey R"},
+    {row::tip_exchange, "Diamond exchange: one diamond buys 2000 $\nDiamonds are kept from village to village"},
+    {row::tip_range_boost_body, "$\nThe gun's range square grows by 50 on every side;\nrange boosts stack, without limit"},
     {row::tip_power_boost_body, "$\nDamage per hit +"},
-    {row::tip_power_boost_end, "\nOne strong gun beats many weak ones\nKey U"},
-    {row::tip_air, "Air strike: bombs fall along both roads\nOne per village, one more from attack 6 on\nKey A"},
+    {row::tip_power_boost_end, "\nOne strong gun beats many weak ones"},
+    {row::tip_air, "Air strike: bombs fall along both roads\nOne per village, one more from attack 6 on"},
     {row::tip_tiredness, "Tiredness: how many enemies have come into this village so far\nA touch here calls the air strike too"},
-    {row::tip_pause, "Pause (Space, P)"},
-    {row::tip_play, "Play on (Space, P)"},
-    {row::tip_speed_fast, "Double speed (F)"},
-    {row::tip_speed_normal, "Back to normal speed (F)"},
-    {row::tip_start, "START: the village's first attack comes 5 s later;\nthe others follow by themselves\nKey Enter"},
+    {row::tip_pause, "Pause"},
+    {row::tip_play, "Play on"},
+    {row::tip_speed_fast, "Double speed"},
+    {row::tip_speed_normal, "Back to normal speed"},
+    {row::tip_start, "START: the village's first attack comes 5 s later;\nthe others follow by themselves"},
     {row::tip_lives, "Lives: each enemy that walks off the right edge costs one;\nwith none left the village is lost\nAttack: the attack under way, of the village's ten"},
     {row::tip_money, "Money for this village: weapons and boosts cost it, each kill pays 50\nWhat is left when the village is won is its score"},
     // a touch on a locked village
@@ -142,6 +142,7 @@ const Row kEnglish[] = {
     // after the final banner
     {row::end_total, "All twelve villages saved! Your last scores add up to "},
     {row::end_leave, "\nLeave with the back button or Esc"},
+    {row::tip_key, "Key: "},
     {row::set_title, "SETTINGS"},
     {row::set_music, "Music volume"},
     {row::set_effects, "Effects volume"},
@@ -292,17 +293,17 @@ const Row kTurkish[] = {
     {row::help_key_panel, "Y, N"},  // Y, N
     {row::help_do_panel, "\347\375k\375\376 panelinde EVET / HAYIR"},  // çıkış panelinde EVET / HAYIR
     // tooltips of the HUD's controls
-    {row::tip_exchange, "Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklan\375r\nTu\376 E"},  // Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklanır\nTuş E
-    {row::tip_range_boost_body, "$\nSilah\375n menzil karesi her yandan 50 b\374y\374r;\nmenzil art\375\376lar\375 s\375n\375rs\375zca \374st \374ste eklenir\nTu\376 R"},  // $\nSilahın menzil karesi her yandan 50 büyür;\nmenzil artışları sınırsızca üst üste eklenir\nTuş R
+    {row::tip_exchange, "Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklan\375r"},  // Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklanır
+    {row::tip_range_boost_body, "$\nSilah\375n menzil karesi her yandan 50 b\374y\374r;\nmenzil art\375\376lar\375 s\375n\375rs\375zca \374st \374ste eklenir"},  // $\nSilahın menzil karesi her yandan 50 büyür;\nmenzil artışları sınırsızca üst üste eklenir
     {row::tip_power_boost_body, "$\nVuru\376 ba\376\375na hasar +"},  // $\nVuruş başına hasar +
-    {row::tip_power_boost_end, "\nBir g\374\347l\374 silah bir\347ok zay\375f silahtan iyidir\nTu\376 U"},  // \nBir güçlü silah birçok zayıf silahtan iyidir\nTuş U
-    {row::tip_air, "Hava deste\360i: bombalar iki yol boyunca d\374\376er\nKasaba ba\376\375na bir tane, 6. ataktan sonra bir tane daha\nTu\376 A"},  // Hava desteği: bombalar iki yol boyunca düşer\nKasaba başına bir tane, 6. ataktan sonra bir tane daha\nTuş A
+    {row::tip_power_boost_end, "\nBir g\374\347l\374 silah bir\347ok zay\375f silahtan iyidir"},  // \nBir güçlü silah birçok zayıf silahtan iyidir
+    {row::tip_air, "Hava deste\360i: bombalar iki yol boyunca d\374\376er\nKasaba ba\376\375na bir tane, 6. ataktan sonra bir tane daha"},  // Hava desteği: bombalar iki yol boyunca düşer\nKasaba başına bir tane, 6. ataktan sonra bir tane daha
     {row::tip_tiredness, "Yorgunluk: bu kasabaya \376imdiye dek gelen d\374\376man say\375s\375\nBuraya dokunmak da hava deste\360i \347a\360\375r\375r"},  // Yorgunluk: bu kasabaya şimdiye dek gelen düşman sayısı\nBuraya dokunmak da hava desteği çağırır
-    {row::tip_pause, "Duraklat (Bo\376luk, P)"},  // Duraklat (Boşluk, P)
-    {row::tip_play, "S\374rd\374r (Bo\376luk, P)"},  // Sürdür (Boşluk, P)
-    {row::tip_speed_fast, "\335ki kat h\375z (F)"},  // İki kat hız (F)
-    {row::tip_speed_normal, "Normal h\375za d\366n (F)"},  // Normal hıza dön (F)
-    {row::tip_start, "BA\336LA: kasaban\375n ilk ata\360\375 5 sn sonra gelir;\ndi\360erleri kendili\360inden gelir\nTu\376 Enter"},  // BAŞLA: kasabanın ilk atağı 5 sn sonra gelir;\ndiğerleri kendiliğinden gelir\nTuş Enter
+    {row::tip_pause, "Duraklat"},  // Duraklat
+    {row::tip_play, "S\374rd\374r"},  // Sürdür
+    {row::tip_speed_fast, "\335ki kat h\375z"},  // İki kat hız
+    {row::tip_speed_normal, "Normal h\375za d\366n"},  // Normal hıza dön
+    {row::tip_start, "BA\336LA: kasaban\375n ilk ata\360\375 5 sn sonra gelir;\ndi\360erleri kendili\360inden gelir"},  // BAŞLA: kasabanın ilk atağı 5 sn sonra gelir;\ndiğerleri kendiliğinden gelir
     {row::tip_lives, "Can: sa\360 kenardan \347\375kan her d\374\376man bir can g\366t\374r\374r;\ncan kalmay\375nca kasaba kaybedilir\nAtak: s\374ren atak, kasaban\375n on ata\360\375ndan ka\347\375nc\375s\375"},  // Can: sağ kenardan çıkan her düşman bir can götürür;\ncan kalmayınca kasaba kaybedilir\nAtak: süren atak, kasabanın on atağından kaçıncısı
     {row::tip_money, "Bu kasaban\375n paras\375: silahlar ve art\375\376lar bununla al\375n\375r, her \366ld\374rme 50 getirir\nKasaba kazan\375ld\375\360\375nda kalan para skorudur"},  // Bu kasabanın parası: silahlar ve artışlar bununla alınır, her öldürme 50 getirir\nKasaba kazanıldığında kalan para skorudur
     // a touch on a locked village
@@ -315,6 +316,7 @@ const Row kTurkish[] = {
     // after the final banner
     {row::end_total, "On iki kasaban\375n hepsi kurtar\375ld\375! Son skorlar\375n\375n toplam\375: "},  // On iki kasabanın hepsi kurtarıldı! Son skorlarının toplamı: 
     {row::end_leave, "\n\307\375kmak i\347in geri d\374\360mesine ya da Esc tu\376una bas"},  // \nÇıkmak için geri düğmesine ya da Esc tuşuna bas
+    {row::tip_key, "Tu\376: "},  // Tuş: 
     {row::set_title, "AYARLAR"},
     {row::set_music, "M\374zik sesi"},
     {row::set_effects, "Efekt sesi"},

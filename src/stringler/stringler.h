@@ -164,7 +164,8 @@ enum Id : int {
     pad_select = 236,
     act_yes = 237,
     act_no = 238,
-    end = 239
+    tip_key = 239,  // a tooltip's last line: the keys of the control
+    end = 240
 };
 // Village n's title (1..12): rows 29 to 40.
 constexpr int village_title(int n) { return new_attack_banner + n; }

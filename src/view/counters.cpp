@@ -6,10 +6,6 @@
 #include "stringler/stringler.h"
 #include "view/view.h"
 
-namespace {
-constexpr double kEnemiesPerGaugeUnit = 100;  // the gauge's scale is spawned enemies / 100
-}  // namespace
-
 // ============================================================================================
 // Counters: each is rewritten whole right after its field changes
 // ============================================================================================
@@ -40,5 +36,5 @@ void tirednes_fnc() {
     GameState& g = game_state;
     if (!g.view.tirednes_pan) return;
     g.view.tirednes_pan->xScale =
-        std::min(g.enemy.total_enemy_for_count / kEnemiesPerGaugeUnit, tun::tiredness_max);
+        std::min(g.enemy.total_enemy_for_count / tun::enemies_per_tiredness, tun::tiredness_max);
 }

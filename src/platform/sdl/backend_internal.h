@@ -42,7 +42,12 @@ constexpr std::size_t kMaxFontBytes = 64 << 20;        // a bigger font file is 
 constexpr int kDotTextureSize = 32;                    // the soft dot of texture-less particles
 constexpr int kMaxPictureSide = 8192;                  // a picture file claiming more is refused
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
-constexpr std::size_t kCacheKeep = 256;                // text/circle textures cached before unused ones go
+constexpr int64_t kDropPixelsAbove = 512 * 512;  // the window keeps a bigger picture as its texture only
+constexpr uint64_t kUnshownFrames = 120;
+constexpr int kMappedBufferBytes =
+    256 *
+    1024;  // window: a buffer this big or bigger has a mapping of its own         // a picture freed when unshown goes after this many frames
+constexpr std::size_t kCacheKeep = 256;   // text/circle textures cached before unused ones go
 constexpr int kPremodulateMaxSide = 256;  // software renderer: tint pictures' pixels up to this size...
 constexpr double kPremodulateOverheadPixels = 3000;  // ... when 3 x the pixels covered exceed theirs and this
 constexpr std::size_t kPremultipliedKept = 8;        // tinted, premultiplied copies of wobbling pictures kept
@@ -66,7 +71,7 @@ constexpr bool kDecodeThreads = true;  // start-up pictures and the music decode
 constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
 constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
 constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played
-constexpr int kKeptTracks = 3;                  // decoded music kept at most (about 6 MB a track)
+constexpr int kKeptTracks = 2;                  // decoded music kept at most (about 6 MB a track)
 constexpr double kFramePeriodMs = 1000.0 / 60;  // the window's frames come at most this often
 constexpr double kVsyncFastFraction = 0.5;      // presents closer than this part of a period...
 constexpr int kVsyncFastFrames = 30;            // ...this many times running: vsync is not pacing
@@ -92,6 +97,11 @@ void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int
 // false elsewhere. SDL's own idea of it can be wrong: without a window manager a
 // fullscreen request is never carried out, yet SDL takes the window for screen-sized.
 bool server_window_size(SDL_Window* w, int& width, int& height);
+
+// True when OpenGL could only draw on the CPU for this window, known without loading an
+// OpenGL driver (LIBGL_ALWAYS_SOFTWARE, or an X server that offers no direct rendering);
+// false when it may draw on a graphics card, or it cannot be told this way.
+bool opengl_only_on_cpu(SDL_Window* w);
 
 // The SDL_mixer channel a game channel plays on; -1 for a fixed channel out of range.
 int sdl_channel(Channel ch);
@@ -141,6 +151,11 @@ inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 // The lowercase name the game receives for an SDL key; "back" for Esc and Backspace.
 std::string key_name(SDL_Keycode sym);
+// A game controller's event (plugged, pulled, a button, the left stick) given to the
+// engine's pad; false for any other event. gamepad_close_all closes every controller.
+bool gamepad_event(const SDL_Event& ev);
+void gamepad_close_all();
+
 // SDL's own name of the key, lower-cased ("escape", "backspace", "left shift", "f11").
 std::string physical_key_name(SDL_Keycode sym);
 
@@ -167,11 +182,17 @@ private:
 
 // ---- pictures ------------------------------------------------------------------------------
 
-// A decoded picture, kept for the whole run. `id` indexes per-renderer texture tables.
+// A picture, known for the whole run once decoded. `id` indexes per-renderer texture
+// tables. Its decoded pixels may go while a texture holds them (a big picture in the
+// window) or while it is not shown (a village's picture once the village is left):
+// `surface` is then null, and PictureStore::pixels decodes it again.
 struct Picture {
     int id = 0;
-    SDL_Surface* surface = nullptr;  // ARGB8888, owned by the store
+    std::string name;
+    int w = 0, h = 0;
+    SDL_Surface* surface = nullptr;  // ARGB8888, owned by the store; null while dropped
     bool opaque = false;             // every pixel fully opaque
+    bool free_unshown = false;       // its textures and pixels go once it is not shown for a while
 };
 
 // Reads a PNG's or JPEG's header: false with `error` when the file is missing, is neither,
@@ -185,6 +206,9 @@ public:
     // Checks the file's header only; false with a message when it fails (and `get` then
     // gives nullptr without trying).
     bool check(const std::string& name);
+    // The header and, without decoding, that image data follows it (a PNG's IDAT, a
+    // JPEG's scan); false with a message when not.
+    bool check_data(const std::string& name);
     // Decodes these (not yet kept) in the background: on a worker thread, or with
     // kDecodeThreads off one a frame from adopt(). `get` of one not yet done decodes it
     // at once (or waits while the worker has it in hand).
@@ -204,7 +228,23 @@ public:
     void load_now(const std::vector<std::string>& names);
     // Adopts a surface made in memory (the benchmark's textures, the particle dot).
     const Picture* add(const std::string& name, SDL_Surface* surface);
+    // The picture's decoded pixels, decoded again now when they were dropped (waiting for
+    // the background when it has them in hand); nullptr when that fails (logged).
+    SDL_Surface* pixels(const Picture& p);
+    // Frees the decoded pixels of a picture read from a file (it can be decoded again);
+    // one made in memory keeps them.
+    void drop_pixels(const Picture& p);
+    // These pictures, once no canvas has shown them for kUnshownFrames, lose their
+    // textures and pixels, and are decoded again when next shown (a village's picture).
+    void free_when_unshown(const std::vector<std::string>& names);
+    bool frees_when_unshown(const std::string& name) const { return unshown_names_.count(name) != 0; }
+    // Decodes these soon in the background (before those asked for earlier), when they
+    // are not decoded: what the game is about to show.
+    void decode_soon(const std::vector<std::string>& names);
     int count() const { return static_cast<int>(by_id_.size()); }
+    const Picture* by_id(int id) const {
+        return id >= 0 && id < count() ? by_id_[static_cast<std::size_t>(id)] : nullptr;
+    }
     // Frees every picture. Only once no Canvas is left: their textures go by picture id.
     void clear();
 
@@ -231,10 +271,13 @@ private:
     bool claim(const std::string& name);
     void keep_done(std::vector<Later::Done>& done);
     void work_later();
+    void start_later();
     void stop_later();
     Later later_;
     std::unordered_map<std::string, Picture> by_name_;
     std::unordered_map<std::string, bool> failed_;
+    std::unordered_map<std::string, bool> unshown_names_;
+    std::unordered_map<std::string, bool> from_memory_;
     std::vector<Picture*> by_id_;
 };
 
@@ -322,6 +365,13 @@ public:
     // Whether the software renderer's wobbling pictures and large turned ones are drawn by
     // the canvas itself (the default) or by SDL; tests compare the two.
     void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
+    // The window's canvas: a picture bigger than kDropPixelsAbove keeps only its texture
+    // here, its decoded pixels dropped once the texture is made.
+    void set_drops_pixels(bool on) { drops_pixels_ = on; }
+    // Whether this canvas holds a texture of the picture now.
+    bool has_texture(const Picture& p) const {
+        return static_cast<std::size_t>(p.id) < pictures_.size() && pictures_[static_cast<std::size_t>(p.id)];
+    }
 
 private:
     struct Snap;
@@ -368,6 +418,7 @@ private:
     const Cached* circle_entry(int diameter);
     SDL_Texture* dot_texture();
     void evict();
+    void free_unshown_pictures();
 
     // Wobbling pictures drawn by the canvas on the software renderer (wobble_layer.cpp).
     struct WobblePoint {
@@ -431,8 +482,10 @@ private:
     double now_ = 0;  // game clock of the frame being drawn
     int target_w_ = kCanvasW, target_h_ = kCanvasH;
     uint64_t frame_ = 0;
-    std::vector<SDL_Texture*> pictures_;          // by Picture::id
-    std::vector<bool> tried_;                     // by Picture::id
+    std::vector<SDL_Texture*> pictures_;  // by Picture::id
+    std::vector<bool> tried_;             // by Picture::id
+    std::vector<uint64_t> shown_;         // by Picture::id: frame_ when its texture was last asked for
+    bool drops_pixels_ = false;
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;

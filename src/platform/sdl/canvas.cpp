@@ -138,12 +138,35 @@ SDL_Texture* Canvas::texture(const Picture& p) {
     if (id >= pictures_.size()) {
         pictures_.resize(id + 1, nullptr);
         tried_.resize(id + 1, false);
+        shown_.resize(id + 1, 0);
     }
+    shown_[id] = frame_;
     if (!pictures_[id] && !tried_[id]) {
         tried_[id] = true;
-        pictures_[id] = make_texture(p.surface);
+        if (SDL_Surface* s = pictures().pixels(p)) pictures_[id] = make_texture(s);
+        // The texture holds the pixels from here on (the software renderer's its own copy).
+        if (pictures_[id] && drops_pixels_ && int64_t(p.w) * p.h > kDropPixelsAbove)
+            pictures().drop_pixels(p);
     }
     return pictures_[id];
+}
+
+// A picture freed when unshown (a village's) that this canvas has not drawn for
+// kUnshownFrames loses its texture here, and its pixels unless another canvas shows it.
+void Canvas::free_unshown_pictures() {
+    if (frame_ % 30 != 0) return;
+    for (std::size_t id = 0; id < pictures_.size(); ++id) {
+        if (!pictures_[id] || frame_ - shown_[id] < kUnshownFrames) continue;
+        const Picture* p = pictures().by_id(static_cast<int>(id));
+        if (!p || !p->free_unshown) continue;
+        destroy(pictures_[id]);
+        tried_[id] = false;
+        if (baker_ && baker_->has_texture(*p)) {
+            destroy(baker_->pictures_[id]);
+            baker_->tried_[id] = false;
+        }
+        pictures().drop_pixels(*p);
+    }
 }
 
 SDL_Texture* Canvas::make_texture(SDL_Surface* s) {
@@ -184,6 +207,7 @@ void Canvas::draw_stage(double scale) {
     for (const Ref& child : root.children()) draw_object(*child, 1.0, root_m);
     if (clip) SDL_RenderSetClipRect(r_, nullptr);
     evict();
+    free_unshown_pictures();
 }
 
 void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Affine& parent_m) {
@@ -227,7 +251,7 @@ void Canvas::draw_brighter(const DisplayObject& obj, const Affine& m, double alp
 void Canvas::draw_image(const Image& img, const Affine& m, double alpha) {
     const Picture* p = pictures().get(img.file);
     if (!p) return;
-    const SDL_Rect src{0, 0, p->surface->w, p->surface->h};
+    const SDL_Rect src{0, 0, p->w, p->h};
     if (eng::pictures_dimmed()) alpha *= eng::picture_dimming(img.file);
     draw_picture(img, m, *p, src, img.w, img.h, alpha);
 }
@@ -285,7 +309,7 @@ SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Col
         SDL_SetTextureBlendMode(premod_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(premod_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    const SDL_Surface* s = p.surface;
+    const SDL_Surface* s = pictures().pixels(p);
     if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
     const SDL_Rect region{0, 0, src.w, src.h};
     void* locked = nullptr;

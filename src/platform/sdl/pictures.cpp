@@ -123,6 +123,44 @@ bool ends_whole(std::FILE* f, bool png) {
     return false;
 }
 
+// Whether a picture file holds image data past its header, found by walking its structure
+// without decoding: a PNG's chunks up to IEND must include an IDAT, a JPEG's segments
+// must reach a scan (SOS) after its frame header. The file's header is already checked.
+bool holds_image_data(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[8] = {};
+    bool found = false;
+    if (std::fread(head, 1, 8, f) == 8 && head[0] == 0x89) {
+        unsigned char chunk[8];
+        for (int chunks = 0; chunks < 1 << 16 && std::fread(chunk, 1, 8, f) == 8; ++chunks) {
+            if (std::equal(chunk + 4, chunk + 8, "IDAT")) {
+                found = true;
+                break;
+            }
+            if (std::equal(chunk + 4, chunk + 8, "IEND") ||
+                std::fseek(f, long(be32(chunk)) + 4, SEEK_CUR) != 0)
+                break;
+        }
+    } else if (head[0] == 0xff && head[1] == 0xd8 && std::fseek(f, 2, SEEK_SET) == 0) {
+        bool frame = false;
+        unsigned char m[4];
+        for (int segments = 0; segments < 1024 && std::fread(m, 1, 4, f) == 4 && m[0] == 0xff; ++segments) {
+            const unsigned marker = m[1];
+            if (marker == 0xda) {
+                found = frame;
+                break;
+            }
+            if (marker == 0xd9 || be16(m + 2) < 2) break;
+            frame = frame ||
+                    (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc);
+            if (std::fseek(f, long(be16(m + 2)) - 2, SEEK_CUR) != 0) break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
 }  // namespace
 
 bool read_picture_header(const std::string& path, int& w, int& h, std::string& error) {
@@ -178,10 +216,20 @@ SDL_Surface* decode(const std::string& path, std::string& error) {
 
 bool PictureStore::check(const std::string& name) {
     if (by_name_.count(name)) return true;
+    if (failed_.count(name)) return false;
     int w = 0, h = 0;
     std::string error;
     if (read_picture_header(resolve(name), w, h, error)) return true;
     eng::log_error("render", error);
+    failed_[name] = true;
+    return false;
+}
+
+bool PictureStore::check_data(const std::string& name) {
+    if (by_name_.count(name)) return true;
+    if (!check(name)) return false;
+    if (holds_image_data(resolve(name))) return true;
+    eng::log_error("render", resolve(name) + " holds no image after its header");
     failed_[name] = true;
     return false;
 }
@@ -202,7 +250,43 @@ bool PictureStore::keep(const std::string& name, SDL_Surface* argb, const std::s
         return false;
     }
     failed_.erase(name);
-    return add(name, argb) != nullptr;
+    auto it = by_name_.find(name);
+    if (it != by_name_.end()) {
+        // Decoded again after its pixels were dropped (or twice over: the first stays).
+        if (it->second.surface)
+            SDL_FreeSurface(argb);
+        else
+            it->second.surface = argb;
+        return true;
+    }
+    add(name, argb);
+    from_memory_.erase(name);
+    return true;
+}
+
+SDL_Surface* PictureStore::pixels(const Picture& p) {
+    if (p.surface || from_memory_.count(p.name)) return p.surface;
+    claim(p.name);  // the background may have it in hand, or done
+    if (!p.surface) {
+        std::string error;
+        keep(p.name, decode(resolve(p.name), error), error);
+    }
+    return p.surface;
+}
+
+void PictureStore::drop_pixels(const Picture& p) {
+    if (!p.surface || from_memory_.count(p.name)) return;
+    Picture* own = by_id_[static_cast<std::size_t>(p.id)];
+    SDL_FreeSurface(own->surface);
+    own->surface = nullptr;
+}
+
+void PictureStore::free_when_unshown(const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        unshown_names_[n] = true;
+        auto it = by_name_.find(n);
+        if (it != by_name_.end()) it->second.free_unshown = true;
+    }
 }
 
 bool PictureStore::load_all(const std::vector<std::string>& names) {
@@ -267,8 +351,13 @@ const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) 
     }
     Picture& p = by_name_[name];
     p.id = static_cast<int>(by_id_.size());
+    p.name = name;
+    p.w = surface->w;
+    p.h = surface->h;
     p.surface = surface;
     p.opaque = all_opaque(surface);
+    p.free_unshown = unshown_names_.count(name) != 0;
+    from_memory_[name] = true;  // keep() says otherwise for a decoded file
     by_id_.push_back(&p);
     return &p;
 }
@@ -279,6 +368,24 @@ void PictureStore::decode_later(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(later_.mu);
     for (const std::string& n : names)
         if (!by_name_.count(n) && !failed_.count(n)) later_.todo.push_back(Later::Job{n, resolve(n)});
+    start_later();
+}
+
+void PictureStore::decode_soon(const std::vector<std::string>& names) {
+    std::lock_guard<std::mutex> lock(later_.mu);
+    for (auto n = names.rbegin(); n != names.rend(); ++n) {
+        auto it = by_name_.find(*n);
+        if ((it != by_name_.end() && it->second.surface) || failed_.count(*n) || later_.busy == *n) continue;
+        later_.todo.erase(std::remove_if(later_.todo.begin(), later_.todo.end(),
+                                         [&](const Later::Job& j) { return j.name == *n; }),
+                          later_.todo.end());
+        later_.todo.push_front(Later::Job{*n, resolve(*n)});
+    }
+    start_later();
+}
+
+// Under later_.mu: the worker starts when there is work and it is not running.
+void PictureStore::start_later() {
     if (!kDecodeThreads || later_.todo.empty() || later_.running) return;
     later_.running = true;
     later_.quit = false;
@@ -324,7 +431,8 @@ bool PictureStore::claim(const std::string& name) {
 
 void PictureStore::keep_done(std::vector<Later::Done>& done) {
     for (Later::Done& d : done) {
-        if (by_name_.count(d.name)) {
+        auto it = by_name_.find(d.name);
+        if (it != by_name_.end() && (it->second.surface || !d.surface)) {
             SDL_FreeSurface(d.surface);
             continue;
         }
@@ -376,6 +484,8 @@ void PictureStore::clear() {
     for (auto& [name, p] : by_name_) SDL_FreeSurface(p.surface);
     by_name_.clear();
     failed_.clear();
+    unshown_names_.clear();
+    from_memory_.clear();
     by_id_.clear();
 }
 
@@ -412,7 +522,24 @@ void backend_decode_later(const std::vector<std::string>& names) {
     if (sdl::window_canvas()) sdl::pictures().decode_later(names);
 }
 
-bool backend_picture_ok(const std::string& name) { return sdl::pictures().get(name) != nullptr; }
+// Headless nothing draws: the header, as start-up checks it, and image data after it say
+// the picture can be shown, without decoding it (decoding each village's picture was a
+// tenth of a whole game's time). In the window it is decoded (unless the background has
+// it already) and its texture made, so its first frame does not wait for either.
+bool backend_picture_ok(const std::string& name) {
+    sdl::Canvas* c = sdl::window_canvas();
+    if (!c) return sdl::pictures().check_data(name);
+    const sdl::Picture* p = sdl::pictures().get(name);
+    return p && c->texture(*p) != nullptr;
+}
+
+void backend_free_when_unshown(const std::vector<std::string>& names) {
+    sdl::pictures().free_when_unshown(names);
+}
+
+void backend_decode_soon(const std::vector<std::string>& names) {
+    if (sdl::window_canvas()) sdl::pictures().decode_soon(names);
+}
 
 namespace {
 

@@ -22,6 +22,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace eng::sdl {
 
@@ -81,6 +84,8 @@ bool start_sdl(bool headless) {
     if (headless) {
         const char* driver = SDL_getenv("SDL_VIDEODRIVER");
         if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // No window ever has the focus: a controller is heard all the same.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     // The video alone: sound starts after the window (open_audio), and a sound driver that
     // cannot start never stops the game.
@@ -94,6 +99,9 @@ bool start_sdl(bool headless) {
                                     SDL_GetCurrentVideoDriver() + " driver)");
         return false;
     }
+    // Controllers are a comfort too: without them the mouse and the keys play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        eng::log_error("input", std::string("no game controllers: ") + SDL_GetError());
     settle_lazy_state();  // before any thread of ours asks SDL for the first time
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(wanted) & wanted) != wanted) {
@@ -123,18 +131,28 @@ bool draws_on_cpu(SDL_Renderer* r) {
     return false;
 }
 
+// SDL's software renderer drawing straight into the window's own surface (not through an
+// OpenGL texture, which SDL would otherwise make for it).
+SDL_Renderer* make_software_renderer(SDL_Window* w) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
 // A renderer with vsync where the graphics driver offers one; SDL's own software
 // renderer, drawing straight into the window, where there is none or where OpenGL itself
 // draws on the CPU: that costs several times more and runs a thread per core. A renderer
-// named in SDL_RENDER_DRIVER is taken as it comes.
+// named in SDL_RENDER_DRIVER is taken as it comes. Where the display tells at once that
+// OpenGL could only draw on the CPU, no OpenGL driver is loaded at all: trying one costs
+// about 40 ms and 65 MB that its unloading never gives back.
 SDL_Renderer* make_renderer(SDL_Window* w) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!(asked && *asked) && opengl_only_on_cpu(w)) return make_software_renderer(w);
 #if defined(__SANITIZE_ADDRESS__)
     // The OpenGL driver tried and given up keeps a little memory of its own after SDL has
     // unloaded it; under the leak checker that is not the game's.
     __lsan_disable();
 #endif
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (r && !(asked && *asked) && draws_on_cpu(r)) {
         SDL_DestroyRenderer(r);
         r = nullptr;
@@ -142,9 +160,7 @@ SDL_Renderer* make_renderer(SDL_Window* w) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
-    if (r) return r;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    return r ? r : make_software_renderer(w);
 }
 
 // A remembered position is used only when the window's title bar would land on a display.
@@ -166,8 +182,20 @@ constexpr Uint32 kHiddenUntilReady = 0;  // the page's canvas is the window
 constexpr Uint32 kHiddenUntilReady = SDL_WINDOW_HIDDEN;
 #endif
 
+// The window's big buffers (pictures, textures, cached layers: megabytes each) come and
+// go with the villages. glibc raises its threshold for giving a buffer its own mapping
+// each time such a buffer is freed, after which they are carved from the heap, which
+// never shrinks past the last one in use: the process kept growing village by village.
+// A fixed threshold keeps every big buffer in a mapping of its own, given back when freed.
+void big_buffers_mapped() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kMappedBufferBytes);
+#endif
+}
+
 bool open_window(const BackendOptions& opt) {
     State& s = state();
+    big_buffers_mapped();
     const bool placed = opt.placed && position_on_a_display(opt.window_x, opt.window_y, opt.window_w);
     const int x = placed ? opt.window_x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? opt.window_y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -191,6 +219,7 @@ bool open_window(const BackendOptions& opt) {
         SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     s.pacer = FramePacer(vsync);
     s.canvas = std::make_unique<Canvas>(s.renderer);
+    s.canvas->set_drops_pixels(true);
     SDL_ShowWindow(s.window);
     SDL_DisableScreenSaver();
     eng::device().keep_awake_hook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
@@ -285,6 +314,9 @@ bool muted(const SDL_Event& ev) {
         case SDL_TEXTINPUT: return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: return ev.key.keysym.sym != SDLK_F11;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: return true;
         default: return false;
     }
 }
@@ -321,6 +353,7 @@ void handle(const SDL_Event& ev, FrameInput& out) {
     State& s = state();
     double x = 0, y = 0;
     if (muted(ev)) return;
+    if (gamepad_event(ev)) return;
     switch (ev.type) {
         case SDL_QUIT: out.quit = true; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -522,6 +555,7 @@ void backend_shutdown() {
     s.hand = nullptr;
     s.hand_shown = false;
 
+    gamepad_close_all();
     audio().close();  // stays installed in the mixer, silent from now on
     Mix_Quit();
     eng::set_text_metrics(nullptr);

@@ -38,8 +38,7 @@ bool Canvas::wobbles_on_cpu(const DisplayObject& o) const {
 bool Canvas::turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
                            const Picture& p) const {
     if (!cpu_drawing_ || !whole_pixels_ || additive_ || replace_ || o.kind() != Kind::Image) return false;
-    if (!p.surface || src.x != 0 || src.y != 0 || src.w != p.surface->w || src.h != p.surface->h)
-        return false;
+    if (src.x != 0 || src.y != 0 || src.w != p.w || src.h != p.h) return false;
     const bool upright = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 && m.a > 0 && m.d > 0;
     return !upright && std::hypot(m.a, m.b) * w * std::hypot(m.c, m.d) * h > kRotozoomMaxPixels;
 }
@@ -102,7 +101,7 @@ void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t
         const double alpha = parent_alpha * std::clamp(img.alpha, 0.0, 1.0);
         if (alpha < kMinAlpha) continue;
         const Picture* p = pictures().get(img.file);
-        if (!p || !p->surface) continue;
+        if (!p || !pictures().pixels(*p)) continue;
         const Affine m = img.local_transform().then(parent_m);
         if (!on_target(m, 0, 0, img.w, img.h, img.wobble * scale_)) continue;
         if (used == wobble_meshes_.size()) wobble_meshes_.emplace_back();
@@ -124,7 +123,7 @@ void Canvas::draw_wobble_run(const ChildList& ch, std::size_t first, std::size_t
 // of layer pixels it touches widened by one.
 void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                          WobbleMesh& mesh) const {
-    const int tw = p.surface->w, th = p.surface->h;
+    const int tw = p.w, th = p.h;
     double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
     mesh.points.clear();
     for_each_wobble_point(m, w, h, amp, now_, scale_, [&](double u, double v, double x, double y) {
@@ -160,7 +159,11 @@ const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_
     }
     Premultiplied& e = premultiplied_[key];
     e.used = frame_;
-    const SDL_Surface* s = p.surface;
+    const SDL_Surface* s = pictures().pixels(p);
+    if (!s) {
+        e.texels.assign(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h), 0);
+        return e.texels;
+    }
     e.texels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
     for (int y = 0; y < s->h; ++y) {
         const auto* in =
@@ -183,7 +186,7 @@ const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_
 
 void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels) {
     const int n = kWobbleCells, row = n + 1;
-    const int tw = mesh.picture->surface->w, th = mesh.picture->surface->h;
+    const int tw = mesh.picture->w, th = mesh.picture->h;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             const WobblePoint* a = &mesh.points[static_cast<std::size_t>(j * row + i)];
