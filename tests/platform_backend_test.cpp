@@ -883,7 +883,8 @@ TEST_F(BackendWindowTest, BigPicturesKeepOnlyTheirTextureAndUnshownOnesGoAndCome
     back->visible = true;
     eng::backend_present();
     EXPECT_TRUE(window.has_texture(*big)) << "decoded again when shown";
-    const std::string shot_path = (dir / "shot.png").string();
+    // Beside the resource directory, never in it: the game writes nothing there.
+    const std::string shot_path = (fs::path(temp_dir("window-shots")) / "shot.png").string();
     ASSERT_TRUE(eng::backend_screenshot(shot_path));
     const Shot shot(shot_path);
     ASSERT_TRUE(shot.ok());
