@@ -51,7 +51,9 @@ std::string docs_with_all_open(const std::string& tag, Storage where) {
     return docs;
 }
 
-// ---- the virtual display ----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The virtual display
+// ============================================================================================
 
 std::string xvfb_display() {
     static VirtualDisplay display("1280x720x24", 260, 269);

@@ -14,6 +14,11 @@
 //
 // Prints `bench startup ratio R` and `bench startup_window ratio R` (game time / bare
 // time) at exit.
+//
+// Index of this file:
+// [SECTION] The bare program
+// [SECTION] Launching
+// [SECTION] The benchmark
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -35,7 +40,9 @@ namespace {
 
 constexpr const char* kBareEnv = "BRIMHOLT_BENCH_BARE_SDL";
 
-// ---- the bare program ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The bare program
+// ============================================================================================
 
 // The least a game's first frame takes: SDL, SDL_image, SDL_mixer (the sound device open)
 // and SDL_ttf started, a 1280 x 720 window drawn by SDL's software renderer straight into
@@ -89,7 +96,9 @@ struct BareHook {
 };
 BareHook g_bare_hook;
 
-// ---- launching ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Launching
+// ============================================================================================
 
 struct Launchers {
     bench::Launch game, bare;
@@ -112,7 +121,9 @@ Launchers launchers(const std::vector<std::string>& env) {
 
 double launch_ms(const bench::Launch& l) { return bench::launch(l).wall_ms; }
 
-// ---- the benchmark ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The benchmark
+// ============================================================================================
 
 // The ratios, printed once every benchmark has finished.
 struct Lines {

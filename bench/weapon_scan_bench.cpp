@@ -10,6 +10,10 @@
 // loop, taking turns, so drift of the machine's speed hits both alike.
 //
 // Prints `bench weapon_scan ratio R` (fire ticks time / bare time) at exit.
+//
+// Index of this file:
+// [SECTION] The scene
+// [SECTION] The benchmark
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -39,7 +43,9 @@ constexpr int kDead = 1000;      // hidden, health 0, lying anywhere
 constexpr int kInRange = 20;     // alive inside some weapon's square
 constexpr int kClearEvery = 50;  // rounds between clearings of the remains
 
-// ---- the scene --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The scene
+// ============================================================================================
 
 struct Gun {
     WeaponRef w;
@@ -199,7 +205,9 @@ private:
     int rounds_ = 0;
 };
 
-// ---- the benchmark ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The benchmark
+// ============================================================================================
 
 bench::FinalRatio g_ratio("weapon_scan");
 

@@ -21,6 +21,10 @@
 // sets it up itself. memory_window is the peak resident memory of the default-renderer
 // game of village 12 over 200 MB; memory_window_villages the peak over villages 10 to 12
 // over 120 MB (its counters give the peak at the end of each village).
+//
+// Index of this file:
+// [SECTION] The child: the game in the window
+// [SECTION] The parent: one child per renderer
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -61,7 +65,9 @@ double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// ---- the child: the game in the window ---------------------------------------------------------
+// ============================================================================================
+// [SECTION] The child: the game in the window
+// ============================================================================================
 
 struct Second {
     double update_ms = 0, draw_ms = 0;
@@ -209,7 +215,9 @@ int window_child(const std::string& renderer) {
     return finished ? 0 : 1;
 }
 
-// ---- the parent: one child per renderer --------------------------------------------------------
+// ============================================================================================
+// [SECTION] The parent: one child per renderer
+// ============================================================================================
 
 // The game in the window: `renderer` "default" or "software", villages from..until.
 std::map<std::string, double> run_child(const std::string& renderer, const std::string& display, int from,

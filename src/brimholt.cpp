@@ -1,5 +1,11 @@
 // brimholt: the game's entry. Starts the game in a window (the default) or headless,
 // optionally under a driver script.
+//
+// Index of this file:
+// [SECTION] Options
+// [SECTION] Window, browser and headless runs
+// [SECTION] Recording and replaying
+// [SECTION] The entry
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +46,10 @@ namespace {
 constexpr const char* kVersion = "1.0";
 constexpr double kMaxFrameMs = 50;     // a frame's game time goes in steps of at most this
 constexpr double kMaxCatchUpMs = 250;  // a stalled frame does not make the game jump
+
+// ============================================================================================
+// [SECTION] Options
+// ============================================================================================
 
 struct Args {
     StartOptions start;
@@ -142,6 +152,10 @@ int parse_args(int argc, char** argv, Args& a) {
     }
     return -1;
 }
+
+// ============================================================================================
+// [SECTION] Window, browser and headless runs
+// ============================================================================================
 
 // A script driving the window: one command per frame, `wait` in real time. Lines are
 // read and checked exactly as headless.
@@ -328,7 +342,7 @@ int no_display(const char* self) {
 }
 
 // ============================================================================================
-// Recording and replaying
+// [SECTION] Recording and replaying
 // ============================================================================================
 
 struct Replay {
@@ -393,9 +407,11 @@ int prepare_record(Args& a) {
     s.version = kVersion;
     s.editor = a.start.editor;
     s.social_silent = a.social_silent;
+    std::vector<std::string> own_files = game_file_paths(a.start);
+    if (!settings_file_path().empty()) own_files.push_back(settings_file_path());
     std::string error;
     if (!recorder_open(a.record, s, a.start.docs.empty() ? eng::Device::default_docs_dir() : a.start.docs,
-                       game_file_paths(a.start), error)) {
+                       own_files, error)) {
         std::fprintf(stderr, "brimholt: %s\n", error.c_str());
         return 2;
     }
@@ -459,6 +475,10 @@ int output_status(int status) {
 }
 
 }  // namespace
+
+// ============================================================================================
+// [SECTION] The entry
+// ============================================================================================
 
 int main(int argc, char** argv) {
     const bool input_closed = standard_descriptors_fill();

@@ -3,6 +3,11 @@
 // transparent background, every sheet's frames really animate, and every village's paths
 // and areas are laid out so the game is playable on it (weapon areas beside the roads and
 // clear of the top panels, mine areas on the roads).
+//
+// Index of this file:
+// [SECTION] Pictures
+// [SECTION] Village files
+// [SECTION] The exchange's spark burst
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -22,7 +27,9 @@
 
 namespace {
 
-// ---- pictures ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pictures
+// ============================================================================================
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
@@ -260,7 +267,9 @@ TEST(AssetsPictures, SheetFramesAreFilledAndAnimate) {
     }
 }
 
-// ---- village files ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village files
+// ============================================================================================
 
 // One number per line, each followed by a line feed (the last one too); whole values are
 // written without a fraction.
@@ -408,7 +417,9 @@ INSTANTIATE_TEST_SUITE_P(Villages, VillageFilesTest, ::testing::Range(1, 13));
 
 }  // namespace
 
-// ---- the exchange's spark burst ----------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The exchange's spark burst
+// ============================================================================================
 
 TEST(AssetsPictures, MoneyBurstIsAShortBurstOfGreenSparks) {
     eng::EmitterDef def;

@@ -1,6 +1,13 @@
 // The generated sounds, decoded from the built assets: each is Ogg Vorbis at 44100 Hz, lasts
 // what the game's use of it needs, never clips, starts and stops where a player would hear
 // it, and the loops (music and rain) join their last frame to their first without a click.
+//
+// Index of this file:
+// [SECTION] Decoding
+// [SECTION] The catalogue
+// [SECTION] Every file
+// [SECTION] The mix
+// [SECTION] Particular sounds
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
@@ -12,7 +19,9 @@
 
 namespace {
 
-// ---- decoding ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decoding
+// ============================================================================================
 
 struct Decoded {
     bool ok = false;
@@ -73,7 +82,9 @@ size_t ms(const Decoded& d, double milliseconds) {
     return static_cast<size_t>(d.rate * milliseconds / 1000.0);
 }
 
-// ---- the catalogue -----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The catalogue
+// ============================================================================================
 
 struct Expect {
     const char* file;
@@ -107,7 +118,9 @@ std::vector<Expect> catalogue() {
     return all;
 }
 
-// ---- every file --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Every file
+// ============================================================================================
 
 TEST(AssetSounds, EveryFileDecodesAt44100WithItsLengthAndChannels) {
     for (const Expect& e : catalogue()) {
@@ -124,7 +137,9 @@ TEST(AssetSounds, EveryFileDecodesAt44100WithItsLengthAndChannels) {
     }
 }
 
-// ---- the mix ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The mix
+// ============================================================================================
 
 // Each sound's place in the mix: the volume the game plays its channel at, and the peak it
 // may reach there. The mixer adds every playing channel, so these decide whether the sum
@@ -278,7 +293,9 @@ TEST(AssetSounds, LoopsJoinEndToStartWithoutAJump) {
     }
 }
 
-// ---- particular sounds -------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Particular sounds
+// ============================================================================================
 
 // Shots are counted as rises of the 5 ms envelope through half the burst's peak, at least
 // 40 ms apart.

@@ -1,3 +1,8 @@
+// Index of this file:
+// [SECTION] ChildProcess
+// [SECTION] The game
+// [SECTION] VirtualDisplay
+
 #include "child_game.h"
 
 #include <fcntl.h>
@@ -58,7 +63,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-// ---- ChildProcess ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] ChildProcess
+// ============================================================================================
 
 namespace {
 
@@ -221,7 +228,9 @@ int ChildProcess::wait_exit(double seconds) {
     return status_;
 }
 
-// ---- the game ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The game
+// ============================================================================================
 
 namespace {
 
@@ -270,7 +279,9 @@ EnvChanges env_words(const std::string& line) {
     return out;
 }
 
-// ---- VirtualDisplay ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] VirtualDisplay
+// ============================================================================================
 
 VirtualDisplay::VirtualDisplay(const std::string& screen, int first, int last) {
     if (g_started_process) g_started_process();

@@ -1,4 +1,9 @@
 // Shared operations, navigation by the back key, pause, the exit panel and the banners.
+//
+// Index of this file:
+// [SECTION] Shared operations
+// [SECTION] Navigation, the exit panel and pause
+// [SECTION] Banners and captions
 #include <nlohmann/json.hpp>
 
 #include "driver/driver.h"
@@ -15,12 +20,20 @@ json state() { return json::parse(driver_state_json()); }
 
 }  // namespace
 
+// ============================================================================================
+// [SECTION] Shared operations
+// ============================================================================================
+
 TEST(AngleBetween, HeadingTable) {
     struct Case {
         double x, y, want;
     } cases[] = {{10, 0, 0}, {0, 10, 90}, {-10, 0, 180}, {0, -10, 270}, {0, 0, 180}, {10, 10, 45}};
     for (const Case& c : cases) EXPECT_NEAR(angleBetween(c.x, c.y, 0, 0), c.want, 1e-9) << c.x << "," << c.y;
 }
+
+// ============================================================================================
+// [SECTION] Navigation, the exit panel and pause
+// ============================================================================================
 
 class DepotTest : public GameTest {
 protected:
@@ -177,6 +190,10 @@ TEST_F(DepotTest, SpeedButtonsSwitchTheFactorBothWays) {
     run("tap 100 690");
     EXPECT_EQ(state()["global_speed"], 1);
 }
+
+// ============================================================================================
+// [SECTION] Banners and captions
+// ============================================================================================
 
 TEST_F(DepotTest, BannerFadesInHoldsAndFadesOut) {
     start();

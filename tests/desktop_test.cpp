@@ -1,6 +1,15 @@
 // The desktop player's layer, driven through the driver as a desktop player drives it: every
 // key against the touch it stands for, the placement preview against the real drop, the
 // next-attack panel against the attack table, tooltips, focus loss and the window file.
+//
+// Index of this file:
+// [SECTION] Keys against touches
+// [SECTION] The placement preview against the real drop
+// [SECTION] The next attack
+// [SECTION] Pointer and tooltips
+// [SECTION] Focus
+// [SECTION] The window file
+// [SECTION] What a newcomer is told
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -79,7 +88,7 @@ protected:
 };
 
 // ============================================================================================
-// Keys against touches
+// [SECTION] Keys against touches
 // ============================================================================================
 
 struct KeyCase {
@@ -191,7 +200,7 @@ TEST_F(DesktopTest, PuttingBackNeverBuysInAnyVillage) {
 }
 
 // ============================================================================================
-// The placement preview against the real drop
+// [SECTION] The placement preview against the real drop
 // ============================================================================================
 
 struct DropPoint {
@@ -281,7 +290,7 @@ TEST_F(DesktopTest, NoPreviewWhenNothingIsBeingPlaced) {
 }
 
 // ============================================================================================
-// The next attack
+// [SECTION] The next attack
 // ============================================================================================
 
 // What --dump-waves says attack n sends: its batches and delayed batches among the actions
@@ -360,7 +369,7 @@ TEST_F(DesktopTest, ThePanelShowsOnTabOrARestOnTheCounterAndHidesBehindTheExitPa
 }
 
 // ============================================================================================
-// Pointer and tooltips
+// [SECTION] Pointer and tooltips
 // ============================================================================================
 
 TEST_F(DesktopTest, TheObjectUnderThePointerIsNamedAndRestingShowsItsTooltip) {
@@ -410,7 +419,7 @@ TEST_F(DesktopTest, TooltipsSpeakTurkishWithItsOwnLetters) {
 }
 
 // ============================================================================================
-// Focus
+// [SECTION] Focus
 // ============================================================================================
 
 TEST_F(DesktopTest, LosingFocusInALevelPausesItAsThePauseButtonWould) {
@@ -446,7 +455,7 @@ TEST_F(DesktopTest, LosingFocusInALevelPausesItAsThePauseButtonWould) {
 }
 
 // ============================================================================================
-// The window file
+// [SECTION] The window file
 // ============================================================================================
 
 TEST_F(DesktopTest, TheWindowSizeIsRememberedInAFileOfItsOwn) {
@@ -504,7 +513,7 @@ TEST_F(DesktopTest, ADamagedOrForeignWindowFileIsIgnoredWithOneLineAndRewrittenA
 }  // namespace
 
 // ============================================================================================
-// What a newcomer is told
+// [SECTION] What a newcomer is told
 // ============================================================================================
 
 // The layer as the next frame would show it.

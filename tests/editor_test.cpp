@@ -1,4 +1,9 @@
 // Village files, the level start and the developer path editor.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Village file syntax
+// [SECTION] Village files in play
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +20,10 @@ namespace {
 
 json state() { return json::parse(driver_state_json()); }
 
+// ============================================================================================
+// [SECTION] Helpers
+// ============================================================================================
+
 std::string profile_with(int diamonds, int open_villages) {
     std::string p = std::to_string(diamonds);
     for (int i = 1; i <= 12; ++i) p += i <= open_villages ? "\n1" : "\n0";
@@ -23,6 +32,10 @@ std::string profile_with(int diamonds, int open_villages) {
 }
 
 }  // namespace
+
+// ============================================================================================
+// [SECTION] Village file syntax
+// ============================================================================================
 
 TEST(VillageFiles, ParsersAcceptTheNumberSyntaxAndCheckCounts) {
     PathFile p;
@@ -59,6 +72,10 @@ TEST(VillageFiles, NumbersAreWrittenInTheirShortestForm) {
 }
 
 using EditorTest = GameTest;
+
+// ============================================================================================
+// [SECTION] Village files in play
+// ============================================================================================
 
 TEST_F(EditorTest, WrittenFilesReadBackUnchanged) {
     options.editor = true;

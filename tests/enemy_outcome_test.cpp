@@ -1,5 +1,11 @@
 // The level outcome: attacks cleared and announced, lost levels, village changes, and
 // how attacks' timelines meet the spawner.
+//
+// Index of this file:
+// [SECTION] Attacks
+// [SECTION] Losing
+// [SECTION] Winning a village
+// [SECTION] Pause
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -54,7 +60,9 @@ void kill_all() {
     }
 }
 
-// ---- attacks ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Attacks
+// ============================================================================================
 
 TEST_F(EnemyOutcome, FirstAttackWaitsForItsDevAfterTheTenKabak) {
     GameState& g = game_state;
@@ -173,7 +181,9 @@ TEST_F(EnemyOutcome, EnemiesStillInPlayOrBatchesToComeClearNothing) {
     }
 }
 
-// ---- losing -----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Losing
+// ============================================================================================
 
 TEST_F(EnemyOutcome, LastEnemyWalkingOffWithTheLastLifeLosesTheLevel) {
     GameState& g = game_state;
@@ -221,7 +231,9 @@ TEST_F(EnemyOutcome, LevelLostBehindTheExitPanelClosesThePanel) {
     EXPECT_FALSE(g.common.suregrup->visible);
 }
 
-// ---- winning a village ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Winning a village
+// ============================================================================================
 
 // Village 1's last attack cleared at `speed`: the change comes 1000 x speed ms later.
 class EnemyVillageChange : public EnemyOutcome, public ::testing::WithParamInterface<double> {};
@@ -307,7 +319,9 @@ TEST_F(EnemyOutcome, LeavingDuringTheVillageChangeCancelsIt) {
     EXPECT_EQ(g.common.nerdeyim, 2);
 }
 
-// ---- pause ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pause
+// ============================================================================================
 
 TEST_F(EnemyOutcome, PauseFreezesTheDelayedBatchesAndTheWalks) {
     GameState& g = game_state;

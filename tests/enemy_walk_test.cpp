@@ -1,4 +1,10 @@
 // Enemy kinds, spawning batches and walking the paths.
+//
+// Index of this file:
+// [SECTION] Kinds
+// [SECTION] Spawning
+// [SECTION] Walking
+// [SECTION] Escapes
 #include <cmath>
 #include <set>
 
@@ -9,7 +15,9 @@ namespace {
 
 using EnemyWalk = EnemyTest;
 
-// ---- kinds ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Kinds
+// ============================================================================================
 
 // What a player sees of each kind, watched on a spawned enemy rather than read from the
 // fields the spawner fills: the frames its walk shows, how long one walk cycle takes (its
@@ -92,7 +100,9 @@ TEST_F(EnemyWalk, CycleIsDrawnAtSpawnAndKeepsItsPaceWhenTheSpeedChanges) {
     }
 }
 
-// ---- spawning ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Spawning
+// ============================================================================================
 
 TEST_F(EnemyWalk, BatchEntersAtTheLeftWithItsHealthTintAndCounters) {
     GameState& g = game_state;
@@ -163,7 +173,9 @@ TEST_F(EnemyWalk, GaugeStopsGrowingAt350Spawns) {
     EXPECT_DOUBLE_EQ(game_state.view.tirednes_pan->xScale, 3.5);
 }
 
-// ---- walking ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Walking
+// ============================================================================================
 
 TEST_F(EnemyWalk, LegsHeadForJitteredNodesFacingTheirTarget) {
     set_red({{200, 300}, {600, 100}});
@@ -307,7 +319,9 @@ TEST_F(EnemyWalk, PauseFreezesWalksAndPlayContinuesThem) {
     EXPECT_EQ(game_state.common.total_life, 9);
 }
 
-// ---- escapes ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Escapes
+// ============================================================================================
 
 TEST_F(EnemyWalk, TenthEscapeTakesTheLastLifeAndEndsTheGame) {
     GameState& g = game_state;

@@ -1,4 +1,11 @@
 // The fire ticks and hits of the guns, the grenade blast, mines and the air strike.
+//
+// Index of this file:
+// [SECTION] The fire tick
+// [SECTION] Bullets and rockets
+// [SECTION] Grenades
+// [SECTION] Mines
+// [SECTION] Air strike
 #include <cmath>
 #include <map>
 
@@ -24,7 +31,9 @@ bool tick_until_shot(void (*routine)(const WeaponRef&), const WeaponRef& w, cons
     return false;
 }
 
-// ---- the fire tick ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The fire tick
+// ============================================================================================
 
 TEST_F(EnemyWeapons, GunFiresOnlyAtEnemiesStrictlyInsideItsSquare) {
     struct Case {
@@ -160,7 +169,9 @@ TEST_F(EnemyWeapons, WeaponSoundsNeverCutTheJetOrTheFixedChannels) {
     EXPECT_EQ(g.enemy.kan_sicrama_sayisi, craters + 1);  // the run followed the jet
 }
 
-// ---- bullets and rockets ----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Bullets and rockets
+// ============================================================================================
 
 TEST_F(EnemyWeapons, BulletHitsItsTargetWhereverItHasGone) {
     WeaponRef gun = weapon(GameState::tufek, 640, 360);
@@ -230,7 +241,9 @@ TEST_F(EnemyWeapons, ShotWhoseSlotWasClearedVanishesHarmlessly) {
     EXPECT_TRUE(stray->removed());
 }
 
-// ---- grenades ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Grenades
+// ============================================================================================
 
 TEST_F(EnemyWeapons, GrenadeBlastHurtsEveryoneInsideFiftyAndRunsEachKill) {
     GameState& g = game_state;
@@ -283,7 +296,9 @@ TEST_F(EnemyWeapons, GrenadeLandsWhereTheTargetStoodNotWhereItWent) {
     EXPECT_EQ(stayer->health, 80);
 }
 
-// ---- mines ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Mines
+// ============================================================================================
 
 TEST_F(EnemyWeapons, MineArmsInsideTwentyFiveOnly) {
     struct Case {
@@ -391,7 +406,9 @@ TEST_F(EnemyWeapons, PausedGameArmsNoMineButAnArmedOneBlowsHarmlessly) {
     EXPECT_EQ(g.enemy.kan_sicrama.get(g.enemy.kan_sicrama_sayisi)->file, "hole.png");
 }
 
-// ---- air strike -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Air strike
+// ============================================================================================
 
 // Times after the jet's end at which craters appear, with their count.
 std::map<int, int> bomb_times(double ms) {

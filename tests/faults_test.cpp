@@ -3,6 +3,15 @@
 // the process killed in the middle of an attack. Whatever happens the game plays on or
 // stops with a message naming the file, never loses what was saved, and writes nothing
 // but its own files into the documents directory.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] The documents directory
+// [SECTION] A profile that is not a file
+// [SECTION] Assets
+// [SECTION] Village files
+// [SECTION] The process killed
+// [SECTION] Nothing but the game's own files
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -36,7 +45,7 @@ using nlohmann::json;
 namespace {
 
 // ============================================================================================
-// Helpers
+// [SECTION] Helpers
 // ============================================================================================
 
 // A resource directory of links to every built asset, so a test can take one away.
@@ -112,7 +121,7 @@ protected:
 }  // namespace
 
 // ============================================================================================
-// The documents directory
+// [SECTION] The documents directory
 // ============================================================================================
 
 TEST_F(FaultsTest, WritesThatFailKeepTheSavedProfileAndPlayGoesOn) {
@@ -178,7 +187,7 @@ TEST_F(FaultsTest, AFullDiskNeverLeavesAHalfWrittenProfile) {
 }
 
 // ============================================================================================
-// A profile that is not a file
+// [SECTION] A profile that is not a file
 // ============================================================================================
 
 TEST_F(FaultsTest, AProfileThatIsNotAFileStartsFromTheDefaultsAndTouchesNothingElse) {
@@ -240,7 +249,7 @@ TEST_F(FaultsTest, AProfileThatIsNotAFileStartsFromTheDefaultsAndTouchesNothingE
 }
 
 // ============================================================================================
-// Assets
+// [SECTION] Assets
 // ============================================================================================
 
 TEST(Faults, ADamagedAssetStopsStartUpNamingItAndKeepsTheProfile) {
@@ -279,7 +288,7 @@ TEST(Faults, ADamagedAssetStopsStartUpNamingItAndKeepsTheProfile) {
 }
 
 // ============================================================================================
-// Village files
+// [SECTION] Village files
 // ============================================================================================
 
 TEST_F(FaultsTest, AVillageFileGoneBeforeTheLevelSendsThePlayerBackToTheVillages) {
@@ -351,7 +360,7 @@ TEST_F(FaultsTest, AVillageWonIntoAMissingNextVillageKeepsTheWinAndGoesBack) {
 }
 
 // ============================================================================================
-// The process killed
+// [SECTION] The process killed
 // ============================================================================================
 
 TEST(Faults, KilledInTheMiddleOfAnAttackTheProfileIsTheLastGoodOne) {
@@ -428,7 +437,7 @@ TEST_F(FaultsTest, TheLeftoversOfAKilledWriteGoAtTheNextStart) {
 }
 
 // ============================================================================================
-// Nothing but the game's own files
+// [SECTION] Nothing but the game's own files
 // ============================================================================================
 
 TEST_F(FaultsTest, OnlyTheGamesOwnFilesAreWrittenToTheDocumentsDirectory) {

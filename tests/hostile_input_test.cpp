@@ -1,5 +1,13 @@
 // What comes from outside the game and must never hang, abort or lose progress: stop
 // signals, script lines, text that is not UTF-8, started sounds nobody asks for.
+//
+// Index of this file:
+// [SECTION] Stop signals
+// [SECTION] Script lines
+// [SECTION] Text that is not UTF-8
+// [SECTION] The log of started sounds
+// [SECTION] Opening addresses
+// [SECTION] Ogg headers
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -46,7 +54,7 @@ const char* signal_name(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SI
 }  // namespace
 
 // ============================================================================================
-// Stop signals
+// [SECTION] Stop signals
 // ============================================================================================
 
 // A long `wait` headless (the built-in player playing all twelve villages in it), a script
@@ -103,7 +111,7 @@ TEST(StopSignals, EndTheGamePromptlyWithTheProfileIntact) {
 }
 
 // ============================================================================================
-// Script lines
+// [SECTION] Script lines
 // ============================================================================================
 
 // Every line the driver cannot take ends the script with exit 2 and names its line, in the
@@ -181,7 +189,7 @@ TEST(ScriptLines, AScriptThatCannotBeReadIsAnErrorNotAnEnd) {
 }
 
 // ============================================================================================
-// Text that is not UTF-8
+// [SECTION] Text that is not UTF-8
 // ============================================================================================
 
 TEST(OutsideText, BytesThatAreNotUtf8NeverAbortTheStateLine) {
@@ -213,7 +221,7 @@ TEST(OutsideText, BytesThatAreNotUtf8NeverAbortTheStateLine) {
 }
 
 // ============================================================================================
-// The log of started sounds
+// [SECTION] The log of started sounds
 // ============================================================================================
 
 TEST(SoundLog, IsKeptOnlyForAScriptThatMayAskForIt) {
@@ -275,7 +283,7 @@ TEST(SoundLog, KeepsOnlyTheLatestPlaysItsCommandCanPrint) {
 }
 
 // ============================================================================================
-// Opening addresses
+// [SECTION] Opening addresses
 // ============================================================================================
 
 // RATE IT! pressed again and again while the browser comes up starts one browser, not one
@@ -319,7 +327,7 @@ TEST(OpenAddress, PressesWhileTheSameAddressIsOpeningStartNothingMore) {
 }
 
 // ============================================================================================
-// Ogg headers
+// [SECTION] Ogg headers
 // ============================================================================================
 
 namespace {

@@ -1,5 +1,12 @@
 // The HUD's counters and layout, the diamond exchange, the air-strike call, the
 // tiredness gauge and START.
+//
+// Index of this file:
+// [SECTION] Counters and layout
+// [SECTION] Diamond exchange
+// [SECTION] Air strike and tiredness
+// [SECTION] START
+// [SECTION] When a touch counts
 #include <nlohmann/json.hpp>
 
 #include <sstream>
@@ -44,7 +51,7 @@ protected:
 };
 
 // ============================================================================================
-// Counters and layout
+// [SECTION] Counters and layout
 // ============================================================================================
 
 TEST_F(ControlsTest, CountersAreFilledFromTheirFieldsAtStartUp) {
@@ -96,7 +103,7 @@ TEST_F(ControlsTest, TheTirednessElementsLieBeneathTheBottomButtons) {
 }
 
 // ============================================================================================
-// Diamond exchange
+// [SECTION] Diamond exchange
 // ============================================================================================
 
 TEST_F(ControlsTest, OneDiamondBuys2000AndIsGoneForGood) {
@@ -145,7 +152,7 @@ TEST_F(ControlsTest, ASecondExchangeReplacesTheBurstWithinTwoSeconds) {
 }
 
 // ============================================================================================
-// Air strike and tiredness
+// [SECTION] Air strike and tiredness
 // ============================================================================================
 
 TEST_F(ControlsTest, TheStrikeIsCalledOnceItsBoxTurnsRedAndTheJetIsHeard) {
@@ -196,7 +203,7 @@ TEST_F(ControlsTest, TheGaugeGrowsWithSpawnedEnemiesUpTo3Point5) {
 }
 
 // ============================================================================================
-// START
+// [SECTION] START
 // ============================================================================================
 
 TEST_F(ControlsTest, StartInVillageThreeSchedulesRecord21After5000AtAnySpeed) {
@@ -235,7 +242,7 @@ TEST_F(ControlsTest, StartWaitsForTheTutorialInVillageOne) {
 }
 
 // ============================================================================================
-// When a touch counts
+// [SECTION] When a touch counts
 // ============================================================================================
 
 // A control acts when the touch on it ends, never when it begins. A touch the system takes

@@ -1,5 +1,11 @@
 // The weapon shop, placement and the upgrade panel, driven as a player drives them:
 // drags from the shop onto placement areas and taps on the panel's buttons.
+//
+// Index of this file:
+// [SECTION] Buying
+// [SECTION] Dragging
+// [SECTION] Sound channels
+// [SECTION] Upgrade panel
 #include <nlohmann/json.hpp>
 
 #include <sstream>
@@ -109,7 +115,7 @@ const KindCase kKinds[] = {
 };
 
 // ============================================================================================
-// Buying
+// [SECTION] Buying
 // ============================================================================================
 
 TEST_F(ShopTest, AWeaponNeedsStrictlyMoreMoneyThanItsPrice) {
@@ -270,7 +276,7 @@ TEST_F(ShopTest, TwoWeaponsOnTheSameSpotBothStand) {
 }
 
 // ============================================================================================
-// Dragging
+// [SECTION] Dragging
 // ============================================================================================
 
 TEST_F(ShopTest, DraggingShowsTheAreasAndTheLegendUntilTheDrop) {
@@ -339,7 +345,7 @@ TEST_F(ShopTest, VillageOneFreezesTheOtherButtonsUntilTheRangeBoost) {
 }
 
 // ============================================================================================
-// Sound channels
+// [SECTION] Sound channels
 // ============================================================================================
 
 TEST_F(ShopTest, ChannelsKeepRisingAcrossALeftLevelAndRestartAfterAWin) {
@@ -386,7 +392,7 @@ TEST_F(ShopTest, NoCashSoundWhileSoundEffectsAreOff) {
 }
 
 // ============================================================================================
-// Upgrade panel
+// [SECTION] Upgrade panel
 // ============================================================================================
 
 TEST_F(ShopTest, PlacingAGunOpensItsPanelAndAMineClosesIt) {

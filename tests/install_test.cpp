@@ -6,6 +6,11 @@
 // moved, with no --assets (headless and in a real window under Xvfb), under the old
 // share/brimholt name too. The desktop entry and the metainfo pass their validators. The
 // Debian packages: tests/package_test.cpp.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Installed trees
+// [SECTION] Validators, the manual page and the environment
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,6 +36,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// ============================================================================================
+// [SECTION] Helpers
+// ============================================================================================
 
 struct Scratch {
     std::string dir = temp_dir("install");
@@ -152,6 +161,10 @@ std::string editor_saves(const std::string& game, const std::string& home, const
 
 }  // namespace
 
+// ============================================================================================
+// [SECTION] Installed trees
+// ============================================================================================
+
 // Every install from this build writes the build's one install_manifest.txt, so the installs
 // run one after the other in this one test: a user's prefix, then a staged tree moved about.
 TEST(Install, UserPrefixAndMovedTreesKeepTheGamesFilesApartPlayAndUninstallCleanly) {
@@ -255,6 +268,10 @@ TEST(Install, UserPrefixAndMovedTreesKeepTheGamesFilesApartPlayAndUninstallClean
         EXPECT_NE(out.find(moved + "/share/games/brimholt/lock.png"), std::string::npos) << out;
     }
 }
+
+// ============================================================================================
+// [SECTION] Validators, the manual page and the environment
+// ============================================================================================
 
 TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
     std::string out;

@@ -5,6 +5,12 @@
 // Ink is measured as it is drawn: the text's lit pixels at the pixel size the window
 // renders it (1280 x 720 and the small window 960 x 540), one pixel more each way for the
 // embossing. Every face is drawn at the size asked, not shrunk to fit.
+//
+// Index of this file:
+// [SECTION] Measuring the ink
+// [SECTION] Text sizes
+// [SECTION] Clearances
+// [SECTION] Contrast
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +25,10 @@
 #include "stringler/stringler.h"
 
 namespace {
+
+// ============================================================================================
+// [SECTION] Measuring the ink
+// ============================================================================================
 
 // The backend with the built assets as the resource directory (another test may have
 // pointed it elsewhere).
@@ -92,6 +102,10 @@ constexpr double kScales[] = {1.0, 0.75};  // 1280 x 720 and 960 x 540
 
 int pixels_at(double size, double scale) { return static_cast<int>(std::lround(size * scale)); }
 
+// ============================================================================================
+// [SECTION] Text sizes
+// ============================================================================================
+
 // Every face draws its capitals as tall as the face makes them at the size asked: the cap
 // height of a large em scaled down to the size, within a pixel of rounding, at both window
 // sizes (a face opened smaller than asked draws its letters a quarter short and more).
@@ -122,6 +136,10 @@ TEST(LayoutReadability, SmallHudLettersReadInASmallWindow) {
         EXPECT_GE(f - i, 2) << "the F is hardly wider than the I";
     }
 }
+
+// ============================================================================================
+// [SECTION] Clearances
+// ============================================================================================
 
 // The village titles stand clear above "Last Score" and the padlock below the score's
 // digits, as the game places them, at both window sizes.
@@ -179,6 +197,10 @@ TEST(LayoutReadability, FullTirednessGaugeLeavesItsLabelReadable) {
         }
     }
 }
+
+// ============================================================================================
+// [SECTION] Contrast
+// ============================================================================================
 
 namespace {
 

@@ -1,6 +1,10 @@
 // A game controller: every button against the key or touch it stands for, the ring and its
 // jumps, and a whole village 1 played with the controller alone through SDL's virtual
 // joystick (no hardware), following the built-in player's own decisions.
+//
+// Index of this file:
+// [SECTION] Buttons, shoulders and the stick
+// [SECTION] A whole village with the controller alone, through SDL's virtual joystick
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
@@ -15,10 +19,15 @@
 #include "game_fixture.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "test_io.h"
 
 namespace {
 
 using nlohmann::json;
+
+// ============================================================================================
+// [SECTION] Buttons, shoulders and the stick
+// ============================================================================================
 
 class PadTest : public GameTest {
 protected:
@@ -116,6 +125,39 @@ TEST_F(PadTest, TheShouldersStepThroughTheShopAndAIsTheFinger) {
     EXPECT_EQ(by_pad, by_touch);
 }
 
+TEST_F(PadTest, EverySettingIsReachedWithTheControllerAlone) {
+    settings_open("", false, "en");
+    start();
+    // The gear on the main menu: up and to the right of the middle.
+    press("dpup");
+    press("dpup");
+    for (int i = 0; i < 6 && state()["pointer"]["hover"] != "settings_button"; ++i) press("dpright");
+    EXPECT_EQ(state()["pointer"]["hover"], "settings_button");
+    press("a");
+    ASSERT_TRUE(settings_screen_open());
+    press("dpleft");  // music -5
+    press("dpdown");
+    press("dpleft");  // effects -5
+    press("dpdown");
+    press("dpright");  // language: English
+    press("dpright");  // Turkish
+    for (int i = 0; i < 2; ++i) press("dpdown");
+    press("a");  // hints off
+    press("dpdown");
+    press("a");  // fewer flashes on
+    const PlayerSettings& s = player_settings();
+    EXPECT_EQ(s.music, 95);
+    EXPECT_EQ(s.effects, 95);
+    EXPECT_EQ(s.language, "tr");
+    EXPECT_EQ(game_state.common.cihaz_dili, "tr");
+    EXPECT_FALSE(s.hints);
+    EXPECT_TRUE(s.fewer_flashes);
+    press("b");
+    EXPECT_FALSE(settings_screen_open());
+    EXPECT_EQ(game_state.common.nerdeyim, screen::main_menu);  // B closed the screen, nothing else
+    settings_open("", false, "en");
+}
+
 TEST_F(PadTest, TheStickMovesTheRingFasterTheLongerItIsHeldAndTheMouseTakesOver) {
     start();
     run("hover 100 360\npad axis leftx 1\nwait 160");
@@ -138,7 +180,7 @@ TEST_F(PadTest, TheStickMovesTheRingFasterTheLongerItIsHeldAndTheMouseTakesOver)
 }
 
 // ============================================================================================
-// A whole village with the controller alone, through SDL's virtual joystick
+// [SECTION] A whole village with the controller alone, through SDL's virtual joystick
 // ============================================================================================
 
 // A controller plugged in as SDL sees one: its buttons are set and the backend's event poll
@@ -286,6 +328,37 @@ TEST_F(PadTest, VillageOneIsWonWithTheControllerAlone) {
     for (int i = 0; i < 600 && game_state.common.acilanbolumler[2] != 1; ++i) wait(1000);
     EXPECT_EQ(game_state.common.acilanbolumler[2], 1) << driver_state_json();
     EXPECT_GT(game_state.common.total_life, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The last @state line of a run's output.
+std::string last_state(const std::string& out) {
+    const std::size_t at = out.rfind("@state ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST(PadRecording, APadSessionReplaysToTheSameState) {
+    const std::string dir = temp_dir("pad-record");
+    std::ofstream(dir + "/script.txt") << "wait 200\npad button dpdown down\npad button dpdown up\n"
+                                          "pad axis leftx 0.8\nwait 300\npad axis leftx 0\n"
+                                          "pad button a down\npad button a up\nwait 100\npad axis lefty -1\n"
+                                          "wait 250\n";
+    HeadlessRun rec = run_headless("--seed 3 --record " + dir + "/p.rec --script " + dir + "/script.txt");
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::ifstream in(dir + "/p.rec");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\npad axis leftx 0.8\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\npad button a down\n"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("touch "), std::string::npos)
+        << "what the pad made is made again, not recorded";
+    std::string replayed;
+    ASSERT_EQ(run_brimholt("--headless --replay " + dir + "/p.rec", replayed), 0) << replayed;
+    EXPECT_NE(last_state(rec.out), "");
+    EXPECT_EQ(last_state(replayed), last_state(rec.out));
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // The mixer's channel state on the game clock: ends, loops, endless plays, fades,
 // replacement, the choice for channel 0, the weapon bank, the log and the backend calls.
+//
+// Index of this file:
+// [SECTION] A recording backend
+// [SECTION] Plays and their ends
+// [SECTION] Channels
+// [SECTION] Sounds, the log and volumes
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +24,10 @@ using eng::fixed_channel;
 using eng::Mixer;
 using eng::SoundId;
 using eng::weapon_channel;
+
+// ============================================================================================
+// [SECTION] A recording backend
+// ============================================================================================
 
 std::string name(eng::Channel ch) {
     return (ch.bank == eng::Bank::Weapon ? "w" : "f") + std::to_string(ch.n);
@@ -67,6 +77,10 @@ protected:
     SoundId shot, song, jet;
     std::vector<std::string> log;
 };
+
+// ============================================================================================
+// [SECTION] Plays and their ends
+// ============================================================================================
 
 TEST_F(MixerTest, APlayEndsOnTheGameClockAfterItsLengthTimesItsPlays) {
     struct Case {
@@ -166,6 +180,10 @@ TEST_F(MixerTest, AFadeEndsThePlayAfterItsTimeUnlessItEndsSooner) {
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"fade f25 500"}));
 }
 
+// ============================================================================================
+// [SECTION] Channels
+// ============================================================================================
+
 TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelAndNeverABusyOne) {
     // The catalogue's reservations: the last one wins, and channel 0 never takes a fixed
     // number whatever it says.
@@ -227,6 +245,10 @@ TEST_F(MixerTest, WeaponChannelsLiveApartFromTheFixedBank) {
               (std::vector<std::string>{"play 3 f12 0 1.00", "volume w12 50", "play 1 w12 0 0.50",
                                         "play 1 w40 0 1.00", "stop w12"}));
 }
+
+// ============================================================================================
+// [SECTION] Sounds, the log and volumes
+// ============================================================================================
 
 TEST_F(MixerTest, ASoundThatCouldNotBeLoadedPlaysNothing) {
     const SoundId missing = mixer.load("missing.ogg", "missing.ogg");

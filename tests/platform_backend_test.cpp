@@ -1,6 +1,15 @@
 // The SDL backend, headless: pictures, fonts and sounds load (or fail with false),
 // text is measured by SDL_ttf, and screenshots show what the scene shows, where it
 // shows it, and nothing that is hidden.
+//
+// Index of this file:
+// [SECTION] Screenshots of a scene
+// [SECTION] Particles, wobble and the clock
+// [SECTION] Text
+// [SECTION] Loading
+// [SECTION] The window, on SDL's dummy video and audio drivers
+// [SECTION] The window's arithmetic
+// [SECTION] A layer of still remains drawn from its cached pictures
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -137,7 +146,9 @@ protected:
     fs::path dir, shots;
 };
 
-// ---- screenshots of a scene ------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Screenshots of a scene
+// ============================================================================================
 
 TEST_F(BackendTest, ScreenshotShowsVisibleObjectsWhereTheyAreAndNothingHidden) {
     solid_png("red.png", 100, 100, kRed);
@@ -344,7 +355,9 @@ TEST_F(BackendTest, CustomObjectIsARectangleInItsTint) {
     EXPECT_PRED2(near, shot.at(200, 610), kBlack);
 }
 
-// ---- particles, wobble and the clock ---------------------------------------------------------
+// ============================================================================================
+// [SECTION] Particles, wobble and the clock
+// ============================================================================================
 
 TEST_F(BackendTest, EmitterDrawsItsParticlesWithoutTouchingTheGame) {
     solid_png("spark.png", 8, 8, kWhite);
@@ -410,7 +423,9 @@ TEST_F(BackendTest, WobbleMovesWithTheClockAndDrawingIsRepeatable) {
     EXPECT_PRED2(near, shot.at(640 - 120, 360), kBlack) << "beyond the amplitude nothing shows";
 }
 
-// ---- text ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Text
+// ============================================================================================
 
 TEST_F(BackendTest, TextIsMeasuredBySdlTtfLineByLine) {
     // Size 30 opens the face at 30 pixels to the em, as asked.
@@ -524,7 +539,9 @@ TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
     }
 }
 
-// ---- loading ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Loading
+// ============================================================================================
 
 // A short Ogg Vorbis file: `seconds` of a 440 Hz tone.
 void write_ogg(const fs::path& path, double seconds) {
@@ -566,7 +583,9 @@ TEST_F(BackendTest, MissingOrDamagedFilesFailWithFalse) {
     EXPECT_FALSE(eng::backend_screenshot((dir / "no-such-dir" / "shot.png").string()));
 }
 
-// ---- the window, on SDL's dummy video and audio drivers ---------------------------------------
+// ============================================================================================
+// [SECTION] The window, on SDL's dummy video and audio drivers
+// ============================================================================================
 
 class BackendWindowTest : public ::testing::Test {
 protected:
@@ -912,7 +931,9 @@ TEST_F(BackendWindowTest, ASoundChangedSinceItsCheckIsMeasuredAgain) {
     EXPECT_NEAR(eng::mixer().length(eng::mixer().load(path, "tone.ogg")), 1500, 1);
 }
 
-// ---- the window's arithmetic -----------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The window's arithmetic
+// ============================================================================================
 
 TEST(BackendWindow, CanvasFitsUniformlyAnchoredTopLeft) {
     struct Case {
@@ -969,7 +990,9 @@ TEST(BackendAudio, LengthOfDecodedAudio) {
 
 }  // namespace
 
-// ---- a layer of still remains drawn from its cached pictures ---------------------------------
+// ============================================================================================
+// [SECTION] A layer of still remains drawn from its cached pictures
+// ============================================================================================
 
 namespace {
 

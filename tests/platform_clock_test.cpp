@@ -1,5 +1,10 @@
 // The scheduler: every due event at its own time, in time order, first-armed first on
 // ties; pause keeps the remaining time; stale handles are harmless.
+//
+// Index of this file:
+// [SECTION] A trace of what runs
+// [SECTION] Timers
+// [SECTION] Handles, the time hook and frame steps
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +17,10 @@ namespace {
 using eng::Scheduler;
 using eng::TimerId;
 
+// ============================================================================================
+// [SECTION] A trace of what runs
+// ============================================================================================
+
 // Records "<name>@<clock>" for every callback run.
 struct Trace {
     Scheduler& s;
@@ -20,6 +29,10 @@ struct Trace {
         return [this, name] { log.push_back(name + "@" + std::to_string(int(s.now()))); };
     }
 };
+
+// ============================================================================================
+// [SECTION] Timers
+// ============================================================================================
 
 TEST(Scheduler, RunsEachEventAtItsOwnTimeInOrderFirstArmedFirstOnTies) {
     Scheduler s;
@@ -177,6 +190,10 @@ TEST(Scheduler, ARepeatingCallbackMayCancelOrPauseItself) {
     EXPECT_TRUE(s.paused(p));
     EXPECT_DOUBLE_EQ(s.remaining(p), 10);
 }
+
+// ============================================================================================
+// [SECTION] Handles, the time hook and frame steps
+// ============================================================================================
 
 TEST(Scheduler, StaleAndDefaultHandlesAreHarmless) {
     Scheduler s;

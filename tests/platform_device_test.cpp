@@ -1,5 +1,11 @@
 // Device services: the language and directories from the environment, whole-file reads,
 // atomic writes that fail cleanly, opening an address without a shell.
+//
+// Index of this file:
+// [SECTION] Fixtures
+// [SECTION] Language and directories
+// [SECTION] Files
+// [SECTION] Links and the screen
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -22,6 +28,10 @@
 namespace {
 
 using eng::Device;
+
+// ============================================================================================
+// [SECTION] Fixtures
+// ============================================================================================
 
 // Sets environment variables for one test and puts the old values back.
 class EnvGuard {
@@ -80,6 +90,10 @@ protected:
 
     std::string dir;
 };
+
+// ============================================================================================
+// [SECTION] Language and directories
+// ============================================================================================
 
 TEST(DeviceLanguage, ComesFromTheLocaleAsGettextReadsIt) {
     struct Case {
@@ -212,6 +226,10 @@ TEST_F(DeviceTest, EnsureDocsDirMakesEveryMissingParent) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("device: cannot create"), std::string::npos);
 }
 
+// ============================================================================================
+// [SECTION] Files
+// ============================================================================================
+
 TEST_F(DeviceTest, ReadFileReadsOnlyRegularFiles) {
     put("profil.txt", std::string("1\n0\n\0binary", 12));
     EXPECT_EQ(read(dir + "/profil.txt"), std::string("1\n0\n\0binary", 12));
@@ -315,6 +333,10 @@ TEST_F(DeviceTest, AFailureHalfwayKeepsTheOldFileAndRemovesTheTemporary) {
     EXPECT_EQ(read(path), "old profile");
     EXPECT_EQ(listing(), (std::vector<std::string>{"profil.txt"}));
 }
+
+// ============================================================================================
+// [SECTION] Links and the screen
+// ============================================================================================
 
 TEST_F(DeviceTest, OpenUrlStartsXdgOpenWithTheAddressAsOneArgument) {
     // A stand-in xdg-open on PATH writes down the arguments it was given.

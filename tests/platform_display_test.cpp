@@ -1,5 +1,11 @@
 // The scene graph: stacking, insertion, removal and lifetime, transforms and bounds,
 // sprite frames on the game clock, text measuring.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] The tree: order, insertion and removal
+// [SECTION] Bounds, transforms and what comes down the tree
+// [SECTION] Sprites and texts
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +16,10 @@
 namespace {
 
 using eng::Ref;
+
+// ============================================================================================
+// [SECTION] Fixture
+// ============================================================================================
 
 class DisplayTest : public ::testing::Test {
 protected:
@@ -29,6 +39,10 @@ protected:
         return s;
     }
 };
+
+// ============================================================================================
+// [SECTION] The tree: order, insertion and removal
+// ============================================================================================
 
 TEST_F(DisplayTest, NewObjectsGoOnTopOfTheStageInOrder) {
     auto a = named("a");
@@ -177,6 +191,10 @@ TEST_F(DisplayTest, AGroupsDestructorLeavesItsChildrenWithoutAParent) {
     EXPECT_EQ(child->parent(), &eng::stage());
 }
 
+// ============================================================================================
+// [SECTION] Bounds, transforms and what comes down the tree
+// ============================================================================================
+
 TEST_F(DisplayTest, BoundsFollowAnchorScaleRotationAndParents) {
     struct Case {
         const char* what;
@@ -274,6 +292,10 @@ TEST_F(DisplayTest, WorldAlphaAndVisibilityComeDownTheTree) {
     g->visible = false;
     EXPECT_FALSE(o->world_visible());
 }
+
+// ============================================================================================
+// [SECTION] Sprites and texts
+// ============================================================================================
 
 TEST_F(DisplayTest, SpriteFrameFollowsTheGameClockAndPauseHoldsIt) {
     auto sheet = std::make_shared<eng::SpriteSheet>();

@@ -1,5 +1,10 @@
 // Touch dispatch through the tree (top-down, hidden things skipped, declining
 // listeners, focus during a drag) and key handlers; the slider built on them.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Touches and focus
+// [SECTION] Keys and the slider
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +16,10 @@
 namespace {
 
 using eng::Phase;
+
+// ============================================================================================
+// [SECTION] Fixture
+// ============================================================================================
 
 class InputTest : public ::testing::Test {
 protected:
@@ -33,6 +42,10 @@ protected:
 
     std::vector<std::string> log;
 };
+
+// ============================================================================================
+// [SECTION] Touches and focus
+// ============================================================================================
 
 TEST_F(InputTest, TheTopmostObjectUnderThePointGetsTheTouch) {
     square("low", 100, 100);
@@ -159,6 +172,10 @@ TEST_F(InputTest, AListenerMayRemoveItsOwnObjectAndWhatLiesBeneath) {
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(log.empty());
 }
+
+// ============================================================================================
+// [SECTION] Keys and the slider
+// ============================================================================================
 
 TEST_F(InputTest, EveryKeyHandlerSeesEveryKeyInInstallOrder) {
     auto& in = eng::engine().input;

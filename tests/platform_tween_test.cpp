@@ -1,5 +1,12 @@
 // Tweens: values on the game clock, ends ordered with timers, repeats, pause, tags,
 // completion callbacks that chain or cancel, and objects removed mid-tween.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Start, end and pause
+// [SECTION] Repeats, tags and chains
+// [SECTION] Removed objects and stale handles
+// [SECTION] Properties and many tweens
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +21,10 @@ using eng::Ease;
 using eng::TweenId;
 using eng::TweenOptions;
 using eng::TweenTo;
+
+// ============================================================================================
+// [SECTION] Fixture
+// ============================================================================================
 
 class TweenTest : public ::testing::Test {
 protected:
@@ -40,6 +51,10 @@ protected:
     std::shared_ptr<eng::Image> obj;
     std::vector<std::string> log;
 };
+
+// ============================================================================================
+// [SECTION] Start, end and pause
+// ============================================================================================
 
 TEST_F(TweenTest, EasingsFollowTheirCurves) {
     struct Case {
@@ -156,6 +171,10 @@ TEST_F(TweenTest, PausedInsideACallbackAtTheInstantItWasDue) {
     EXPECT_EQ(log, (std::vector<std::string>{"done@200"}));
 }
 
+// ============================================================================================
+// [SECTION] Repeats, tags and chains
+// ============================================================================================
+
 TEST_F(TweenTest, EachRepeatStartsAgainFromTheStartValues) {
     obj->x = 0;
     TweenId id = eng::tweens().to(obj, to_x(100), 100, done("done", 3));
@@ -258,6 +277,10 @@ TEST_F(TweenTest, ACompletionCallbackMayCancelATweenDueAtTheSameInstant) {
     EXPECT_FALSE(eng::tweens().running(second));
 }
 
+// ============================================================================================
+// [SECTION] Removed objects and stale handles
+// ============================================================================================
+
 TEST_F(TweenTest, ARemovedObjectsTweenEndsSilently) {
     TweenId id = eng::tweens().to(obj, to_x(100), 100, done("done"));
     wait(50);
@@ -318,6 +341,10 @@ TEST_F(TweenTest, ALaterTweenOfTheSamePropertyWins) {
     wait(50);
     EXPECT_NEAR(obj->x, -50, 1e-9);
 }
+
+// ============================================================================================
+// [SECTION] Properties and many tweens
+// ============================================================================================
 
 TEST_F(TweenTest, EveryPropertyIsTweened) {
     TweenTo t;

@@ -1,6 +1,12 @@
 // The window as a player meets it: frames paced to the display, the canvas following the
 // window through fullscreen changes and resizes on a real X server (Xvfb, no window
 // manager), the message when there is no display, and the command line's refusals.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Frame pacing
+// [SECTION] The window on a real X server
+// [SECTION] The game binary
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -38,7 +44,9 @@ Canvas* window_canvas();  // window.cpp
 
 namespace {
 
-// ---- helpers ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Helpers
+// ============================================================================================
 
 // Sets an environment variable for the scope, putting back what was there.
 class EnvVar {
@@ -71,7 +79,9 @@ int run_game_in(const EnvChanges& env, const std::vector<std::string>& args, std
     return status;
 }
 
-// ---- frame pacing ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Frame pacing
+// ============================================================================================
 
 TEST(FramePacer, WaitsForTheNextTickUnlessVsyncHoldsThePresentsBack) {
     const double p = 1000.0 / 60;
@@ -120,7 +130,9 @@ TEST(FramePacer, WaitsForTheNextTickUnlessVsyncHoldsThePresentsBack) {
     }
 }
 
-// ---- the window on a real X server -----------------------------------------------------------
+// ============================================================================================
+// [SECTION] The window on a real X server
+// ============================================================================================
 
 class XvfbWindowTest : public ::testing::Test {
 protected:
@@ -231,7 +243,9 @@ TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
         EXPECT_EQ(dlopen(lib, RTLD_NOW | RTLD_NOLOAD), nullptr) << lib << " is loaded";
 }
 
-// ---- the game binary -------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The game binary
+// ============================================================================================
 
 class BinaryTest : public ::testing::Test {
 protected:

@@ -2,6 +2,12 @@
 // directory, a profile that cannot be read or is huge, counters at the top of their
 // range, links planted where a safe write makes its temporary file, and the start-up
 // sweep of leftovers that leaves other programs' files alone.
+//
+// Index of this file:
+// [SECTION] Two copies of the game
+// [SECTION] A profile that exists but cannot be read
+// [SECTION] Huge profiles, counters at their limits
+// [SECTION] The safe write and the start-up sweep
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,7 +59,7 @@ std::vector<std::string> headless(const std::string& docs, const std::string& sc
 }  // namespace
 
 // ============================================================================================
-// Two copies of the game
+// [SECTION] Two copies of the game
 // ============================================================================================
 
 TEST(Progress, ASecondCopyOnTheSameDocumentsDirectorySaysSoAndExits1) {
@@ -93,7 +99,7 @@ TEST(Progress, ASecondCopyOnTheSameDocumentsDirectorySaysSoAndExits1) {
 }
 
 // ============================================================================================
-// A profile that exists but cannot be read
+// [SECTION] A profile that exists but cannot be read
 // ============================================================================================
 
 TEST(Progress, AProfileThatCannotBeReadIsNeverOverwritten) {
@@ -145,7 +151,7 @@ TEST(Progress, AProfileThatCannotBeReadIsNeverOverwritten) {
 }
 
 // ============================================================================================
-// Huge profiles, counters at their limits
+// [SECTION] Huge profiles, counters at their limits
 // ============================================================================================
 
 using ProgressTest = GameTest;
@@ -165,8 +171,17 @@ TEST_F(ProgressTest, AHugeProfileIsDamagedAndStartUpReadsOnlyItsBound) {
          },
          5, true},
         {"a real profile and then a megabyte of spaces",
-         [](const std::string& p, const std::string& r) { write_text(p, r + std::string(1 << 20, ' ')); }, 5,
-         true},
+         [](const std::string& p, const std::string& r) { write_text(p, r + std::string(1 << 20, ' ')); }, 9,
+         false},
+        {"a megabyte of spaces and then a real profile",
+         [](const std::string& p, const std::string& r) { write_text(p, std::string(1 << 20, ' ') + r); }, 9,
+         false},
+        {"a sparse terabyte after a real profile's first value",
+         [](const std::string& p, const std::string& r) {
+             write_text(p, r.substr(0, r.find('\n') + 1));
+             fs::resize_file(p, std::uintmax_t(1) << 40);
+         },
+         9, true},
         {"a real profile padded to 64 KB",
          [](const std::string& p, const std::string& r) {
              write_text(p, r + std::string(64 * 1024 - r.size(), ' '));
@@ -260,7 +275,7 @@ TEST_F(ProgressTest, CountersAtTheTopOfTheirRangeNeitherOverflowNorLoseADiamond)
 }
 
 // ============================================================================================
-// The safe write and the start-up sweep
+// [SECTION] The safe write and the start-up sweep
 // ============================================================================================
 
 TEST(ProgressSafeWrite, ALinkPlantedWhereTheTemporaryFileCouldBeIsNeverWrittenThrough) {

@@ -2,6 +2,10 @@
 // recording that cannot be written whole (a full disk, a reader gone) is said at once, the
 // game plays on to its final state and the exit status says the recording is incomplete; a
 // FIFO with no reader is refused at once; a language the header cannot carry is refused.
+//
+// Index of this file:
+// [SECTION] The game's own files
+// [SECTION] Write errors
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +44,7 @@ std::string busy_script(const std::string& dir) {
 }
 
 // ============================================================================================
-// The game's own files
+// [SECTION] The game's own files
 // ============================================================================================
 
 // Onto the profile by its own name, through a link, through a hard link of another name,
@@ -111,7 +115,7 @@ TEST(RecordRefuses, ALanguageTheHeaderCannotCarry) {
 }
 
 // ============================================================================================
-// Write errors
+// [SECTION] Write errors
 // ============================================================================================
 
 // /dev/full fails every write: said once at once, the game plays its whole script and

@@ -1,6 +1,12 @@
 // Recording a session and replaying it: the replay ends in exactly the recorded state,
 // whether the built-in player or a person played, headless or in a real window (under
 // Xvfb); a recording cut short or killed with its game replays as far as it goes.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Exact times
+// [SECTION] Recording and replaying headless
+// [SECTION] In a real window
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -32,7 +38,7 @@ using nlohmann::json;
 namespace {
 
 // ============================================================================================
-// Helpers
+// [SECTION] Helpers
 // ============================================================================================
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -78,7 +84,7 @@ int run_apart(const std::string& args, std::string& out, std::string& err) {
 }
 
 // ============================================================================================
-// Exact times
+// [SECTION] Exact times
 // ============================================================================================
 
 TEST(RecorderWait, TheDriversSumLandsOnEveryRecordedTime) {
@@ -106,7 +112,7 @@ TEST(RecorderWait, TheDriversSumLandsOnEveryRecordedTime) {
 }
 
 // ============================================================================================
-// Recording and replaying headless
+// [SECTION] Recording and replaying headless
 // ============================================================================================
 
 TEST(RecorderReplay, TheBuiltInPlayersVillageReplaysToTheSameStateWithoutIt) {
@@ -347,7 +353,7 @@ TEST_F(ReplayInWindow, ItsWaitsAndItsRefusalsAreTheDrivers) {
 }
 
 // ============================================================================================
-// In a real window
+// [SECTION] In a real window
 // ============================================================================================
 
 // A virtual display of this test's own, gone at the end.

@@ -2,6 +2,12 @@
 // does not write, is read through the one script reader with its limits in the window and
 // headless alike, and a file that is not a recording is refused naming why. Screenshots a
 // script asks for are written the safe way, never through what is planted at the name.
+//
+// Index of this file:
+// [SECTION] Lines a recording never holds
+// [SECTION] One reader for scripts and recordings, in both modes
+// [SECTION] Files that are not recordings
+// [SECTION] The replay's own directory
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,7 +59,7 @@ std::string player_docs(const std::string& dir) {
 }
 
 // ============================================================================================
-// Lines a recording never holds
+// [SECTION] Lines a recording never holds
 // ============================================================================================
 
 // Each line below, in a recording, refuses the whole of it before anything runs: status 2,
@@ -136,7 +142,7 @@ TEST(Screenshots, AreWrittenTheSafeWayNeverThroughALink) {
 }
 
 // ============================================================================================
-// One reader for scripts and recordings, in both modes
+// [SECTION] One reader for scripts and recordings, in both modes
 // ============================================================================================
 
 // A line longer than the script reader takes, in the middle of a recording: headless and in
@@ -162,7 +168,7 @@ TEST(ReplayReader, ALineTooLongEndsTheReplayAtTheSameLineInTheWindowAsHeadless) 
 }
 
 // ============================================================================================
-// Files that are not recordings
+// [SECTION] Files that are not recordings
 // ============================================================================================
 
 // "cannot read FILE" says why; a FIFO in the recording's place is refused at once.
@@ -205,7 +211,7 @@ TEST(ReplayReader, ASeedThatDoesNotFitIsRefused) {
 }
 
 // ============================================================================================
-// The replay's own directory
+// [SECTION] The replay's own directory
 // ============================================================================================
 
 // What a killed replay leaves in the temporary directory goes at the next replay; the

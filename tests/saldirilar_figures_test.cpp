@@ -3,6 +3,11 @@
 // stand, the counts per attack and per village, and the records known in full. Read
 // from the same JSON the wave checker reads, so it does not matter how the table is
 // written in the code.
+//
+// Index of this file:
+// [SECTION] The figures
+// [SECTION] Reading the table
+// [SECTION] The tests
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +25,9 @@ namespace {
 
 using nlohmann::json;
 
-// ---- the figures -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The figures
+// ============================================================================================
 
 const std::map<int, int> kStandardHealth = {{1, 100}, {2, 300}, {3, 400}, {4, 275},
                                             {5, 700}, {6, 500}, {7, 1000}};
@@ -134,7 +141,9 @@ std::vector<FullRecord> full_records() {
     };
 }
 
-// ---- reading the table -----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Reading the table
+// ============================================================================================
 
 int num(const json& a, const char* key) {
     const auto it = a.find(key);
@@ -166,7 +175,9 @@ protected:
     json records;
 };
 
-// ---- the tests -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The tests
+// ============================================================================================
 
 TEST_F(WaveFigures, EveryRecordKeepsItsBookkeeping) {
     const auto specials = special_actions();

@@ -1,6 +1,13 @@
 // The player's settings: the file (read, damaged, newer lines kept), the volumes against
 // the mixer, the keys as rebound, the language changed on every screen, the placement
 // preview's colours as eyes without red or green cones see them, and the fewer flashes.
+//
+// Index of this file:
+// [SECTION] The file
+// [SECTION] Volumes
+// [SECTION] Keys
+// [SECTION] Language
+// [SECTION] What a player sees: the preview's colours, the fewer flashes
 #include <SDL_image.h>
 
 #include <cmath>
@@ -50,7 +57,7 @@ protected:
 };
 
 // ============================================================================================
-// The file
+// [SECTION] The file
 // ============================================================================================
 
 TEST(SettingsFile, ReadsWhatItWritesAndKeepsTheLinesOfANewerGame) {
@@ -162,7 +169,7 @@ TEST_F(SettingsTest, AHeadlessRunKeepsSettingsOnlyInTheDirectoryItIsGiven) {
 }
 
 // ============================================================================================
-// Volumes
+// [SECTION] Volumes
 // ============================================================================================
 
 struct VolumeLog : eng::AudioBackend {
@@ -214,7 +221,7 @@ TEST_F(SettingsTest, TheSlidersScaleTheChannelVolumesAndAreHeardAtOnce) {
 }
 
 // ============================================================================================
-// Keys
+// [SECTION] Keys
 // ============================================================================================
 
 TEST_F(SettingsTest, AReboundKeyStandsForItsActionAndAKeyInUseIsRefusedSayingWhich) {
@@ -263,7 +270,7 @@ TEST_F(SettingsTest, AReboundKeyStandsForItsActionAndAKeyInUseIsRefusedSayingWhi
 }
 
 // ============================================================================================
-// Language
+// [SECTION] Language
 // ============================================================================================
 
 TEST_F(SettingsTest, TheLanguageChangesAtOnceOnEveryScreen) {
@@ -294,7 +301,7 @@ TEST_F(SettingsTest, TheLanguageChangesAtOnceOnEveryScreen) {
 }
 
 // ============================================================================================
-// What a player sees: the preview's colours, the fewer flashes
+// [SECTION] What a player sees: the preview's colours, the fewer flashes
 // ============================================================================================
 
 // Linear RGB from an 8-bit sRGB value, and the colour as a dichromat sees it (Vienot,

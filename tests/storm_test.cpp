@@ -4,6 +4,11 @@
 // areas, upgrades, START, long waits through the attacks), so the attacks, wins and
 // losses happen too. After every line the printed state must keep the rules of
 // fuzz/state_checks.h; the program must never crash.
+//
+// Index of this file:
+// [SECTION] The storm's own dice (not the game's generator: the storm is the player)
+// [SECTION] The player
+// [SECTION] The storm
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -25,7 +30,7 @@ namespace {
 using nlohmann::json;
 
 // ============================================================================================
-// The storm's own dice (not the game's generator: the storm is the player)
+// [SECTION] The storm's own dice (not the game's generator: the storm is the player)
 // ============================================================================================
 
 class Dice {
@@ -56,7 +61,7 @@ std::string num(double v) {
 std::string at(double x, double y) { return num(x) + " " + num(y); }
 
 // ============================================================================================
-// The player
+// [SECTION] The player
 // ============================================================================================
 
 // Fixed spots of the in-level HUD a player touches.
@@ -212,7 +217,7 @@ private:
 };
 
 // ============================================================================================
-// The storm
+// [SECTION] The storm
 // ============================================================================================
 
 struct StormCase {

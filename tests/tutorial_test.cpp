@@ -1,4 +1,9 @@
 // The tutorial hand of village 1, followed along both orders the player can take.
+//
+// Index of this file:
+// [SECTION] The opening hint
+// [SECTION] The two orders
+// [SECTION] Leaving and other villages
 #include <sstream>
 #include <string>
 
@@ -76,7 +81,7 @@ protected:
 };
 
 // ============================================================================================
-// The opening hint
+// [SECTION] The opening hint
 // ============================================================================================
 
 TEST_F(TutorialTest, EnteringVillageOneSlidesTheHandFromTheGunButtonToTheMap) {
@@ -103,7 +108,7 @@ TEST_F(TutorialTest, EnteringVillageOneSlidesTheHandFromTheGunButtonToTheMap) {
 }
 
 // ============================================================================================
-// The two orders
+// [SECTION] The two orders
 // ============================================================================================
 
 TEST_F(TutorialTest, TheHintedPathLeadsFromGunToStart) {
@@ -180,7 +185,7 @@ TEST_F(TutorialTest, ABlinkingHintEndsInvisibleAfterFiftySeconds) {
 }
 
 // ============================================================================================
-// Leaving and other villages
+// [SECTION] Leaving and other villages
 // ============================================================================================
 
 TEST_F(TutorialTest, LeavingMidwayAndComingBackStartsAgainFromTheGunButton) {

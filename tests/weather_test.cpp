@@ -1,5 +1,9 @@
 // Fog and rain: switched by the attacks, their look and timing, and their end when a
 // level is left.
+//
+// Index of this file:
+// [SECTION] Fog
+// [SECTION] Rain
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -54,7 +58,7 @@ protected:
 }  // namespace
 
 // ============================================================================================
-// Fog
+// [SECTION] Fog
 // ============================================================================================
 
 TEST_F(WeatherTest, FogComesWithAttackFiveAndGoesASecondAfterAttackNine) {
@@ -164,7 +168,7 @@ TEST_F(WeatherTest, LeavingTheVillageSwitchesFogOffAndItComesBackFresh) {
 }
 
 // ============================================================================================
-// Rain
+// [SECTION] Rain
 // ============================================================================================
 
 TEST_F(WeatherTest, RainSheetsFallAndThunderKeepsItsTimes) {

@@ -1,4 +1,11 @@
 // aragui: the main menu, the village select screen, the switches, credits, sharing.
+//
+// Index of this file:
+// [SECTION] Main menu
+// [SECTION] Village select
+// [SECTION] Switches and credits
+// [SECTION] Sharing and store links
+// [SECTION] Construction (aragui_load runs these; each file builds its own controls)
 #pragma once
 
 #include <string>
@@ -10,7 +17,9 @@ void aragui_load();
 // At the end of the run: the wandering enemies stopped and every menu object let go.
 void aragui_unload();
 
-// ---- main menu --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Main menu
+// ============================================================================================
 // The wandering enemies walk (each to a random point, then the next) or stop where they are.
 void ana_enemyler_start();
 void ana_enemyler_stop();
@@ -19,7 +28,9 @@ void enemy_gez(const MenuEnemyRef& e);
 // The main menu's START: to the village select screen.
 bool basla_fnc(const eng::TouchEvent& e);
 
-// ---- village select ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village select
+// ============================================================================================
 // A village tile's touch: an open village is entered (the level's layers, then the village
 // entry hook with the village's number).
 bool mapsec_fnc(const eng::TouchEvent& e);
@@ -31,7 +42,9 @@ void aragui_village_entry_hook(VillageEntryHook enter);
 // The village select screen's back button: to the main menu.
 bool node_backfnc2(const eng::TouchEvent& e);
 
-// ---- switches and credits ---------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Switches and credits
+// ============================================================================================
 // Sound effects or music off / on: the switch saved in the profile and its icon swapped;
 // music off also stops the menu music, music on starts it again.
 void ses_off_fnc();
@@ -46,7 +59,9 @@ bool muzik_acfnc(const eng::TouchEvent& e);
 bool cre_buton_fnc(const eng::TouchEvent& e);  // to the credits screen
 bool node_backfnc4(const eng::TouchEvent& e);  // the credits' back button: to the main menu
 
-// ---- sharing and store links ------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Sharing and store links
+// ============================================================================================
 // Act when the touch begins: the store page, the share dialog, the maker's other games.
 bool oy_buton_fnc(const eng::TouchEvent& e);
 bool face_buton_fnc(const eng::TouchEvent& e);
@@ -54,7 +69,9 @@ bool goz_buton_fnc(const eng::TouchEvent& e);
 // Last start-up step: initialises the social-network service with its listener.
 void social_init();
 
-// ---- construction (aragui_load runs these; each file builds its own controls) ----------------
+// ============================================================================================
+// [SECTION] Construction (aragui_load runs these; each file builds its own controls)
+// ============================================================================================
 // Village select: tiles, titles, scores, locks (reading the profile before each of
 // villages 2 to 12) and the back button, into aragrup.
 void village_select_create();

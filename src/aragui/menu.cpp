@@ -1,5 +1,12 @@
 // The main menu: START, the five wandering enemies, and the bring-up of the whole
 // menus unit with the stacking order of the main-menu layer.
+//
+// Index of this file:
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// [SECTION] Bring-up
+// [SECTION] START
+// [SECTION] Word buttons
+// [SECTION] Wandering enemies
 #include <cassert>
 
 #include "aragui/aragui.h"
@@ -8,7 +15,9 @@
 
 namespace {
 
-// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
+// ============================================================================================
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// ============================================================================================
 constexpr double kStartX = 640, kStartY = 260;  // 100 above the canvas centre
 constexpr double kStartCaptionSize = 45;
 
@@ -59,7 +68,7 @@ void main_menu_stack() {
 }  // namespace
 
 // ============================================================================================
-// Bring-up
+// [SECTION] Bring-up
 // ============================================================================================
 
 void aragui_load() {
@@ -77,7 +86,7 @@ void aragui_load() {
 }
 
 // ============================================================================================
-// START
+// [SECTION] START
 // ============================================================================================
 
 void start_button_make() {
@@ -93,7 +102,7 @@ bool basla_fnc(const eng::TouchEvent& e) {
 }
 
 // ============================================================================================
-// Word buttons
+// [SECTION] Word buttons
 // ============================================================================================
 
 ButtonRef menu_word_button(double x, double y, const std::string& caption, double caption_size,
@@ -109,7 +118,7 @@ ButtonRef menu_word_button(double x, double y, const std::string& caption, doubl
 }
 
 // ============================================================================================
-// Wandering enemies
+// [SECTION] Wandering enemies
 // ============================================================================================
 
 void menu_enemies_make() {

@@ -1,6 +1,10 @@
 // The three buttons that lead out of the game (RATE IT!, SHARE IT!, other products) and
 // the social-network service: initialised last at start-up, the install reported once
 // per profile.
+//
+// Index of this file:
+// [SECTION] The project's own addresses (used when the game state holds none)
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
 #include "aragui/aragui.h"
 #include "depot/depot.h"
 #include "depot/profile.h"
@@ -8,12 +12,16 @@
 
 namespace {
 
-// ---- the project's own addresses (used when the game state holds none) --------------------
+// ============================================================================================
+// [SECTION] The project's own addresses (used when the game state holds none)
+// ============================================================================================
 constexpr const char* kStoreUrl = "https://brimholt.example/store";
 constexpr const char* kDeveloperUrl = "https://brimholt.example/games";
 constexpr const char* kShareTitle = "Brimholt";
 
-// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
+// ============================================================================================
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// ============================================================================================
 constexpr double kBottomY = 675;
 constexpr double kRateLeft = 1, kShareLeft = 1080;  // bottom-left and bottom-right corners
 constexpr double kRateCaptionDx = 10, kShareCaptionDx = 5;

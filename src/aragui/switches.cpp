@@ -1,5 +1,10 @@
 // The sound and music switches of the main menu, the CREDITS button and the credits
 // screen. Every switch change is saved to the profile at once.
+//
+// Index of this file:
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// [SECTION] Switches
+// [SECTION] Credits
 #include "aragui/aragui.h"
 #include "depot/depot.h"
 #include "depot/profile.h"
@@ -8,7 +13,9 @@
 
 namespace {
 
-// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
+// ============================================================================================
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// ============================================================================================
 constexpr double kIconSide = 50;
 constexpr double kSoundX = 1230, kSoundY = 50;      // top-right corner
 constexpr double kMusicX = 50, kMusicY = 50;        // top-left corner
@@ -32,7 +39,7 @@ bool touch_ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended
 }  // namespace
 
 // ============================================================================================
-// Switches
+// [SECTION] Switches
 // ============================================================================================
 
 void switch_icons_make() {
@@ -103,7 +110,7 @@ bool muzik_acfnc(const eng::TouchEvent& e) {
 }
 
 // ============================================================================================
-// Credits
+// [SECTION] Credits
 // ============================================================================================
 
 void credits_button_make() {

@@ -13,7 +13,9 @@ namespace {
 
 VillageEntryHook g_village_entry = nullptr;  // the level's village start; see aragui.h
 
-// ---- layout (the figures of play are in depot/tunables.h) -----------------------------------
+// ============================================================================================
+// [SECTION] Layout (the figures of play are in depot/tunables.h)
+// ============================================================================================
 constexpr double kColumnX[4] = {60, 360, 660, 960};  // tile left edges
 constexpr double kRowY[3] = {90, 310, 510};          // tile top edges
 constexpr double kTileW = 250, kTileH = 141;

@@ -7,6 +7,13 @@
 // With BRIMHOLT_AUTOPLAY_SOAK set (the soak run only) it also writes the resident memory
 // after every village to standard error, and after a lost village goes on with the next
 // open one instead of stopping, so that one run passes through every village.
+//
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] State of one run
+// [SECTION] The soak's memory report
+// [SECTION] Navigation
+// [SECTION] Interface
 #include <malloc.h>
 #include <cstddef>
 #include <cstdio>
@@ -38,7 +45,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 // ============================================================================================
-// Tunables
+// [SECTION] Constants
 // ============================================================================================
 
 constexpr double kTickMs = 150;              // the player looks and acts this often
@@ -46,7 +53,7 @@ constexpr double kStuckMs = 20 * 60 * 1000;  // a village where nothing moves th
 constexpr const char* kSoakEnv = "BRIMHOLT_AUTOPLAY_SOAK";
 
 // ============================================================================================
-// State of one run
+// [SECTION] State of one run
 // ============================================================================================
 
 struct Run {
@@ -71,7 +78,9 @@ void finish() {
     eng::clock().cancel(g_run.timer);
 }
 
-// ---- the soak's memory report --------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The soak's memory report
+// ============================================================================================
 
 long resident_kb() {
     std::ifstream in("/proc/self/status");
@@ -100,7 +109,7 @@ void soak_report(int village, const char* outcome) {
 }
 
 // ============================================================================================
-// Navigation
+// [SECTION] Navigation
 // ============================================================================================
 
 void village_won(int village) {
@@ -208,7 +217,7 @@ void tick() {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 bool ap::trace_on() {

@@ -6,6 +6,11 @@
 // tactics:  what to do inside a village: the tutorial, buying, upgrading, exchanging,
 //           the air strike and START; one touch action per call.
 // Nothing here writes game_state; everything reads it to decide.
+//
+// Index of this file:
+// [SECTION] Fingers
+// [SECTION] Observe
+// [SECTION] Tactics
 #pragma once
 
 #include <cstddef>
@@ -19,7 +24,9 @@ namespace ap {
 // which enemies got through, for tuning it.
 bool trace_on();
 
-// ---- fingers ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Fingers
+// ============================================================================================
 
 // A point of `o` where a touch would reach `o` itself (not something above it).
 bool reach_point(const eng::DisplayObject& o, double& x, double& y);
@@ -30,7 +37,9 @@ bool tap(const eng::DisplayObject* o);
 // cannot be reached or the finger would leave the canvas.
 bool drag_button(const ShopButton& b, double test_x, double test_y);
 
-// ---- observe ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Observe
+// ============================================================================================
 
 struct Tally {
     int64_t kills = 0;
@@ -44,7 +53,9 @@ const Tally& tally();
 std::size_t in_play_count();
 const Enemy& in_play(std::size_t i);
 
-// ---- tactics ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Tactics
+// ============================================================================================
 
 // Forget everything learnt (a new run).
 void tactics_reset();

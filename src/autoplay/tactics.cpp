@@ -16,15 +16,20 @@
 // START is pressed once nothing worth buying is left. Escapes make the player more
 // careful (a larger z) for the rest of the run.
 //
-// Index of this file
-//   Tunables
-//   The village model
-//   Damage and what is coming
-//   The weapons on the map
-//   Options
-//   Actions
-//   The tutorial of village 1
-//   One step
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] The village model
+// [SECTION] Roads
+// [SECTION] Spots
+// [SECTION] Damage and what is coming
+// [SECTION] The weapons on the map
+// [SECTION] Options
+// [SECTION] The field
+// [SECTION] Actions
+// [SECTION] Tracing
+// [SECTION] The air strike
+// [SECTION] The tutorial of village 1
+// [SECTION] One step
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,7 +45,7 @@ namespace ap {
 namespace {
 
 // ============================================================================================
-// Tunables
+// [SECTION] Constants
 // ============================================================================================
 
 constexpr double kZStart = 2.3;       // standard deviations of sure damage
@@ -109,7 +114,7 @@ const KindInfo* kind_info(int tur) {
 }
 
 // ============================================================================================
-// The village model
+// [SECTION] The village model
 // ============================================================================================
 
 using PerRoad = std::array<double, 2>;  // [0] red road, [1] green road
@@ -175,7 +180,9 @@ struct Mind {
 
 Mind g_mind;
 
-// ---- roads --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Roads
+// ============================================================================================
 
 Road road_of(const List1<CircleRef>& nodes, int n) {
     Road r;
@@ -247,7 +254,9 @@ double distance_to_road(const Road& r, double x, double y) {
     return best;
 }
 
-// ---- spots ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Spots
+// ============================================================================================
 
 double road_gap(const Village& v, const Spot& s) {
     return std::min(distance_to_road(v.roads[0], s.hx, s.hy), distance_to_road(v.roads[1], s.hx, s.hy));
@@ -313,7 +322,7 @@ void village_build(Village& v) {
 }
 
 // ============================================================================================
-// Damage and what is coming
+// [SECTION] Damage and what is coming
 // ============================================================================================
 
 // Damage per passing enemy on each road: its mean and its variance, apart for the shots
@@ -430,7 +439,7 @@ bool uncovered(const std::vector<Group>& gs, const Damage& d) {
 }
 
 // ============================================================================================
-// The weapons on the map
+// [SECTION] The weapons on the map
 // ============================================================================================
 
 int range_step(int menzil) {
@@ -488,7 +497,7 @@ bool spot_taken(double x, double y, double spacing) {
 }
 
 // ============================================================================================
-// Options
+// [SECTION] Options
 // ============================================================================================
 
 enum class Act { Range, Power, Buy, Mine };
@@ -606,7 +615,9 @@ void buy_options(const Situation& s, Options& all) {
     }
 }
 
-// ---- the field -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The field
+// ============================================================================================
 
 int road_of(const Enemy& e) { return e.yol == GameState::yesil ? 1 : 0; }
 
@@ -672,7 +683,7 @@ void care_update() {
 }
 
 // ============================================================================================
-// Actions
+// [SECTION] Actions
 // ============================================================================================
 
 // Makes w the panel's weapon (a touch on it) unless it already is.
@@ -727,7 +738,9 @@ const Option* best_of(const Options& all, bool paid_now) {
     return best;
 }
 
-// ---- tracing -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Tracing
+// ============================================================================================
 
 const char* act_name(Act a) {
     switch (a) {
@@ -756,7 +769,9 @@ void trace(const char* what, const Option* o, const Damage& d) {
     std::fprintf(stderr, "\n");
 }
 
-// ---- the air strike ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The air strike
+// ============================================================================================
 
 bool strike_available() {
     const GameState& g = game_state;
@@ -785,7 +800,7 @@ bool strike_wanted(const Damage& d) {
 }
 
 // ============================================================================================
-// The tutorial of village 1
+// [SECTION] The tutorial of village 1
 // ============================================================================================
 
 // The moves the hand asks for, in its order: a machine gun, a diamond exchanged, the
@@ -819,7 +834,7 @@ bool tutorial_step(const Situation& s) {
 }
 
 // ============================================================================================
-// One step
+// [SECTION] One step
 // ============================================================================================
 
 // The placed weapons' damage, summed in the order placed_guns() lists them, without

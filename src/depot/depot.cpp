@@ -1,3 +1,7 @@
+// Index of this file:
+// [SECTION] Console
+// [SECTION] Shared small operations
+
 #include "depot/depot.h"
 
 #include <algorithm>
@@ -11,7 +15,7 @@ std::string* g_capture = nullptr;
 }
 
 // ============================================================================================
-// Console
+// [SECTION] Console
 // ============================================================================================
 
 void console(const std::string& line) {
@@ -36,7 +40,7 @@ void console_lines(std::initializer_list<std::string> lines) {
 void console_capture(std::string* buf) { g_capture = buf; }
 
 // ============================================================================================
-// Shared small operations
+// [SECTION] Shared small operations
 // ============================================================================================
 
 double angleBetween(double x1, double y1, double x2, double y2) {

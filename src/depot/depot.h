@@ -1,6 +1,10 @@
 // depot: the game state with its defaults and constants, the weapon-kind table, the small
 // shared operations (navigation, removers, text and picture helpers, the console). A leaf:
 // it includes nothing of the other game units, and every unit may include it.
+//
+// Index of this file:
+// [SECTION] Tween tags
+// [SECTION] Shared small operations
 #pragma once
 
 #include <initializer_list>
@@ -10,7 +14,9 @@
 #include "depot/tunables.h"
 #include "depot/weapon_kinds.h"
 
-// ---- tween tags ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Tween tags
+// ============================================================================================
 
 // Tags of the tweens that more than one unit stops (eng::tweens().cancel_tag).
 namespace tag {
@@ -19,7 +25,9 @@ constexpr const char* handTrans2 = "handTrans2";  // the tutorial hand blinking 
 constexpr const char* basla_but_renk_trans = "basla_but_renk_trans";  // START's caption blinking
 }  // namespace tag
 
-// ---- shared small operations -----------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Shared small operations
+// ============================================================================================
 
 // Heading in degrees from (x2, y2) towards (x1, y1): 0 right, 90 down, clockwise; [0, 360).
 double angleBetween(double x1, double y1, double x2, double y2);

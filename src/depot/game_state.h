@@ -5,6 +5,10 @@
 // profile is read (whose values then overwrite the progress fields). Flags are whole
 // numbers 0 or 1; lists are indexed from 1; a timer or tween handle that is default
 // means "none".
+//
+// Index of this file:
+// [SECTION] Screens and handles
+// [SECTION] The record
 #pragma once
 
 #include <array>
@@ -17,6 +21,10 @@
 #include "depot/records.h"
 #include "depot/tunables.h"
 #include "platform/engine.h"
+
+// ============================================================================================
+// [SECTION] Screens and handles
+// ============================================================================================
 
 // The navigation state `nerdeyim`: which screen the player is on. The numbers are the ones
 // the driver reports and the profile-free tests read; they never change.
@@ -33,6 +41,10 @@ using TextRef = std::shared_ptr<eng::Text>;
 using ImageRef = std::shared_ptr<eng::Image>;
 using CircleRef = std::shared_ptr<eng::Circle>;
 using eng::GroupRef;
+
+// ============================================================================================
+// [SECTION] The record
+// ============================================================================================
 
 // The fields of one record belong to the unit it is named after: that unit sets their
 // meaning and keeps them; units above it may read and change them, units beneath it never

@@ -1,7 +1,13 @@
 // The player profile "profil.txt" and the first-run marker "build34txt".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -12,9 +18,19 @@ namespace {
 
 constexpr const char* kProfile = "profil.txt";
 constexpr const char* kMarker = "build34txt";
-constexpr std::size_t kMaxProfileBytes = 64 * 1024;  // a real profile is under 200 bytes
+constexpr const char* kDamagedCopy = "profil.txt.damaged";
+// The reader keeps the values' words, not the file: at most this many words (the 28
+// values; anything after them is never read) of at most this many bytes each (a longer one
+// is damage whatever follows), with white space of any length between them.
+constexpr std::size_t kMaxProfileWords = 28;
+constexpr std::size_t kMaxWordBytes = 24;
+// White space is read up to this much in all (a sparse file of a terabyte is not read to
+// its end): far beyond any padding a profile is given, and the rest counts as damage.
+constexpr std::size_t kMaxBlankBytes = std::size_t(16) << 20;
 
 // Each notice is said once per run.
+bool g_in_memory = false;  // the documents directory could not be locked: nothing is written
+bool g_link_said = false;
 bool g_write_failure_said = false;
 bool g_damage_said = false;
 bool g_unreadable_said = false;
@@ -89,19 +105,97 @@ ProfileValues current_values() {
     return v;
 }
 
+// The profile's words, one per line, into `out`: Missing (nothing there, or not a regular
+// file: a directory, a FIFO, a dangling link), Unreadable (there but cannot be read), Ok.
+// Opened without waiting, so nothing in its place holds the game.
+eng::Device::Read read_words(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENXIO;
+        return missing ? eng::Device::Read::Missing : eng::Device::Read::Unreadable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return eng::Device::Read::Missing;
+    }
+    std::vector<std::string> words;
+    std::string word;
+    std::size_t blanks = 0;
+    bool done = false;  // the words are all in, or a word or the white space is too long
+    char buf[16384];
+    eng::Device::Read result = eng::Device::Read::Ok;
+    while (!done) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = eng::Device::Read::Unreadable;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n && !done; ++i) {
+            const char c = buf[i];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+                done = words.size() == kMaxProfileWords || ++blanks > kMaxBlankBytes;
+            } else {
+                word += c;  // kept one byte too long: damage, whatever follows
+                done = word.size() > kMaxWordBytes;
+            }
+        }
+    }
+    if (!word.empty() && words.size() < kMaxProfileWords) words.push_back(word);
+    // Cut off by the bound on white space before all the values: the missing ones are damage.
+    if (blanks > kMaxBlankBytes && words.size() < kMaxProfileWords) words.push_back("?");
+    ::close(fd);
+    if (result != eng::Device::Read::Ok) return result;
+    out.clear();
+    for (const std::string& w : words) out += (out.empty() ? "" : "\n") + w;
+    return result;
+}
+
+// A damaged profile is kept as profil.txt.damaged (the latest one) before anything is
+// written over it: a second name for the same file (nothing copied, however large), or a
+// copy of its bytes where the file system has no such names.
+// Returns the copy's path; empty when it could not be made.
+std::string keep_damaged_copy() {
+    eng::Device& d = eng::device();
+    const std::string from = d.docs_path(kProfile);
+    std::string to = d.docs_path(kDamagedCopy);
+    ::unlink(to.c_str());
+    bool kept = ::link(from.c_str(), to.c_str()) == 0;
+    std::string bytes;
+    if (!kept && eng::Device::read_file(from, bytes)) kept = eng::Device::write_file_atomic(to, bytes);
+    if (!kept) to.clear();
+    return to;
+}
+
 const std::string& profile_read() {
     if (!g_file.read) {
-        g_file.status =
-            eng::Device::read_file_bounded(eng::device().docs_path(kProfile), g_file.text, kMaxProfileBytes);
+        g_file.status = read_words(eng::device().docs_path(kProfile), g_file.text);
         g_file.read = true;
     }
     if (g_file.status != eng::Device::Read::Ok) g_file.text.clear();
     return g_file.text;
 }
 
+// The profile is always the game's own file: a link in its place (to a file kept
+// elsewhere, or to nothing) is replaced at the first write, as every file the game writes
+// replaces what stood at its name, and never written through, so what it pointed to stays
+// as it was. Said once, naming where the link pointed (the values read through it are kept).
+void say_if_link(const std::string& path) {
+    struct stat st;
+    if (g_link_said || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    g_link_said = true;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    const std::string to = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?";
+    console("profil.txt is a link to " + to + "; the game writes its own profile in its place (" + to +
+            " is left as it is)");
+}
+
 bool write_profile(bool say) {
-    if (profile_unreadable()) return false;  // said once when it was read
+    if (profile_unreadable() || g_in_memory) return false;  // said once when it was found
     const std::string path = eng::device().docs_path(kProfile);
+    say_if_link(path);
     const std::string text = profile_text();
     if (!eng::Device::write_file_atomic(path, text)) {
         if (!g_write_failure_said) {
@@ -118,7 +212,14 @@ bool write_profile(bool say) {
 
 }  // namespace
 
+void profile_keep_in_memory(const std::string& why) {
+    g_in_memory = true;
+    console(why + "; progress is kept until the game closes");
+}
+
 void profile_reset_notices() {
+    g_in_memory = false;
+    g_link_said = false;
     g_write_failure_said = false;
     g_damage_said = false;
     g_unreadable_said = false;
@@ -164,16 +265,18 @@ void dosya_oku() {
                         "; it is left as it is and progress is kept until the game closes");
             g_unreadable_said = true;
             return;
-        case eng::Device::Read::TooLarge:  // damaged: every value stays as it is
+        case eng::Device::Read::TooLarge:  // not given by the reader of words
         case eng::Device::Read::Ok: break;
     }
     ProfileValues values = current_values();
-    const bool intact = g_file.status == eng::Device::Read::Ok && profile_parse(text, values);
+    const bool intact = profile_parse(text, values);
     const std::vector<int*> fields = profile_fields();
     for (std::size_t i = 0; i < values.size(); ++i) *fields[i] = values[i];
     game_state.common.acilanbolumler[1] = 1;
     if (!intact && !g_damage_said) {
-        console("profil.txt is damaged: its unreadable values were left as they were");
+        const std::string copy = g_in_memory ? "" : keep_damaged_copy();
+        console("profil.txt is damaged: its unreadable values were left as they were" +
+                (copy.empty() ? "" : "; it is kept as " + copy));
         g_damage_said = true;
     }
 }
@@ -190,7 +293,7 @@ void ilk_dosya_olustur() {
     dosya_oku();
     // An unreadable profile is not taken over: the first-run step waits for a start
     // that can read it.
-    if (profile_unreadable()) return;
+    if (profile_unreadable() || g_in_memory) return;
     write_profile(false);
     eng::Device::write_file_atomic(d.docs_path(kMarker), "0");
 }

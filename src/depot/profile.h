@@ -29,6 +29,10 @@ using ProfileValues = std::array<int, 28>;
 bool profile_parse(const std::string& text, ProfileValues& values);
 // The bytes of a profile holding `values`: one per line, no line feed after the last.
 std::string profile_format(const ProfileValues& values);
+// From now on this run writes neither the profile nor the first-run marker: progress is
+// kept in memory until the game closes (the documents directory could not be locked, so
+// another copy may be writing there). Says `why` with that on the console once.
+void profile_keep_in_memory(const std::string& why);
 // A new run reads its profile afresh (once: later reads of the run see what it last read
 // or wrote) and says its profile notices (damage, unreadable, write failure) afresh.
 void profile_reset_notices();

@@ -2,6 +2,11 @@
 // animated sprite, a weapon its picture, a projectile its image, and so on. Each is
 // made with make_object<T>(...), which puts it on top of the stage like every new
 // object; the game keeps it by std::shared_ptr and tests it for presence.
+//
+// Index of this file:
+// [SECTION] Enemies
+// [SECTION] Weapons
+// [SECTION] Menus
 #pragma once
 
 #include <memory>
@@ -9,7 +14,9 @@
 
 #include "platform/engine.h"
 
-// ---- enemies ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Enemies
+// ============================================================================================
 
 struct Enemy : eng::Sprite {
     using eng::Sprite::Sprite;
@@ -35,7 +42,9 @@ struct MenuEnemy : eng::Sprite {
 };
 using MenuEnemyRef = std::shared_ptr<MenuEnemy>;
 
-// ---- weapons ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Weapons
+// ============================================================================================
 
 struct Weapon : eng::Image {
     using eng::Image::Image;
@@ -69,7 +78,9 @@ struct ShopButton : eng::Image {
 };
 using ShopButtonRef = std::shared_ptr<ShopButton>;
 
-// ---- menus --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Menus
+// ============================================================================================
 
 // A village tile of the village select screen.
 struct Tile : eng::Image {

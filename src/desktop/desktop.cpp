@@ -1,5 +1,9 @@
 // The desktop layer's bring-up, its refresh, the pause on focus loss, and what the driver
 // reads of it.
+//
+// Index of this file:
+// [SECTION] Focus and the secondary button
+// [SECTION] Interface
 #include <algorithm>
 
 #include "desktop/desktop_internal.h"
@@ -10,7 +14,7 @@ namespace desk {
 namespace {
 
 // ============================================================================================
-// Focus and the secondary button
+// [SECTION] Focus and the secondary button
 // ============================================================================================
 
 // Losing focus (or being minimised) in a level pauses it as the pause button would, unless
@@ -102,7 +106,7 @@ bool press(const eng::DisplayObject* o) {
 }  // namespace desk
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 void desktop_load() {

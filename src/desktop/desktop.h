@@ -7,6 +7,12 @@
 // and the window's size, position and fullscreen remembered in a settings file of its own.
 // It reads game_state and changes it only through the game's touch handlers; what it draws
 // lives in groups of its own and takes no touches.
+//
+// Index of this file:
+// [SECTION] What the driver reads (@state pointer, tooltip, preview, picked, next_attack)
+// [SECTION] The window
+// [SECTION] The player's settings
+// [SECTION] The settings screen
 #pragma once
 
 #include <string>
@@ -26,7 +32,9 @@ void desktop_unload();
 // Changes no game state.
 void desktop_refresh();
 
-// ---- what the driver reads (@state pointer, tooltip, preview, picked, next_attack) ------------
+// ============================================================================================
+// [SECTION] What the driver reads (@state pointer, tooltip, preview, picked, next_attack)
+// ============================================================================================
 
 struct DesktopPointer {
     bool known = false;
@@ -81,7 +89,9 @@ NextAttack desktop_next_attack();
 int next_attack_number();
 std::vector<NextAttackGroup> attack_groups(int n);
 
-// ---- the window ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The window
+// ============================================================================================
 
 // The window's drawable size became w x h (the driver's `resize`; in the window it asks the
 // backend to resize, and the backend reports the new geometry).
@@ -98,7 +108,9 @@ const char* window_settings_file_name();
 // Writes the settings now when they changed since the last write (at exit).
 void window_settings_flush();
 
-// ---- the player's settings -----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The player's settings
+// ============================================================================================
 
 // What the settings screen sets. The design's sound and music switches stay in the profile;
 // the volumes here only scale what those switches let play.
@@ -118,6 +130,8 @@ struct PlayerSettings {
 // everything in memory (a replay, a headless run without --config). An empty `dir` too.
 // `device_lang` is the device's language (the choice "the device's" comes back to it).
 void settings_open(const std::string& dir, bool writable, const std::string& device_lang);
+// The settings file's path as settings_open was given it; empty without one.
+std::string settings_file_path();
 // The settings now (defaults before settings_open).
 const PlayerSettings& player_settings();
 // Replaces the settings: applied at once (volumes, dimming, keys, language) and saved
@@ -132,7 +146,9 @@ inline bool desktop_hints_shown() { return player_settings().hints; }
 // The language the settings ask for, "" for the device's.
 std::string settings_language();
 
-// ---- the settings screen ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The settings screen
+// ============================================================================================
 
 // Opens or closes it (the main menu's gear button, the help, F2). Open on every screen.
 void settings_screen_toggle();

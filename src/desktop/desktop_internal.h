@@ -1,4 +1,11 @@
 // The desktop layer's own state and the steps its files share.
+//
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] The steps of a refresh, one file each
+// [SECTION] Bindings.cpp: the keys as bound
+// [SECTION] Settings_file.cpp
+// [SECTION] Settings_screen.cpp
 #pragma once
 
 #include <functional>
@@ -11,7 +18,9 @@
 
 namespace desk {
 
-// ---- tunables ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Constants
+// ============================================================================================
 constexpr double rest_ms = 500;  // pointer at rest this long shows a tooltip
 constexpr double tip_size = 15;  // tooltip and panel text size
 constexpr double tip_pad = 8;
@@ -91,7 +100,9 @@ bool reachable(const eng::DisplayObject* o, double& cx, double& cy);
 // it. False (nothing done) otherwise.
 bool press(const eng::DisplayObject* o);
 
-// ---- the steps of a refresh, one file each ---------------------------------------------------------
+// ============================================================================================
+// [SECTION] The steps of a refresh, one file each
+// ============================================================================================
 void hover_refresh();  // hover.cpp: hovered object, highlight, cursor, tooltip
 std::string hover_name(const eng::DisplayObject* o);
 void tooltip_build(GroupRef& top);
@@ -122,7 +133,9 @@ void put_back();
 void window_settings_install();
 void window_settings_tick();
 
-// ---- bindings.cpp: the keys as bound -------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Bindings.cpp: the keys as bound
+// ============================================================================================
 struct KeyAction {
     const char* id;                     // its name in the settings file
     const char* canonical;              // the key the game knows it by
@@ -148,13 +161,17 @@ std::string action_name(const KeyAction& a);
 void bindings_install();
 void bindings_uninstall();
 
-// ---- settings_file.cpp ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Settings_file.cpp
+// ============================================================================================
 // Applies the settings to the engine (volumes, dimming) and to the screens (language).
 void settings_apply(const PlayerSettings& before, const PlayerSettings& now);
 // True when the audio device could not be opened (in the window; never headless).
 bool sound_unavailable();
 
-// ---- settings_screen.cpp -------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Settings_screen.cpp
+// ============================================================================================
 void settings_build(GroupRef& top);
 void settings_refresh();
 // Keys while the screen is open: true when it took the key (the game does not see it).

@@ -3,11 +3,13 @@
 // after the final banner. All of it takes no touches and changes no game state; the hints
 // follow the "show hints" setting (desktop_hints_shown), the dim and the last line do not.
 //
-// Index of this file
-//   Paused        the dim over the field and its word
-//   Village hint  shown once, after START in village 1; remembered in ipucu.txt
-//   Locked note   "Win village N to open it", near the tile, for a moment
-//   Last line     the twelve last scores' total and how to leave
+// Index of this file:
+// [SECTION] Tunables
+// [SECTION] Paused
+// [SECTION] Village hint
+// [SECTION] Locked note
+// [SECTION] Last line
+// [SECTION] Interface
 #include <string>
 
 #include "desktop/desktop_internal.h"
@@ -17,7 +19,9 @@ namespace desk {
 
 namespace {
 
-// ---- tunables -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Tunables
+// ============================================================================================
 constexpr double kDimAlpha = 0.35;
 constexpr double kPausedSize = 50, kPausedY = 235;          // the word, centred under the HUD
 constexpr double kHintX = 300, kHintY = 470, kHintW = 680;  // over the lower field, no control
@@ -71,7 +75,7 @@ bool in_level() {
 }
 
 // ============================================================================================
-// Paused
+// [SECTION] Paused
 // ============================================================================================
 
 void paused_build() {
@@ -91,7 +95,7 @@ void paused_build() {
 void paused_refresh() { guide().paused->visible = in_level() && game_state.common.pause == 1; }
 
 // ============================================================================================
-// Village hint
+// [SECTION] Village hint
 // ============================================================================================
 
 // -1: follow the run (remembered in the window, not headless); 0 or 1 as a test asks.
@@ -138,7 +142,7 @@ void hint_refresh() {
 }
 
 // ============================================================================================
-// Locked note
+// [SECTION] Locked note
 // ============================================================================================
 
 void note_build(const GroupRef& top) {
@@ -174,7 +178,7 @@ void note_refresh() {
 }
 
 // ============================================================================================
-// Last line
+// [SECTION] Last line
 // ============================================================================================
 
 void last_build(const GroupRef& top) {
@@ -218,7 +222,7 @@ void last_refresh() {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 void guide_build(GroupRef& top) {

@@ -1,5 +1,10 @@
 // The pointer's hover: what reacts under it (brightened, with a hand cursor), its name for
 // the driver, and the tooltips of the shop buttons and the placed weapons.
+//
+// Index of this file:
+// [SECTION] What is under the pointer
+// [SECTION] Tooltips
+// [SECTION] Interface
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,7 +19,7 @@ namespace desk {
 namespace {
 
 // ============================================================================================
-// What is under the pointer
+// [SECTION] What is under the pointer
 // ============================================================================================
 
 // Nothing is hovered while a touch or a key holds a weapon: the pointer is busy carrying it.
@@ -33,7 +38,7 @@ bool is(const eng::DisplayObject* o, const Ref& r) {
 std::string indexed(const char* list, int i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
 // ============================================================================================
-// Tooltips
+// [SECTION] Tooltips
 // ============================================================================================
 
 std::string number(double v) {
@@ -172,7 +177,7 @@ void tooltip_show(const std::string& s) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 std::string hover_name(const eng::DisplayObject* o) {

@@ -2,6 +2,11 @@
 // handler, only when a touch there would reach it; the number keys pick a weapon from the
 // shop as if dragged from its button's centre, the pointer carrying it until a click drops
 // it or Esc or the right button puts it back.
+//
+// Index of this file:
+// [SECTION] Picking
+// [SECTION] Keys
+// [SECTION] Interface
 #include <string>
 
 #include "desktop/desktop_internal.h"
@@ -11,7 +16,7 @@ namespace desk {
 namespace {
 
 // ============================================================================================
-// Picking
+// [SECTION] Picking
 // ============================================================================================
 
 ShopButton* shop_button(int tur) {
@@ -44,7 +49,7 @@ void pick(int tur) {
 }
 
 // ============================================================================================
-// Keys
+// [SECTION] Keys
 // ============================================================================================
 
 // The shown one of a pair sharing one place (pause and play, the two speeds).
@@ -122,7 +127,7 @@ bool key_filter(const eng::KeyEvent& e) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 ShopButton* picked_button() {

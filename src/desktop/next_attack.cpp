@@ -3,6 +3,11 @@
 // Tab toggles it; it also shows while the pointer rests on the attack counter. It is drawn
 // over the level and beneath the exit panel and the banners, and hides while the exit
 // panel is open.
+//
+// Index of this file:
+// [SECTION] The panel
+// [SECTION] The hovered group's road
+// [SECTION] When it shows
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +25,10 @@ namespace {
 constexpr double kPicture = 26;  // an enemy's picture, this many units high
 constexpr double kColCount = 40, kColRoad = 80, kColHealth = 178, kColFast = 272, kColDelay = 318;
 constexpr double kWidth = 420;
+
+// ============================================================================================
+// [SECTION] The panel
+// ============================================================================================
 
 std::string seconds(int ms) {
     char buf[32];
@@ -63,7 +72,9 @@ void panel_fill(int n, const std::vector<NextAttackGroup>& groups) {
     l.next_drawn = n;
 }
 
-// ---- the hovered group's road ----------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The hovered group's road
+// ============================================================================================
 
 constexpr double kRoadStep = 16, kRoadDot = 4, kRoadRim = 6;  // dots along the road, units
 
@@ -119,6 +130,10 @@ void road_show(int path) {
             }
         }
 }
+
+// ============================================================================================
+// [SECTION] When it shows
+// ============================================================================================
 
 bool pointer_on_counter() {
     const GameState& g = game_state;

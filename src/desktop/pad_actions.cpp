@@ -12,7 +12,7 @@ namespace desk {
 
 namespace {
 
-constexpr double kRingSide = 40;
+constexpr double kRingSide = 52;
 constexpr double kConeSlope = 1.2;   // a target lies that way when off-axis / along-axis < this
 constexpr double kOffAxisCost = 2;   // how much sideways distance weighs against distance along
 constexpr double kAlreadyThere = 6;  // a target this close to the ring is the one it is on

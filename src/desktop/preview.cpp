@@ -82,7 +82,7 @@ void preview_refresh() {
 }
 
 // ============================================================================================
-// The reach of a placed weapon: while the pointer rests on one, its engagement square
+// [SECTION] The reach of a placed weapon: while the pointer rests on one, its engagement square
 // ============================================================================================
 
 void reach_build() {

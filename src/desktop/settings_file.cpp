@@ -15,6 +15,11 @@
 // A line of another word is a newer game's and is written back as it was. Anything else
 // (no header, a value out of its range, a key line naming no action) is a damaged or
 // foreign file: one console line, the defaults, and the file is written afresh.
+//
+// Index of this file:
+// [SECTION] The settings file
+// [SECTION] Applying settings
+// [SECTION] Interface
 #include <cstdlib>
 #include <sstream>
 
@@ -28,9 +33,14 @@ namespace {
 
 constexpr const char* kHeader = "brimholt settings 1";
 constexpr const char* kFile = "settings.txt";
+constexpr double kLeftoverSeconds = 60;  // a temporary this old is a killed write's
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr double kFlashDimming = 1.0 / 3;
 const char* const kFlashPictures[] = {"explosion.png"};
+
+// ============================================================================================
+// [SECTION] The settings file
+// ============================================================================================
 
 struct Store {
     PlayerSettings now;
@@ -101,6 +111,10 @@ void save() {
     eng::Device::write_file_atomic(st.dir + "/" + kFile, settings_format(st.now));
 }
 
+// ============================================================================================
+// [SECTION] Applying settings
+// ============================================================================================
+
 // Every text on the stage that shows a row of the old table shows the same row of the new
 // one; a text that begins with a row and goes on with a number ("LIFE: " and the count)
 // keeps its number.
@@ -169,7 +183,7 @@ bool sound_unavailable() { return !eng::audio_available(); }
 }  // namespace desk
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 std::string settings_format(const PlayerSettings& s) {
@@ -195,6 +209,11 @@ bool settings_parse(const std::string& text, PlayerSettings& out) {
     return true;
 }
 
+std::string settings_file_path() {
+    const desk::Store& st = desk::store();
+    return st.dir.empty() ? "" : st.dir + "/" + desk::kFile;
+}
+
 void settings_open(const std::string& dir, bool writable, const std::string& device_lang) {
     desk::Store& st = desk::store();
     st = desk::Store{};
@@ -202,6 +221,9 @@ void settings_open(const std::string& dir, bool writable, const std::string& dev
     st.writable = writable && !dir.empty();
     desk::device_language() = device_lang;
     if (dir.empty()) return;
+    // What a write killed before its rename left (no lock guards this directory: only old
+    // ones, never the write of another copy under way).
+    if (st.writable) eng::Device::remove_leftover_temporaries_in(dir, {desk::kFile}, desk::kLeftoverSeconds);
     const std::string file = dir + "/" + desk::kFile;
     std::string text;
     switch (eng::Device::read_file_bounded(file, text, desk::kMaxBytes)) {

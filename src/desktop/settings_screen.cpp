@@ -3,6 +3,12 @@
 // settings, and the keys. Everything on it is reached by the mouse, by the keys (up and
 // down choose a line, left and right change it, Enter acts) and by a controller (its d-pad
 // and A, B going back). It is built afresh after every change: a few dozen objects.
+//
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] Changing the settings
+// [SECTION] Building
+// [SECTION] Interface
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +20,9 @@ namespace desk {
 
 namespace {
 
-// ---- tunables -----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Constants
+// ============================================================================================
 constexpr double kPanelW = 920, kPanelH = 670, kPanelX = 180, kPanelY = 25;
 constexpr double kTitleY = 55, kTitleSize = 42;
 constexpr double kRowX = 250, kValueX = 700, kFirstRowY = 140, kRowStep = 56, kRowSize = 26;
@@ -47,7 +55,7 @@ void rebuild();
 int rows_of(Page p) { return p == Page::Main ? kMainRows : static_cast<int>(actions().size()) + 1; }
 
 // ============================================================================================
-// Changing the settings
+// [SECTION] Changing the settings
 // ============================================================================================
 
 void volume_step(int row, int steps, bool save = true) {
@@ -147,7 +155,7 @@ void go_back() {
 }
 
 // ============================================================================================
-// Building
+// [SECTION] Building
 // ============================================================================================
 
 // A line's touch: it becomes the selected line, and acts when the touch ends on it.
@@ -298,7 +306,7 @@ void rebuild() {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 void settings_build(GroupRef& top) {

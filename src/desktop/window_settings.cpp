@@ -14,6 +14,11 @@
 // Every line must be there, once, in this order, with a whole number in its range; anything
 // else is a damaged or foreign file: one console line, the window opens as usual, and the
 // file is written afresh at the next change.
+//
+// Index of this file:
+// [SECTION] The remembered window file
+// [SECTION] Following the window
+// [SECTION] Interface
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -27,6 +32,10 @@ namespace {
 
 constexpr const char* kHeader = "brimholt window 1";
 constexpr int kMinSize = 200, kMaxSize = 16384, kMaxPos = 32768;
+
+// ============================================================================================
+// [SECTION] The remembered window file
+// ============================================================================================
 
 struct Settings {
     eng::WindowGeometry g;
@@ -121,6 +130,10 @@ void take(const eng::WindowGeometry& g) {
 
 }  // namespace
 
+// ============================================================================================
+// [SECTION] Following the window
+// ============================================================================================
+
 // Without a window file read for this start (headless, the tests) the defaults hold.
 void window_settings_install() {
     Memory& m = memory();
@@ -158,6 +171,10 @@ void window_settings_tick() {
 }
 
 }  // namespace desk
+
+// ============================================================================================
+// [SECTION] Interface
+// ============================================================================================
 
 // The file in `old_dir` moved to `state_dir` when only the old one exists: written anew
 // there (the safe write), then the old one removed. Said on stderr when it cannot be.

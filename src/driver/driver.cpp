@@ -1,4 +1,9 @@
 // The headless driver: one command per script line.
+//
+// Index of this file:
+// [SECTION] JSON of the game state
+// [SECTION] Commands
+// [SECTION] Reading scripts
 #include "driver/driver.h"
 
 #include <poll.h>
@@ -23,7 +28,7 @@ using nlohmann::json;
 namespace {
 
 // ============================================================================================
-// JSON of the game state
+// [SECTION] JSON of the game state
 // ============================================================================================
 
 json number(double v) {
@@ -214,7 +219,7 @@ json sounds_json() {
 }
 
 // ============================================================================================
-// Commands
+// [SECTION] Commands
 // ============================================================================================
 
 // A finite number taking the whole word (strtod stops at a NUL byte, which is not the end).
@@ -367,7 +372,7 @@ bool driver_line(const std::string& raw, std::ostream& out, std::string& error, 
 }
 
 // ============================================================================================
-// Reading scripts
+// [SECTION] Reading scripts
 // ============================================================================================
 
 ScriptReader::ScriptReader(int fd) : fd_(fd) {}

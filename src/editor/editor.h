@@ -1,5 +1,10 @@
 // editor: village files, tutorial hints and the developer path editor. The level start that
 // reads the village files is the level unit's (level/level.h).
+//
+// Index of this file:
+// [SECTION] Village files
+// [SECTION] Tutorial
+// [SECTION] Developer path editor (only when editor_ac is 1)
 #pragma once
 
 #include <string>
@@ -13,7 +18,9 @@ void editor_load();
 // At the end of the run: the village's nodes and areas and the editor's controls removed.
 void editor_unload();
 
-// ---- village files ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village files
+// ============================================================================================
 // Reads a path file from the resource directory into the node lists; sets the money.
 // Returns false (nothing changed) when the file is missing or malformed.
 bool map_yarat(const std::string& file);
@@ -45,7 +52,9 @@ bool read_place_file(const std::string& file, PlaceFile& out, std::string& error
 void map_yarat_from(const PathFile& p);
 void place_yukle_from(const PlaceFile& p);
 
-// ---- tutorial ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Tutorial
+// ============================================================================================
 // The tutorial of village 1 moves the pointing hand (game_state.editor.hand_icon) only; the HUD's
 // controls decide when each step is done. Every hint lasts 25 repeats of 2000 ms, tagged
 // tag::handTrans (the slide) or tag::handTrans2 (the blinks).
@@ -57,6 +66,8 @@ void tutorial_devam2();  // a diamond exchanged: at the upgrade panel's range bo
 void tutorial_devam3();  // the range raised: at the power boost
 void tutorial_devam4();  // the power raised: at START
 
-// ---- developer path editor (only when editor_ac is 1) ----------------------------------------
+// ============================================================================================
+// [SECTION] Developer path editor (only when editor_ac is 1)
+// ============================================================================================
 void editor_controls_create();  // start-up step 18
 bool editor_key_handler(const eng::KeyEvent& e);

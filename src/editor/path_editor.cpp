@@ -1,4 +1,8 @@
 // The developer path editor: exists only when editor_ac is 1 (--editor).
+//
+// Index of this file:
+// [SECTION] Dragging nodes and areas
+// [SECTION] Palette, sliders, keys
 #include <cstdio>
 
 #include "depot/depot.h"
@@ -8,7 +12,7 @@
 namespace {
 
 // ============================================================================================
-// Dragging nodes and areas
+// [SECTION] Dragging nodes and areas
 // ============================================================================================
 
 struct DragState {
@@ -58,7 +62,7 @@ bool MoveEntitysFCevre(const eng::TouchEvent& e) {
 }
 
 // ============================================================================================
-// Palette, sliders, keys
+// [SECTION] Palette, sliders, keys
 // ============================================================================================
 
 void node_add(List1<CircleRef>& list, int& total, double x, double y, float r, float gr, float b) {

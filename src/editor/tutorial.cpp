@@ -10,7 +10,7 @@
 namespace {
 
 // ============================================================================================
-// Layout (the hints' times are in depot/tunables.h)
+// [SECTION] Layout (the hints' times are in depot/tunables.h)
 // ============================================================================================
 
 constexpr double kDragToX = 144, kDragToY = 340;  // the opening slide ends on the map

@@ -1,10 +1,10 @@
 // Village path and placement files: the number syntax, the readers and the writers.
 //
-// Index of this file
-//   Screen objects of the readers
-//   Parsers and readers
-//   Writers (developer editor)
-//   Bring-up
+// Index of this file:
+// [SECTION] Screen objects of the readers
+// [SECTION] Parsers and readers
+// [SECTION] Writers (developer editor)
+// [SECTION] Bring-up
 #include <cmath>
 #include <cstdio>
 
@@ -111,7 +111,7 @@ bool read_areas(NumberReader& r, std::vector<PlaceArea>& out, const char* what, 
 }
 
 // ============================================================================================
-// Screen objects of the readers
+// [SECTION] Screen objects of the readers
 // ============================================================================================
 
 void fill_nodes(List1<CircleRef>& list, int& total, const std::vector<std::pair<double, double>>& pts) {
@@ -171,7 +171,7 @@ void write_number(std::string& out, double v) {
 }  // namespace
 
 // ============================================================================================
-// Parsers and readers
+// [SECTION] Parsers and readers
 // ============================================================================================
 
 std::string format_number(double v) {
@@ -254,7 +254,7 @@ bool place_yukle(const std::string& file) {
 }
 
 // ============================================================================================
-// Writers (developer editor)
+// [SECTION] Writers (developer editor)
 // ============================================================================================
 
 void dosya_yaz() {
@@ -293,7 +293,7 @@ void dosya_yaz_place() {
 }
 
 // ============================================================================================
-// Bring-up
+// [SECTION] Bring-up
 // ============================================================================================
 
 void editor_load() {

@@ -5,6 +5,10 @@
 // moving on to the next village ends it (hava_saldirisi_bitir), so no bomb falls on the
 // village select screen and no crater is carried into another village. Each bomb reads
 // its node's position when it falls; a node gone by then is skipped.
+//
+// Index of this file:
+// [SECTION] Bombs
+// [SECTION] Operations
 
 #include <algorithm>
 
@@ -16,7 +20,9 @@
 
 namespace {
 
-// ---- bombs ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Bombs
+// ============================================================================================
 
 // A bomb on node i of `nodes` (the red or the green list), wherever that node is then.
 void drop_on(List1<CircleRef> GameState::EditorState::*nodes, int i) {
@@ -53,7 +59,9 @@ void bomb_kills(double x, double y) {
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void air_strike_ac() {
     for (int v = 1; v <= tun::villages; ++v) game_state.enemy.air_call[v] = 0;

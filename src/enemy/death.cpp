@@ -4,6 +4,11 @@
 // second position: above the village picture, beneath the remains already there. They
 // stay until the attack is cleared or the level's enemies are cleared. Diamonds in flight
 // belong to no layer and survive both clearings.
+//
+// Index of this file:
+// [SECTION] The kill's pieces
+// [SECTION] Diamonds
+// [SECTION] Operations
 
 #include <cassert>
 
@@ -14,7 +19,9 @@
 
 namespace {
 
-// ---- the kill's pieces ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The kill's pieces
+// ============================================================================================
 
 void bullet_extras(const Enemy& e) {
     if (eng::rng().range(tun::diamond_chance) == tun::diamond_chance) elmas_yarat(e.x, e.y);
@@ -67,7 +74,9 @@ void empty_list(List1<ImageRef>& list) {
     for (int i = 1; i <= list.last(); ++i) list[i] = nullptr;
 }
 
-// ---- diamonds ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Diamonds
+// ============================================================================================
 
 // The slot for a new diamond: the counter's slot, or the first free one when a diamond
 // launched earlier still flies there (slots free up in arrival order, not launch order).
@@ -92,7 +101,9 @@ void diamond_arrived(const ImageRef& d) {
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void arka_ekle(const ImageRef& img) { game_state.common.arkagrup->insert(2, img); }
 

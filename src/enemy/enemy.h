@@ -1,11 +1,21 @@
 // enemy: the seven kinds, spawning and walking, death and remains, the fire routines and
 // the air strike. The level's outcome check above it is reached only through the hook
 // below, which the level installs at start-up: enemy never includes the level.
+//
+// Index of this file:
+// [SECTION] The outcome hook
+// [SECTION] Kinds and sheets
+// [SECTION] Spawning and walking
+// [SECTION] Death and remains
+// [SECTION] Fire routines
+// [SECTION] Air strike
 #pragma once
 
 #include "depot/game_state.h"
 
-// ---- the outcome hook --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The outcome hook
+// ============================================================================================
 // What runs after every enemy that leaves play (a kill or an escape), once its counters have
 // changed: the level's outcome check (bolum_bitti). Installed by level_load at start-up and
 // removed (nullptr) by level_unload; with none installed nothing runs.
@@ -14,7 +24,9 @@ void enemy_outcome_hook(OutcomeHook check);
 // Runs the installed outcome hook (the kill and the escape call it).
 void enemy_left_play();
 
-// ---- kinds and sheets -------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Kinds and sheets
+// ============================================================================================
 // Makes the seven animation sheets into game_state (start-up, with the game state).
 void enemy_sheets_create();
 struct EnemyKind {
@@ -32,7 +44,9 @@ void enemy_load();
 // At the end of the run: enemies and remains removed, the lists empty, the sheets let go.
 void enemy_unload();
 
-// ---- spawning and walking ---------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Spawning and walking
+// ============================================================================================
 // Spawns a batch: `count` enemies of kind `tur` (1..7) on path `yol` (1 red, 2 green), each
 // with `health` and the fast flag, left of the canvas, and starts each on its first leg.
 // Raises toplam_enemy and the tiredness bar. A kind or path the village cannot take is
@@ -46,7 +60,9 @@ void go_to_node_green(const EnemyRef& e);
 // Takes n lives and rewrites the lives counter (the outcome check decides what follows).
 void life_indir(int n);
 
-// ---- death and remains ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Death and remains
+// ============================================================================================
 // The kill of e (present, in play: the caller has checked it is visible with health left):
 // hidden at once, the kill's money paid, a corpse (and for a dev a pool) left, toplam_enemy
 // lowered, then the outcome check. A bullet or rocket kill also splashes and may drop a
@@ -72,7 +88,9 @@ void kan_sicrat(const Enemy& e, double size, double scale, eng::Color tint);
 // the rotation when `random_scale`. Goes onto the splash list.
 void krater_ekle(double x, double y, double alpha, double scale, bool random_scale);
 
-// ---- fire routines ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Fire routines
+// ============================================================================================
 // One scan of weapon w (present), run by its 100 ms scan timer: for every enemy in play
 // inside its range square, a roll of 1 in the kind's chance (weapon_kind(tur).chance, halved
 // at double speed) fires one shot at where the enemy stands now. The gun and the RPG fire
@@ -99,7 +117,9 @@ void mayin_patla(const WeaponRef& m);
 // The mine's larger explosion picture at (x, y).
 void patlamayap_mayin(double x, double y);
 
-// ---- air strike -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Air strike
+// ============================================================================================
 // The air strike available again in every village (air_call 0, its caption green); an
 // attack action (the sixth attack of each village).
 void air_strike_ac();

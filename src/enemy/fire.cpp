@@ -5,6 +5,12 @@
 // spawned in the level, so it is the game's hot loop: it walks the enemy list's storage
 // directly and does nothing per slot but two distances, one roll and the tests. Firing is
 // rare and may take its time.
+//
+// Index of this file:
+// [SECTION] The shared tick
+// [SECTION] Firing
+// [SECTION] Hits
+// [SECTION] Operations
 
 #include <algorithm>
 #include <cassert>
@@ -16,7 +22,9 @@
 
 namespace {
 
-// ---- the shared tick --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The shared tick
+// ============================================================================================
 
 // The chance of 1 in N: N is the kind's base at normal speed, half of it at double speed.
 int chance(int base) { return game_state.common.global_speed == 0.5 ? base / 2 : base; }
@@ -132,7 +140,9 @@ void fly(const ProjectileRef& p, double ms, double end_scale,
     eng::tweens().to(p, to, ms * game_state.common.global_speed, std::move(opt));
 }
 
-// ---- firing -----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Firing
+// ============================================================================================
 
 struct GunShot {
     int tur;
@@ -188,7 +198,9 @@ void fire_grenade(Weapon& w, int slot) {
     fly(p, tun::rocket_flight_ms, tun::rocket_end_scale, &mermi_sil_bomba, slot);
 }
 
-// ---- hits -------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Hits
+// ============================================================================================
 
 eng::Color half_tint(const Enemy& e) {
     return eng::Color{static_cast<float>(e.xred / 2), static_cast<float>(e.xgreen / 2),
@@ -250,7 +262,9 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void tufek_kur(const WeaponRef& w) {
     assert(w && "tufek_kur: a weapon");

@@ -2,6 +2,10 @@
 //
 // A kind decides only the look of an enemy and what it leaves when it dies; health,
 // speed and path come with every spawned batch.
+//
+// Index of this file:
+// [SECTION] The kind table
+// [SECTION] Operations
 
 #include <array>
 #include <cassert>
@@ -12,7 +16,9 @@
 
 namespace {
 
-// ---- the kind table ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The kind table
+// ============================================================================================
 
 struct KindRow {
     const char* file;   // sheet picture
@@ -59,7 +65,9 @@ eng::SheetRef* sheet_field(int tur) {
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void enemy_sheets_create() {
     for (int tur = 1; tur <= 7; ++tur) {

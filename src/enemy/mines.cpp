@@ -4,6 +4,11 @@
 // ends that tick's check, so the mine has exactly one fuse, held in timer3, which the
 // level teardown (silahlari_sil) can always cancel. A fuse that still comes due on a mine
 // removed with the level, or on one already spent, does nothing.
+//
+// Index of this file:
+// [SECTION] Trigger
+// [SECTION] Blast
+// [SECTION] Operations
 
 #include <algorithm>
 #include <cassert>
@@ -15,7 +20,9 @@
 
 namespace {
 
-// ---- trigger ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Trigger
+// ============================================================================================
 
 bool triggers(const Weapon& m, const Enemy& e) {
     return std::fabs(e.x - m.x) < m.menzil && std::fabs(e.y - m.y) < m.menzil && e.visible && m.visible &&
@@ -33,7 +40,9 @@ void arm(const WeaponRef& m) {
     timercancel(m->timer1);
 }
 
-// ---- blast ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Blast
+// ============================================================================================
 
 // Every enemy present, alive and within the blast square takes the mine's power; while
 // the game is paused nobody is hurt.
@@ -60,7 +69,9 @@ void use_up(Weapon& m) {
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void mayin_kur(const WeaponRef& m) {
     assert(m && "mayin_kur: a mine");

@@ -3,6 +3,11 @@
 // There is no per-frame movement: a leg is a linear tween of x and y, and its completion
 // calls the walker again for the next leg. Random draws happen in exactly the order
 // listed below; replays depend on it.
+//
+// Index of this file:
+// [SECTION] Spawning
+// [SECTION] Walking
+// [SECTION] Operations
 
 #include <cassert>
 #include <cmath>
@@ -14,7 +19,9 @@
 
 namespace {
 
-// ---- spawning ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Spawning
+// ============================================================================================
 
 // Why a batch cannot be spawned, or empty when it can.
 std::string batch_refusal(int tur, int yol) {
@@ -69,7 +76,9 @@ void spawn_one(int hizli, int tur, int yol, int health) {
     g.common.enemygrup->insert(2, e);
 }
 
-// ---- walking ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Walking
+// ============================================================================================
 
 using Walker = void (*)(const EnemyRef&);
 
@@ -128,7 +137,9 @@ void walk(const EnemyRef& e, const List1<CircleRef>& nodes, int n, Walker walker
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void saldiri_yap(int hizli, int count, int tur, int yol, int health) {
     GameState& g = game_state;

@@ -8,7 +8,9 @@
 
 namespace {
 
-// ---- picture and tag (the figures are in depot/tunables.h) ----------------------------------
+// ============================================================================================
+// [SECTION] Picture and tag (the figures are in depot/tunables.h)
+// ============================================================================================
 constexpr const char* kPicture = "smog2_gray.png";
 constexpr const char* kDriftTag = "fogTrans";
 

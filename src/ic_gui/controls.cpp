@@ -1,5 +1,10 @@
 // The level-wide controls of the HUD: the diamond exchange with its particle burst, the
 // air-strike call, the tiredness gauge and START.
+//
+// Index of this file:
+// [SECTION] The exchange burst's file and place
+// [SECTION] Diamond exchange
+// [SECTION] Interface
 #include <algorithm>
 #include <string>
 
@@ -16,7 +21,7 @@
 namespace {
 
 // ============================================================================================
-// Tunables
+// [SECTION] The exchange burst's file and place
 // ============================================================================================
 
 constexpr const char* kBurstFile = "money_elmas.json";
@@ -26,7 +31,7 @@ constexpr double kBurstDx = 30, kBurstDy = 20;  // from the money counter's posi
 eng::EmitterDef g_burst_def;
 
 // ============================================================================================
-// Diamond exchange
+// [SECTION] Diamond exchange
 // ============================================================================================
 
 void burst_remove() {
@@ -81,7 +86,7 @@ void exchange_burst_unload() {
 }
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 bool addmoney_fnc(const eng::TouchEvent& e) {

@@ -4,6 +4,11 @@
 // Every element is created in the order of the layout below, so a later element draws
 // over an earlier one; only the three tiredness elements are pushed to the bottom of the
 // layer, beneath the pause, speed and back buttons that depot_create put there first.
+//
+// Index of this file:
+// [SECTION] Colours and placement helpers
+// [SECTION] Layout, in creation order
+// [SECTION] Bring-up
 #include "ic_gui/ic_gui.h"
 
 #include <string>
@@ -15,7 +20,7 @@
 namespace {
 
 // ============================================================================================
-// Colours and placement helpers
+// [SECTION] Colours and placement helpers
 // ============================================================================================
 
 struct Rgb {
@@ -51,7 +56,7 @@ TextRef hud_text(const std::string& text, double size, Rgb c, At at, double x, d
 }
 
 // ============================================================================================
-// Layout, in creation order
+// [SECTION] Layout, in creation order
 // ============================================================================================
 
 void shop_panel_create() {
@@ -142,7 +147,7 @@ void counters_fill() {
 }  // namespace
 
 // ============================================================================================
-// Bring-up
+// [SECTION] Bring-up
 // ============================================================================================
 
 void ic_gui_load() {

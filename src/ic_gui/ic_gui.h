@@ -1,4 +1,10 @@
 // ic_gui: the in-game HUD and its controls.
+//
+// Index of this file:
+// [SECTION] Shop and placement
+// [SECTION] Upgrade panel
+// [SECTION] Exchange, air strike, start
+// [SECTION] Placement legend
 #pragma once
 
 #include "depot/game_state.h"
@@ -10,7 +16,9 @@ void ic_gui_load();
 // closed, the exchange burst gone.
 void ic_gui_unload();
 
-// ---- shop and placement -----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Shop and placement
+// ============================================================================================
 // A shop button's touch: the drag of a weapon from the shop. It begins unless placement is
 // blocked (bolum_tamamlandi, or the tutorial holding every button but the machine gun),
 // shows the areas and the legend while the finger moves, and on letting go buys the weapon
@@ -41,7 +49,9 @@ struct DropOutcome {
 };
 DropOutcome drop_outcome(const ShopButton& b);
 
-// ---- upgrade panel ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Upgrade panel
+// ============================================================================================
 // A placed weapon's touch: its range circle shows while held (not a mine's), and the panel
 // opens on it when the touch ends.
 bool silah_dokun_fnc(const eng::TouchEvent& e);
@@ -54,7 +64,9 @@ bool power_artir_fnc(const eng::TouchEvent& e);
 // Closes the upgrade panel when one is open.
 void tempgun_remove();
 
-// ---- exchange, air strike, start -------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Exchange, air strike, start
+// ============================================================================================
 // One diamond for tun::exchange_money, with the particle burst; refused without a diamond.
 bool addmoney_fnc(const eng::TouchEvent& e);
 // Calls the village's one air strike when the touch ends, unless it has been called already.
@@ -66,6 +78,8 @@ bool start_fnc(const eng::TouchEvent& e);
 void exchange_burst_load();
 void exchange_burst_unload();  // the running burst removed, the definition forgotten
 
-// ---- placement legend -------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Placement legend
+// ============================================================================================
 void legend_create();       // start-up step 12 (level_controls_create): made hidden, in no layer
 void legend_show(bool on);  // the two legend texts and their backing

@@ -1,12 +1,12 @@
 // The weapon shop: its four buttons, dragging a weapon onto a placement area, the
 // weapon record's creation and its scan timer, and removing every weapon at a level's end.
 //
-// Index of this file
-//   Weapon kinds: the table is depot/weapon_kinds.h; the shop adds the fire routines
-//   Shop buttons
-//   Dragging
-//   Creating a weapon
-//   Interface
+// Index of this file:
+// [SECTION] Weapon kinds: the table is depot/weapon_kinds.h; the shop adds the fire routines
+// [SECTION] Shop buttons
+// [SECTION] Dragging
+// [SECTION] Creating a weapon
+// [SECTION] Interface
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -22,7 +22,7 @@
 namespace {
 
 // ============================================================================================
-// Weapon kinds: the table is depot/weapon_kinds.h; the shop adds the fire routines
+// [SECTION] Weapon kinds: the table is depot/weapon_kinds.h; the shop adds the fire routines
 // ============================================================================================
 
 // The kind's fire routine, run by the weapon's scan timer.
@@ -40,7 +40,7 @@ constexpr double kTestDx = 40, kTestDy = 24;
 constexpr double kAreaHalf = 50;  // an area is a 100 x 100 picture, scaled
 
 // ============================================================================================
-// Shop buttons
+// [SECTION] Shop buttons
 // ============================================================================================
 
 struct ShopRow {
@@ -70,7 +70,7 @@ ShopButtonRef shop_button(const ShopRow& r, TextRef& name, TextRef& price, const
 }
 
 // ============================================================================================
-// Dragging
+// [SECTION] Dragging
 // ============================================================================================
 
 void areas_show(bool on) {
@@ -151,7 +151,7 @@ void drag_drop(ShopButton& b) {
 }
 
 // ============================================================================================
-// Creating a weapon
+// [SECTION] Creating a weapon
 // ============================================================================================
 
 // The record in the next slot of the weapon list, at its home (x, y), with its own
@@ -202,7 +202,7 @@ void tutorial_gun_placed() {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 void shop_buttons_create() {

@@ -1,5 +1,11 @@
 // The weapon upgrade panel in the HUD's top-left corner: range and power of the current
 // weapon `last_gun`, with a paid boost for each. At most one panel exists; mines have none.
+//
+// Index of this file:
+// [SECTION] Layout: everything hangs off the picture's centre, the backing's corner plus (50, 50)
+// [SECTION] The range circle
+// [SECTION] Tutorial steps the boosts advance
+// [SECTION] Interface
 #include <cassert>
 #include <string>
 
@@ -13,7 +19,7 @@
 namespace {
 
 // ============================================================================================
-// Layout: everything hangs off the picture's centre, the backing's corner plus (50, 50)
+// [SECTION] Layout: everything hangs off the picture's centre, the backing's corner plus (50, 50)
 // ============================================================================================
 
 constexpr double kPicX = 51, kPicY = 50;
@@ -82,7 +88,7 @@ void panel_open(const WeaponRef& w) {
 }
 
 // ============================================================================================
-// The range circle
+// [SECTION] The range circle
 // ============================================================================================
 
 // Half opacity and a slow turn while a finger rests on the weapon or a range boost.
@@ -106,7 +112,7 @@ void circle_fade(Weapon& w) {
 }
 
 // ============================================================================================
-// Tutorial steps the boosts advance
+// [SECTION] Tutorial steps the boosts advance
 // ============================================================================================
 
 void tutorial_range_raised() {
@@ -165,7 +171,7 @@ void power_boost(Weapon& w) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 void silah_dokun_global(const WeaponRef& w) {

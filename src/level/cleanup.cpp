@@ -1,10 +1,9 @@
 // The clean-up of a level and the one way out of it: the attack machinery stopped, the
 // play objects cleared, and the leave sequence shared by YES, losing and a damaged village.
 //
-// Index of this file
-//   saldiri_temizle   stops the attack machinery
-//   her_seyi_sil      clears the level's play objects
-//   leaving           the leave sequence
+// Index of this file:
+// [SECTION] Clean-up
+// [SECTION] Leaving
 #include "depot/depot.h"
 #include "editor/editor.h"
 #include "enemy/enemy.h"
@@ -45,7 +44,7 @@ void start_caption_rest() {
 }  // namespace
 
 // ============================================================================================
-// Clean-up
+// [SECTION] Clean-up
 // ============================================================================================
 
 void saldiri_temizle() {
@@ -92,7 +91,7 @@ void her_seyi_sil() {
 }
 
 // ============================================================================================
-// Leaving
+// [SECTION] Leaving
 // ============================================================================================
 
 void leaving(Leave how) {

@@ -4,12 +4,22 @@
 //
 // Every operation runs on the game's one event thread (a touch, a key, a timer or a tween
 // completion) and is valid once start-up has brought the units up, unless it says otherwise.
+//
+// Index of this file:
+// [SECTION] The level start
+// [SECTION] Clean-up
+// [SECTION] Winning and losing
+// [SECTION] Pause and speed
+// [SECTION] The exit panel
+// [SECTION] Bring-up
 #pragma once
 
 #include "depot/game_state.h"
 #include "platform/input.h"
 
-// ---- the level start -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The level start
+// ============================================================================================
 
 // Builds village n (1..12) in the level layers: its picture, paths and placement areas,
 // 10 lives, its air strike available again, the tiredness bar reset, its music, the
@@ -19,7 +29,9 @@
 // village change.
 bool map_yukle(int n);
 
-// ---- clean-up ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Clean-up
+// ============================================================================================
 
 // Stops the attack machinery: the current record's delayed batches, the village change and
 // the pending announcement are cancelled, every record with delayed batches may be played
@@ -41,7 +53,9 @@ enum class Leave {
 // screen shown with the exit panel closed and the game unpaused. Losing also boos.
 void leaving(Leave how);
 
-// ---- winning and losing --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Winning and losing
+// ============================================================================================
 
 // The outcome check, after every enemy that leaves play (a kill or an escape): no life left
 // loses the level; the current attack cleared (no enemy in play, every batch sent) announces
@@ -54,7 +68,9 @@ void game_over_fnc();
 // waiting for START; after village 12 the final banner on the emptied level screen.
 void diger_mapa_gec();
 
-// ---- pause and speed -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pause and speed
+// ============================================================================================
 
 // Toggles pause: the announcement, the village change, the current record's delayed batches
 // and every enemy's walk stop (pause 1) or go on (pause 0). Weapons, banners and weather run on.
@@ -67,7 +83,9 @@ bool node_plays(const eng::TouchEvent& e);      // the play button: resumes a pa
 bool node_speed1fnc(const eng::TouchEvent& e);  // double speed: global_speed 0.5
 bool node_speed2fnc(const eng::TouchEvent& e);  // normal speed: global_speed 1
 
-// ---- the exit panel ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The exit panel
+// ============================================================================================
 
 // What the HUD's back button and the back key do in a level: open the exit panel and hold
 // the game (pause it when it runs), unless the panel is open already.
@@ -79,7 +97,9 @@ bool node_nofnc(const eng::TouchEvent& e);  // closes the panel; the game as the
 // The YES steps without a touch: leaving(Leave::yes), then the enemy counters on the console.
 void level_leave();
 
-// ---- bring-up ------------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Bring-up
+// ============================================================================================
 
 // Start-up step 12: the level's hooks installed in the units beneath it (the outcome check
 // into enemy, the village start into aragui's tiles), then level_controls_create.

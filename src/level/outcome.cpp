@@ -1,5 +1,10 @@
 // The level outcome: after every enemy that leaves play, lost, attack cleared or nothing;
 // losing; and the move to the next village after a village's last attack.
+//
+// Index of this file:
+// [SECTION] The outcome check's steps
+// [SECTION] The village change's steps
+// [SECTION] Operations
 
 #include <string>
 
@@ -16,7 +21,9 @@
 
 namespace {
 
-// ---- the outcome check's steps ----------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The outcome check's steps
+// ============================================================================================
 
 // The current attack's tamam; a check without one (no attack under way) clears nothing.
 int current_tamam(const AttackState* state) { return state ? state->tamam : 0; }
@@ -47,7 +54,9 @@ void attack_cleared(const AttackRecord& rec) {
     saldiri_timer(g.common.saldirino, tun::attack_delay_ms);
 }
 
-// ---- the village change's steps ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The village change's steps
+// ============================================================================================
 
 void record_score() {
     GameState& g = game_state;
@@ -71,7 +80,9 @@ void forget_weapons() {
 
 }  // namespace
 
-// ---- operations -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Operations
+// ============================================================================================
 
 void bolum_bitti() {
     GameState& g = game_state;

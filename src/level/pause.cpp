@@ -1,10 +1,10 @@
 // Pause and speed, the bottom buttons that toggle them, and the exit panel that the back
 // button and the back key open in a level.
 //
-// Index of this file
-//   Creation      the bottom buttons and the exit panel (start-up step 12)
-//   Pause, speed  game_pause and the four bottom toggles
-//   Exit panel    back_action, YES (level_leave) and NO
+// Index of this file:
+// [SECTION] Creation: the bottom buttons and the exit panel (the legend is the shop's)
+// [SECTION] Pause and speed
+// [SECTION] Exit panel
 #include "depot/depot.h"
 #include "enemy/enemy.h"
 #include "ic_gui/ic_gui.h"
@@ -13,7 +13,7 @@
 #include "stringler/stringler.h"
 
 // ============================================================================================
-// Creation: the bottom buttons and the exit panel (the legend is the shop's)
+// [SECTION] Creation: the bottom buttons and the exit panel (the legend is the shop's)
 // ============================================================================================
 
 namespace {
@@ -76,7 +76,7 @@ void level_controls_create() {
 }
 
 // ============================================================================================
-// Pause and speed
+// [SECTION] Pause and speed
 // ============================================================================================
 
 namespace {
@@ -166,7 +166,7 @@ bool node_speed2fnc(const eng::TouchEvent& e) {
 }
 
 // ============================================================================================
-// Exit panel
+// [SECTION] Exit panel
 // ============================================================================================
 
 // The panel always holds the game while it is open (a game paused by the button stays

@@ -1,10 +1,10 @@
 // Start-up sequence, screen layers, navigation and the back key.
 //
-// Index of this file
-//   Layers
-//   Device
-//   Navigation
-//   Start-up and shutdown
+// Index of this file:
+// [SECTION] Layers
+// [SECTION] Device
+// [SECTION] Navigation
+// [SECTION] Start-up and shutdown
 #include "main/main.h"
 #include "depot/profile.h"
 
@@ -30,7 +30,7 @@
 namespace {
 
 // ============================================================================================
-// Layers
+// [SECTION] Layers
 // ============================================================================================
 
 GroupRef layer(const char* name) {
@@ -92,7 +92,7 @@ void textgrup_create() {
 }
 
 // ============================================================================================
-// Device
+// [SECTION] Device
 // ============================================================================================
 
 // Where the resource directory may be, in the order tried: --assets alone when given;
@@ -173,7 +173,10 @@ bool device_setup(const StartOptions& opt) {
                                           "; close it first (one copy at a time keeps its progress there)");
             return false;
         case eng::Device::Lock::Held: d.remove_leftover_temporaries(own_documents()); break;
-        case eng::Device::Lock::Unavailable: break;  // said on stderr; play on as before
+        case eng::Device::Lock::Unavailable:
+            // Nothing would stop a second copy writing there too: nothing is written.
+            profile_keep_in_memory("documents directory " + d.docs_dir + " cannot be locked");
+            break;
     }
     return true;
 }
@@ -197,7 +200,7 @@ bool units_bring_up() {
 }  // namespace
 
 // ============================================================================================
-// Navigation
+// [SECTION] Navigation
 // ============================================================================================
 
 bool back_key_handler(const eng::KeyEvent& e) {
@@ -219,7 +222,7 @@ bool back_key_handler(const eng::KeyEvent& e) {
 }
 
 // ============================================================================================
-// Start-up and shutdown
+// [SECTION] Start-up and shutdown
 // ============================================================================================
 
 void main_shutdown() {

@@ -1,11 +1,17 @@
+// Index of this file:
+// [SECTION] Sounds
+// [SECTION] Plays
+
 #include "audio.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS  // vorbisfile.h would define unused statics
 #include <vorbis/vorbisfile.h>
 
+#include "device.h"
 #include "engine.h"
 
 namespace eng {
@@ -47,9 +53,19 @@ std::string ogg_header_fault(long rate, int channels, double seconds) {
     return "";
 }
 
+int open_ogg(const std::string& path, OggVorbis_File& vf, std::string& why) {
+    why.clear();
+    std::FILE* f = Device::open_regular(path, why);
+    if (!f) return OV_EREAD;
+    const int rc = ov_open(f, &vf, nullptr, 0);
+    if (rc != 0) std::fclose(f);  // on success it is vf's, closed by ov_clear
+    return rc;
+}
+
 double ogg_length_ms(const std::string& path) {
     OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return -1;
+    std::string why;
+    if (open_ogg(path, vf, why) != 0) return -1;
     const vorbis_info* vi = ov_info(&vf, -1);
     const double seconds = ov_time_total(&vf, -1);
     const bool playable = vi && ogg_header_fault(vi->rate, vi->channels, seconds).empty();
@@ -57,7 +73,9 @@ double ogg_length_ms(const std::string& path) {
     return playable ? seconds * 1000.0 : -1;
 }
 
-// ---- sounds -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Sounds
+// ============================================================================================
 
 SoundId Mixer::load(const std::string& path, const std::string& file) {
     const int index = static_cast<int>(sounds_.size());
@@ -74,7 +92,9 @@ double Mixer::length(SoundId s) const { return valid(s) ? sounds_[s.index].lengt
 
 const std::string& Mixer::file(SoundId s) const { return valid(s) ? sounds_[s.index].file : kNoFile; }
 
-// ---- plays --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Plays
+// ============================================================================================
 
 // 0 when every free channel is playing.
 int Mixer::choose_free() const {

@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] Openings of addresses (open_url)
+// [SECTION] Language and directories
+// [SECTION] Files
+// [SECTION] The outside world
+
 #include "device.h"
 
 #include <dirent.h>
@@ -18,7 +24,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine.h"
 
@@ -89,7 +97,9 @@ bool leftover_of(const std::string& name, const std::string& own) {
 // The lock of lock_docs_dir: one per process.
 int g_lock_fd = -1;
 
-// ---- openings of addresses (open_url) ----
+// ============================================================================================
+// [SECTION] Openings of addresses (open_url)
+// ============================================================================================
 constexpr double kReopenSeconds = 1.0;  // an address opened again sooner is left alone
 
 struct Opening {
@@ -133,6 +143,20 @@ void opening_ends(const std::string& url, bool started = true) {
     o.at = std::chrono::steady_clock::now();
 }
 
+// Helpers started while no thread could watch them, reaped when they have ended.
+std::vector<pid_t>& unwatched() {
+    static auto* p = new std::vector<pid_t>;
+    return *p;
+}
+
+void reap_unwatched() {
+    std::lock_guard<std::mutex> lock(openings_mutex());
+    std::vector<pid_t>& p = unwatched();
+    p.erase(
+        std::remove_if(p.begin(), p.end(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+        p.end());
+}
+
 // In the browser the documents directory is a copy in memory of the page's storage: every
 // finished write is stored back (asynchronously, in order, by the page).
 void persist_docs() {
@@ -145,7 +169,9 @@ void persist_docs() {
 
 }  // namespace
 
-// ---- language and directories ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Language and directories
+// ============================================================================================
 
 namespace {
 
@@ -302,20 +328,31 @@ Device::Lock Device::lock_docs_dir() const {
 }
 
 void Device::remove_leftover_temporaries(const std::vector<std::string>& own_files) const {
-    DIR* d = ::opendir(docs_dir.c_str());
+    remove_leftover_temporaries_in(docs_dir, own_files, 0);
+}
+
+void Device::remove_leftover_temporaries_in(const std::string& dir, const std::vector<std::string>& own_files,
+                                            double older_than_s) {
+    if (dir.empty()) return;
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return;
+    const double now = clock_seconds();
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         bool ours = false;
         for (const std::string& own : own_files) ours = ours || leftover_of(name, own);
         struct stat st;
-        const std::string path = join(docs_dir, name);
-        if (ours && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        const std::string path = join(dir, name);
+        if (ours && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            now - static_cast<double>(st.st_mtime) >= older_than_s)
+            ::unlink(path.c_str());
     }
     ::closedir(d);
 }
 
-// ---- files --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Files
+// ============================================================================================
 
 Device::Read Device::read_file_bounded(const std::string& path, std::string& out, std::size_t max_bytes) {
     // Non-blocking, so a FIFO in the way cannot stall the game; it is refused below.
@@ -396,6 +433,32 @@ bool Device::write_file_atomic(const std::string& path, const std::string& data)
     return true;
 }
 
+std::FILE* Device::open_regular(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    const bool got = ::fstat(fd, &st) == 0;
+    if (!got || !S_ISREG(st.st_mode)) {
+        why = !got                   ? std::strerror(errno)
+              : S_ISDIR(st.st_mode)  ? "a directory"
+              : S_ISFIFO(st.st_mode) ? "a FIFO, not a file"
+                                     : "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+
 bool Device::file_exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -406,7 +469,9 @@ double Device::clock_seconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-// ---- the outside world ----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The outside world
+// ============================================================================================
 
 bool Device::open_url(const std::string& url) const {
     if (headless) {
@@ -446,14 +511,22 @@ bool Device::open_url(const std::string& url) const {
         fail("cannot open " + url, rc);
         return false;
     }
-    // Reap the helper without holding up the game, and say so if it failed.
-    std::thread([pid, url] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // Reap the helper without holding up the game, and say so if it failed. Without a
+    // thread (a process limit) it is reaped at the next opening instead.
+    reap_unwatched();
+    try {
+        std::thread([pid, url] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            opening_ends(url);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                log_error("device", "cannot open " + url + ": xdg-open failed");
+        }).detach();
+    } catch (const std::system_error&) {
         opening_ends(url);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            log_error("device", "cannot open " + url + ": xdg-open failed");
-    }).detach();
+        std::lock_guard<std::mutex> lock(openings_mutex());
+        unwatched().push_back(pid);
+    }
     return true;
 }
 

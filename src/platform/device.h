@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,12 @@ public:
     // them, and "<name>.tmp-<pid>" of earlier builds whose process is gone. Call it only
     // while holding the lock (no other copy is writing then). Nothing else is touched.
     void remove_leftover_temporaries(const std::vector<std::string>& own_files) const;
+    // The same in `dir`, a directory no lock guards (the settings'): only leftovers last
+    // changed at least `older_than_s` seconds ago go, so the write of another copy that
+    // is under way (milliseconds) is never taken from it.
+    static void remove_leftover_temporaries_in(const std::string& dir,
+                                               const std::vector<std::string>& own_files,
+                                               double older_than_s);
 
     // Whole-file read of at most `max_bytes`. Missing: nothing there, or not a regular
     // file (a directory, a FIFO, a dangling link). Unreadable: a file is there but cannot
@@ -92,6 +99,11 @@ public:
     // are never written over, whatever directory a caller was given.
     static bool write_file_atomic(const std::string& path, const std::string& data);
     static bool file_exists(const std::string& path);
+    // Opens an asset (or any file the game only reads) for reading, as a regular file only:
+    // opened without waiting and checked, so a FIFO or a device in its place never holds the
+    // game. nullptr with `why` (a directory, a FIFO, not a regular file, the system's
+    // error) otherwise. The caller fcloses it (or hands it to what does).
+    static std::FILE* open_regular(const std::string& path, std::string& why);
 
     // Wall clock in seconds (seeds the generator at start-up).
     static double clock_seconds();

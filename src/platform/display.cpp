@@ -1,3 +1,12 @@
+// Index of this file:
+// [SECTION] Affine transforms
+// [SECTION] Display objects
+// [SECTION] Groups
+// [SECTION] Child lists
+// [SECTION] Sprites
+// [SECTION] Texts
+// [SECTION] The stage and creation
+
 #include "display.h"
 
 #include <algorithm>
@@ -9,7 +18,9 @@
 
 namespace eng {
 
-// ---- affine transforms --------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Affine transforms
+// ============================================================================================
 
 Affine Affine::then(const Affine& o) const {
     Affine r;
@@ -103,7 +114,9 @@ void add_box(const DisplayObject& o, const Affine& to_space, Rect& out, bool& an
 
 }  // namespace
 
-// ---- display objects ----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Display objects
+// ============================================================================================
 
 Affine DisplayObject::local_transform() const {
     double cs, sn;
@@ -191,7 +204,9 @@ void DisplayObject::remove_all(const std::vector<DisplayObject*>& objs) {
     }
 }
 
-// ---- groups -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Groups
+// ============================================================================================
 
 Group::~Group() {
     for (const Ref& c : children_)
@@ -227,7 +242,9 @@ void Group::detach(DisplayObject* obj) {
     children_.erase(i);
 }
 
-// ---- child lists ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Child lists
+// ============================================================================================
 
 namespace {
 // Whether obj is among the eight children from p on: one test for all eight.
@@ -334,7 +351,9 @@ double Group::height() const {
     return r.y1 - r.y0;
 }
 
-// ---- sprites ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Sprites
+// ============================================================================================
 
 Sprite::Sprite(SheetRef sheet, int first, int count, double loop_ms)
     : DisplayObject(Kind::Sprite), sheet(std::move(sheet)), first(first), count(count), loop_ms(loop_ms) {}
@@ -362,7 +381,9 @@ int Sprite::frame() const {
     return first + static_cast<int>(k);
 }
 
-// ---- texts --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Texts
+// ============================================================================================
 
 namespace {
 TextMetrics* g_metrics = nullptr;
@@ -445,7 +466,9 @@ void Text::measure() const {
     stop_waiting();
 }
 
-// ---- the stage and creation ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The stage and creation
+// ============================================================================================
 
 Group& stage() {
     static const GroupRef root = [] {

@@ -11,6 +11,14 @@
 // (the default). Scale and rotation (degrees, clockwise) turn about the anchor.
 // A group has no box of its own: its (x, y) is the origin of its children's space, and
 // its anchor is not used.
+//
+// Index of this file:
+// [SECTION] Values: colour, rectangle, transform
+// [SECTION] Display objects
+// [SECTION] Groups
+// [SECTION] Pictures, sprites, circles and texts
+// [SECTION] Custom drawing
+// [SECTION] Creation: every new object is appended on top of the stage
 #pragma once
 
 #include <cstdint>
@@ -20,6 +28,10 @@
 #include <vector>
 
 namespace eng {
+
+// ============================================================================================
+// [SECTION] Values: colour, rectangle, transform
+// ============================================================================================
 
 struct Color {
     float r = 1, g = 1, b = 1;
@@ -39,6 +51,10 @@ struct Affine {
 };
 
 enum class Kind { Group, Image, Sprite, Circle, Text, Emitter, Custom };
+
+// ============================================================================================
+// [SECTION] Display objects
+// ============================================================================================
 
 struct TouchEvent;
 class Group;
@@ -131,6 +147,10 @@ private:
     std::size_t front_ = 0;
 };
 
+// ============================================================================================
+// [SECTION] Groups
+// ============================================================================================
+
 class Group : public DisplayObject {
 public:
     Group() : DisplayObject(Kind::Group) { anchorX = anchorY = 0; }
@@ -164,6 +184,10 @@ private:
 };
 
 using GroupRef = std::shared_ptr<Group>;
+
+// ============================================================================================
+// [SECTION] Pictures, sprites, circles and texts
+// ============================================================================================
 
 class Image : public DisplayObject {
 public:
@@ -280,6 +304,10 @@ void set_text_metrics(TextMetrics* m);  // not owned; nullptr = rough built-in e
 // unknown face: an estimate, 0.2 and 1.0 of the size below the top of a one-line box).
 void text_ink(const Text& t, double& top, double& bottom);
 
+// ============================================================================================
+// [SECTION] Custom drawing
+// ============================================================================================
+
 // A user-drawn object. The backend draws an Emitter as its particles; any other Custom
 // as a solid rectangle of its box in its tint colour (the slider's track).
 class Custom : public DisplayObject {
@@ -290,7 +318,9 @@ public:
     double height() const override { return h; }
 };
 
-// ---- creation: every new object is appended on top of the stage -----------------------
+// ============================================================================================
+// [SECTION] Creation: every new object is appended on top of the stage
+// ============================================================================================
 
 Group& stage();
 GroupRef new_group();

@@ -1,8 +1,17 @@
+// Index of this file:
+// [SECTION] Names
+// [SECTION] Hit testing
+// [SECTION] Touches
+// [SECTION] The desktop pointer and window focus
+// [SECTION] Keys
+
 #include "input.h"
 
 namespace eng {
 
-// ---- names --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Names
+// ============================================================================================
 
 const char* phase_name(Phase p) {
     switch (p) {
@@ -26,7 +35,9 @@ bool parse_phase(const std::string& s, Phase& out) {
 
 const char* key_phase_name(KeyPhase p) { return p == KeyPhase::Down ? "down" : "up"; }
 
-// ---- hit testing --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Hit testing
+// ============================================================================================
 
 namespace {
 
@@ -79,7 +90,9 @@ DisplayObject* Input::hit(double x, double y) const {
     return found;
 }
 
-// ---- touches ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Touches
+// ============================================================================================
 
 bool Input::deliver(DisplayObject* obj, const TouchEvent& ev) {
     if (!obj->on_touch) return false;
@@ -139,7 +152,9 @@ Ref Input::focus() const {
     return f;
 }
 
-// ---- the desktop pointer and window focus -------------------------------------------------
+// ============================================================================================
+// [SECTION] The desktop pointer and window focus
+// ============================================================================================
 
 void Input::pointer_to(double x, double y) {
     const bool moved = !pointer_.known || pointer_.x != x || pointer_.y != y;
@@ -182,7 +197,9 @@ void Input::window_focus(bool gained) {
     after_event();
 }
 
-// ---- keys ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Keys
+// ============================================================================================
 
 bool Input::key(const std::string& name, KeyPhase phase) {
     if (tap_.key && depth_ == 0) tap_.key(name, phase);

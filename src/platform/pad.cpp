@@ -1,3 +1,7 @@
+// Index of this file:
+// [SECTION] Buttons
+// [SECTION] Movement
+
 #include "pad.h"
 
 #include <algorithm>
@@ -54,7 +58,9 @@ bool parse_pad_axis(const std::string& s, PadAxis& out) {
     return false;
 }
 
-// ---- buttons --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Buttons
+// ============================================================================================
 
 void Pad::button(PadButton b, bool down) {
     int& count = held_[static_cast<int>(b)];
@@ -103,7 +109,9 @@ void Pad::axis(PadAxis a, double v) {
     motion_check();
 }
 
-// ---- movement -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Movement
+// ============================================================================================
 
 bool Pad::moving() const {
     if (shaped(axes_[0]) != 0 || shaped(axes_[1]) != 0) return true;

@@ -1,3 +1,7 @@
+// Index of this file:
+// [SECTION] The definition
+// [SECTION] The emitter
+
 #include "particles.h"
 
 #include <algorithm>
@@ -8,7 +12,9 @@
 
 namespace eng {
 
-// ---- the definition -----------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The definition
+// ============================================================================================
 
 namespace {
 
@@ -98,7 +104,9 @@ bool parse_emitter_def(const std::string& text, EmitterDef& out, std::string& er
     }
 }
 
-// ---- the emitter --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The emitter
+// ============================================================================================
 
 namespace {
 double spread(double base, double variance) { return base + variance * (2 * rng().real() - 1); }

@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] Handles
+// [SECTION] Starting and ending
+// [SECTION] Control
+// [SECTION] The time hook
+
 #include "tween.h"
 
 #include <cassert>
@@ -35,7 +41,9 @@ double Tweens::ease(Ease e, double p) {
     return p;
 }
 
-// ---- handles ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Handles
+// ============================================================================================
 
 Tweens::Slot* Tweens::find(TweenId id) {
     if (id.slot == 0 || id.slot >= slots_.size()) return nullptr;
@@ -74,7 +82,9 @@ void Tweens::release(uint32_t slot) {
     --live_;
 }
 
-// ---- starting and ending --------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Starting and ending
+// ============================================================================================
 
 TweenId Tweens::to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptions opt) {
     assert(obj && "Tweens::to needs an object");
@@ -152,7 +162,9 @@ void Tweens::set_values(Run& r, double progress) {
     }
 }
 
-// ---- control ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Control
+// ============================================================================================
 
 void Tweens::pause(TweenId id) {
     Slot* s = find(id);
@@ -201,7 +213,9 @@ void Tweens::resume_tag(const std::string& tag) {
     each_tagged(tag, [this](TweenId id) { resume(id); });
 }
 
-// ---- the time hook --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The time hook
+// ============================================================================================
 
 void Tweens::apply(double now, bool settled) {
     // Compacting moves every entry after the first dead one: only once many have died.

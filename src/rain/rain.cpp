@@ -9,7 +9,9 @@
 
 namespace {
 
-// ---- picture and tag (the figures are in depot/tunables.h) ----------------------------------
+// ============================================================================================
+// [SECTION] Picture and tag (the figures are in depot/tunables.h)
+// ============================================================================================
 constexpr const char* kPicture = "scrollrain.png";
 constexpr const char* kFallTag = "rainTrans";
 

@@ -1,4 +1,11 @@
 // Writing a recording: the header and starting documents, then every input at its time.
+//
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] The open recording
+// [SECTION] The header
+// [SECTION] Opening
+// [SECTION] Interface
 #include "recorder/recorder.h"
 
 #include <fcntl.h>
@@ -23,7 +30,7 @@ const char* const kRecordedDocs[2] = {"profil.txt", "build34txt"};
 namespace {
 
 // ============================================================================================
-// Tunables
+// [SECTION] Constants
 // ============================================================================================
 
 // A document larger than this is not the game's (a profile is some hundred bytes, and the
@@ -34,7 +41,7 @@ constexpr std::size_t kMaxDocBytes = 64 * 1024;
 constexpr std::size_t kDocBytesPerLine = 2048;
 
 // ============================================================================================
-// The open recording
+// [SECTION] The open recording
 // ============================================================================================
 
 struct Recorder {
@@ -132,7 +139,9 @@ void on_secondary_click(double x, double y) {
     put("rightclick " + recorder_number(x) + " " + recorder_number(y));
 }
 
-// ---- the header -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The header
+// ============================================================================================
 
 std::string hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -169,7 +178,9 @@ void write_header(const RecordingSetup& s, const std::string& docs_dir) {
     if (s.social_silent) put("# option social-silent");
 }
 
-// ---- opening --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Opening
+// ============================================================================================
 
 std::string parent_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -237,7 +248,7 @@ int open_recording(const std::string& path, std::string& error) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 double recorder_exact_wait(double from, double to) {

@@ -20,6 +20,10 @@
 // the clock by fractional frame times). `wait 0` stands between two inputs at the same time
 // when timers ran between them. Lines go out as they happen (line-buffered), so a crash
 // leaves a recording that replays up to the crash.
+//
+// Index of this file:
+// [SECTION] Recording
+// [SECTION] Replaying
 #pragma once
 
 #include <cstdint>
@@ -39,7 +43,9 @@ struct RecordingSetup {
     bool social_silent = false;
 };
 
-// ---- recording ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Recording
+// ============================================================================================
 
 // A seed as the command line and a recording's header give it: plain decimal digits whose
 // value fits 64 bits. False for anything else (a sign, a space, a number that would wrap).
@@ -74,7 +80,9 @@ double recorder_exact_wait(double from, double to);
 // A number written so that the driver reads back the same double.
 std::string recorder_number(double v);
 
-// ---- replaying ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Replaying
+// ============================================================================================
 
 struct Recording {
     RecordingSetup setup;

@@ -1,4 +1,12 @@
 // Reading a recording back and playing it in the window.
+//
+// Index of this file:
+// [SECTION] Reading
+// [SECTION] Constants
+// [SECTION] The file
+// [SECTION] Leftovers
+// [SECTION] Playing in the window
+// [SECTION] Interface
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -20,17 +28,18 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/pad.h"
 #include "platform/stop.h"
 #include "recorder/recorder.h"
 
 namespace {
 
 // ============================================================================================
-// Reading
+// [SECTION] Reading
 // ============================================================================================
 
 // ============================================================================================
-// Tunables
+// [SECTION] Constants
 // ============================================================================================
 
 // What a real session can hold: a recording is some megabytes after hours of play, one
@@ -130,7 +139,9 @@ bool ends_with_state(const Recording& r) {
     return false;
 }
 
-// ---- the file -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The file
+// ============================================================================================
 
 // The recording's descriptor, or -1 with `error` naming why not: only a regular file of at
 // most kMaxRecordingBytes is read, and it is opened without waiting (a FIFO in its place
@@ -193,6 +204,15 @@ bool finite_number(const std::string& s, double& out) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+bool pad_line_ok(const std::vector<std::string>& w) {
+    eng::PadButton b;
+    eng::PadAxis a;
+    double v = 0;
+    if (w.size() != 4) return false;
+    if (w[1] == "button") return eng::parse_pad_button(w[2], b) && (w[3] == "down" || w[3] == "up");
+    return w[1] == "axis" && eng::parse_pad_axis(w[2], a) && finite_number(w[3], v) && v >= -1 && v <= 1;
+}
+
 bool point(const std::vector<std::string>& w) {
     double v;
     return w.size() == 3 && finite_number(w[1], v) && finite_number(w[2], v);
@@ -221,6 +241,8 @@ std::string line_fault(const std::string& raw) {
         ok = point(w);
     else if (c == "leave" || c == "state")
         ok = w.size() == 1;
+    else if (c == "pad")  // a controller's button or stick, checked as the driver reads it
+        ok = pad_line_ok(w);
     else
         return "'" + c + "' is not a line of a recording (a recording holds only the recorded input)";
     if (ok) return "";
@@ -228,7 +250,9 @@ std::string line_fault(const std::string& raw) {
     return "a damaged '" + c + "' line";
 }
 
-// ---- leftovers ----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Leftovers
+// ============================================================================================
 
 // Removes the directories of replays that were killed: ours (the same user), made over
 // kReplayLeftoverSeconds ago and locked by no running game.
@@ -255,7 +279,7 @@ void sweep_replay_dirs(const std::string& tmp) {
 }
 
 // ============================================================================================
-// Playing in the window
+// [SECTION] Playing in the window
 // ============================================================================================
 
 // The player's pointer follows the recorded touches and hovers: pressed from began to
@@ -273,7 +297,7 @@ void show_pointer(const std::string& line) {
 }  // namespace
 
 // ============================================================================================
-// Interface
+// [SECTION] Interface
 // ============================================================================================
 
 bool recording_read(const std::string& path, Recording& r, std::string& error) {

@@ -14,10 +14,20 @@
 // sent exactly when that batch has spawned. A delayed pair usually sends its second batch
 // 400 ms (or 100 ms) after the first, on the other path.
 //
-// Index of this file
-//   names the table uses       kinds, paths, standard health, the action makers
-//   village_1 ... village_12   the records, ten per village
-//   attack_table               the 120 records in attack order
+// Index of this file:
+// [SECTION] Names the table uses
+// [SECTION] Village 1
+// [SECTION] Village 2
+// [SECTION] Village 3
+// [SECTION] Village 4
+// [SECTION] Village 5
+// [SECTION] Village 6
+// [SECTION] Village 7
+// [SECTION] Village 8
+// [SECTION] Village 9
+// [SECTION] Village 10
+// [SECTION] Village 11
+// [SECTION] Village 12
 #include <cassert>
 #include <cstddef>
 #include <utility>
@@ -27,7 +37,9 @@
 
 namespace {
 
-// ---- names the table uses --------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Names the table uses
+// ============================================================================================
 // The game state has the same constants; these stay local so the table reads on its own.
 constexpr int kabak = 1, dev = 2, zombi = 3, garg = 4, demon = 5, basi = 6, gozcu = 7;
 constexpr int kirmizi = 1, yesil = 2;
@@ -104,7 +116,9 @@ struct Table {
 
 // The records keep their own layout, one line per action.
 // clang-format off
-// ---- village 1 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 1
+// ============================================================================================
 // Kabak and dev to start; zombi from attack 7, garg from attack 9; fog from attack 5 until attack 9
 // clears it.
 void village_1(Table& t) {
@@ -180,7 +194,9 @@ void village_1(Table& t) {
     });
 }
 
-// ---- village 2 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 2
+// ============================================================================================
 // Demon from attack 12, basi from attack 19; rain from attack 16 until attack 19 stops it.
 void village_2(Table& t) {
     // attack 11
@@ -257,7 +273,9 @@ void village_2(Table& t) {
     });
 }
 
-// ---- village 3 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 3
+// ============================================================================================
 // Basi in numbers and the first batches of 100; no weather.
 void village_3(Table& t) {
     // attack 21
@@ -331,7 +349,9 @@ void village_3(Table& t) {
     });
 }
 
-// ---- village 4 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 4
+// ============================================================================================
 // The heaviest of the early villages: demon and zombi in fifties; fog from attack 32 until attack
 // 38 clears it.
 void village_4(Table& t) {
@@ -405,7 +425,9 @@ void village_4(Table& t) {
     });
 }
 
-// ---- village 5 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 5
+// ============================================================================================
 // Demon and basi lead; no weather.
 void village_5(Table& t) {
     // attack 41
@@ -480,7 +502,9 @@ void village_5(Table& t) {
     });
 }
 
-// ---- village 6 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 6
+// ============================================================================================
 // A lighter village of garg and kabak that ends on basi alone; no weather.
 void village_6(Table& t) {
     // attack 51
@@ -551,7 +575,9 @@ void village_6(Table& t) {
     });
 }
 
-// ---- village 7 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 7
+// ============================================================================================
 // Demon and garg; the first gozcu come in attack 70; fog from attack 62 until attack 70 clears it.
 void village_7(Table& t) {
     // attack 61
@@ -619,7 +645,9 @@ void village_7(Table& t) {
     });
 }
 
-// ---- village 8 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 8
+// ============================================================================================
 // Demon, basi and gozcu; only short delays; no weather.
 void village_8(Table& t) {
     // attack 71
@@ -693,7 +721,9 @@ void village_8(Table& t) {
     });
 }
 
-// ---- village 9 ----------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 9
+// ============================================================================================
 // Basi and garg with fast groups; rain from attack 83 until attack 86 stops it.
 void village_9(Table& t) {
     // attack 81
@@ -769,7 +799,9 @@ void village_9(Table& t) {
     });
 }
 
-// ---- village 10 ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 10
+// ============================================================================================
 // Large kabak and garg openings, gozcu in the closing attack; fog from attack 92 until attack 93
 // clears it.
 void village_10(Table& t) {
@@ -840,7 +872,9 @@ void village_10(Table& t) {
     });
 }
 
-// ---- village 11 ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 11
+// ============================================================================================
 // The fast village: garg, kabak and gozcu at speed; the longest wait of the game in attack 110.
 void village_11(Table& t) {
     // attack 101
@@ -914,7 +948,9 @@ void village_11(Table& t) {
     });
 }
 
-// ---- village 12 ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Village 12
+// ============================================================================================
 // Basi and gozcu in hundreds; the closing attack sends 200 fast gozcu.
 void village_12(Table& t) {
     // attack 111

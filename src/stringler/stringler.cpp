@@ -1,3 +1,7 @@
+// Index of this file:
+// [SECTION] English rows (ASCII)
+// [SECTION] Turkish rows, as code-page-1254 bytes (shown after conversion in the comments)
+
 #include "stringler/stringler.h"
 
 #include <utility>
@@ -10,7 +14,9 @@ using Row = std::pair<int, const char*>;
 
 // The rows keep their own layout.
 // clang-format off
-// ---- English rows (ASCII) --------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] English rows (ASCII)
+// ============================================================================================
 const Row kEnglish[] = {
     {0, "GET READY FOR\nATTACK 1!"},
     {1, "  CONGRATULATIONS!\n You saved all the villages!"},
@@ -184,7 +190,9 @@ const Row kEnglish[] = {
     {row::act_no, "NO of the exit panel"},
 };
 
-// ---- Turkish rows, as code-page-1254 bytes (shown after conversion in the comments) -----------
+// ============================================================================================
+// [SECTION] Turkish rows, as code-page-1254 bytes (shown after conversion in the comments)
+// ============================================================================================
 const Row kTurkish[] = {
     {0, "\335LK ATA\320A\nHAZIR OL!"},  // İLK ATAĞA\nHAZIR OL!
     {1, "  TEBR\335KLER!\n B\374t\374n kasabalar\375 kurtard\375n!"},  //   TEBRİKLER!\n Bütün kasabaları kurtardın!

@@ -7,7 +7,7 @@
 #include "view/view.h"
 
 // ============================================================================================
-// Counters: each is rewritten whole right after its field changes
+// [SECTION] Counters: each is rewritten whole right after its field changes
 // ============================================================================================
 
 void money_hesapla() {

@@ -4,6 +4,13 @@
 // The engine's mixer keeps every channel's state on the game clock; this backend only
 // makes it audible. It installs no SDL_mixer callback: Mix_ChannelFinished runs on the
 // audio thread with the audio lock held, where halting or freeing would recurse.
+//
+// Index of this file:
+// [SECTION] Pure helpers
+// [SECTION] Lengths the start-up check read
+// [SECTION] Decoding off the game thread
+// [SECTION] SDL_mixer backend
+// [SECTION] Decode check
 #include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
@@ -11,12 +18,15 @@
 #include <cmath>
 
 #include "platform/backend.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 
 namespace eng::sdl {
 
-// ---- pure helpers --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers
+// ============================================================================================
 
 int sdl_channel(Channel ch) {
     if (ch.bank == Bank::Weapon) {
@@ -33,7 +43,9 @@ double audio_length_ms(uint32_t bytes, int freq, uint16_t format, int channels) 
     return 1000.0 * (bytes / frame) / freq;
 }
 
-// ---- lengths the start-up check read ---------------------------------------------------------
+// ============================================================================================
+// [SECTION] Lengths the start-up check read
+// ============================================================================================
 
 namespace {
 
@@ -75,12 +87,25 @@ double sound_length_ms(const std::string& path) {
     return ogg_length_ms(path);
 }
 
+// A whole sound through SDL_mixer, its file opened as a regular file only; nullptr (said
+// on stderr) when it cannot be loaded.
+Mix_Chunk* load_wav(const std::string& path) {
+    std::string why;
+    SDL_RWops* rw = open_asset(path, why);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) eng::log_error("audio", "cannot load " + path + ": " + (rw ? Mix_GetError() : why));
+    return chunk;
+}
+
 }  // namespace
 
-// ---- decoding off the game thread ----------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decoding off the game thread
+// ============================================================================================
 
 OggDecoder::OggDecoder(const std::string& path, int freq, uint16_t format, int channels) {
-    if (ov_fopen(path.c_str(), &vf_) != 0) return;
+    std::string why;
+    if (!open_ogg(path, vf_, why)) return;
     open_ = true;
     const vorbis_info* vi = ov_info(&vf_, -1);
     if (vi) {
@@ -140,7 +165,9 @@ Uint8* OggDecoder::take(Uint32& bytes) {
     return s;
 }
 
-// ---- SDL_mixer backend ---------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] SDL_mixer backend
+// ============================================================================================
 
 SdlAudio::~SdlAudio() { worker_stop(); }
 
@@ -218,12 +245,15 @@ double SdlAudio::load(int index, const std::string& path) {
         decode_later(index, path);
         return from_headers;
     }
-    if (kDecodeThreads && from_headers >= 0) {
+    if (decode_threads() && from_headers >= 0) {
         replace(index, nullptr, nullptr);
         decode_effect(index);
         return from_headers;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string why;
+    SDL_RWops* rw = open_asset(path, why);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk && !rw) SDL_SetError("%s", why.c_str());
     if (!chunk) {
         eng::log_error("audio", "cannot load " + path + ": " + Mix_GetError());
         return -1;
@@ -247,8 +277,14 @@ void SdlAudio::decode_effect(int index) {
         effect_jobs_.push_back(Job{index, gen_[i], path_[i]});
         if (!effect_worker_.joinable()) {
             quit_ = false;
-            effect_worker_ = std::thread(&SdlAudio::worker_main, this, true);
+            if (!start_worker(effect_worker_, [this] { worker_main(true); })) effect_jobs_.pop_back();
         }
+    }
+    if (!effect_worker_.joinable()) {
+        pending_[i] = false;  // decoded here and now, as without threads
+        Mix_Chunk* chunk = load_wav(path_[i]);
+        replace(index, chunk, nullptr);
+        return;
     }
     effect_wake_.notify_one();
 }
@@ -286,10 +322,10 @@ void SdlAudio::ask_decode(int index) {
     for (const Done& d : done_)
         if (d.index == index && d.gen == gen_[i]) return;
     jobs_.push_front(Job{index, gen_[i], path_[i]});
-    if (!kDecodeThreads) return;  // collect() decodes it, a slice each frame
+    if (!decode_threads()) return;  // collect() decodes it, a slice each frame
     if (!worker_.joinable()) {
         quit_ = false;
-        worker_ = std::thread(&SdlAudio::worker_main, this, false);
+        if (!start_worker(worker_, [this] { worker_main(false); })) return;  // as without threads
     }
     wake_.notify_one();
 }
@@ -384,7 +420,7 @@ void SdlAudio::decode_slice() {
 
 void SdlAudio::collect() {
     if (!open_) return;
-    if (!kDecodeThreads) decode_slice();
+    if (!decode_threads()) decode_slice();
     collect_done();
 }
 
@@ -412,8 +448,7 @@ void SdlAudio::adopt_samples(int index, Uint8* samples, Uint32 bytes) {
     if (!chunk) {
         SDL_free(samples);
         samples = nullptr;
-        chunk = Mix_LoadWAV(path_[i].c_str());  // what the decoder could not decode
-        if (!chunk) eng::log_error("audio", "cannot load " + path_[i] + ": " + Mix_GetError());
+        chunk = load_wav(path_[i]);  // what the decoder could not decode
     }
     replace(index, chunk, chunk ? samples : nullptr);
     if (!chunk) return;
@@ -504,7 +539,9 @@ void SdlAudio::unload_all() {
 
 }  // namespace eng::sdl
 
-// ---- decode check --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decode check
+// ============================================================================================
 
 namespace eng {
 
@@ -523,14 +560,43 @@ const char* vorbis_error(int code) {
     }
 }
 
+// Whether an Ogg file ends as a whole stream does: with a complete page marked as the end
+// of its stream. The length the game's clock takes is the last page's position, so a file
+// cut short (at a page's end or inside one) would play, and count, shorter than it was
+// made; only its missing end tells.
+bool ends_whole(const std::string& path) {
+    std::string why;
+    std::FILE* f = eng::Device::open_regular(path, why);
+    if (!f) return false;
+    constexpr long kTail = 70000;  // more than the longest page (27 + 255 + 255 * 255 bytes)
+    long size = 0;
+    std::string tail;
+    if (std::fseek(f, 0, SEEK_END) == 0 && (size = std::ftell(f)) > 0) {
+        const long from = std::max(0L, size - kTail);
+        tail.resize(static_cast<std::size_t>(size - from));
+        if (std::fseek(f, from, SEEK_SET) != 0 || std::fread(&tail[0], 1, tail.size(), f) != tail.size())
+            tail.clear();
+    }
+    std::fclose(f);
+    for (std::size_t at = tail.rfind("OggS"); at != std::string::npos && at + 27 <= tail.size();
+         at = at ? tail.rfind("OggS", at - 1) : std::string::npos) {
+        const std::size_t segments = static_cast<unsigned char>(tail[at + 26]);
+        if (at + 27 + segments > tail.size()) continue;
+        std::size_t length = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i) length += static_cast<unsigned char>(tail[at + 27 + i]);
+        if (at + length != tail.size()) continue;                    // not the last page, or a torn one
+        return (static_cast<unsigned char>(tail[at + 5]) & 4) != 0;  // the end-of-stream mark
+    }
+    return false;
+}
+
 // What is wrong with a sound file, as the line to log; empty when it plays. `length_ms`
 // gets its length when it does. Touches nothing shared, so it may run on any thread.
 std::string sound_fault(const std::string& full, double& length_ms) {
     OggVorbis_File vf;
-    const int rc = ov_fopen(full.c_str(), &vf);
-    // ov_fopen gives -1 when the file cannot be opened at all.
-    if (rc != 0)
-        return "cannot decode " + full + ": " + (rc == -1 ? "cannot open the file" : vorbis_error(rc));
+    std::string why;
+    const int rc = eng::open_ogg(full, vf, why);
+    if (rc != 0) return "cannot decode " + full + ": " + (why.empty() ? vorbis_error(rc) : why);
     // Headers first: the decoders believe what they claim.
     const vorbis_info* vi = ov_info(&vf, -1);
     const double seconds = ov_time_total(&vf, -1);
@@ -555,6 +621,7 @@ std::string sound_fault(const std::string& full, double& length_ms) {
     }
     ov_clear(&vf);
     if (total <= 0) return "cannot decode " + full + ": " + (err ? vorbis_error(err) : "no audio in it");
+    if (!ends_whole(full)) return "cannot play " + full + ": it is cut short (its stream has no end)";
     length_ms = seconds * 1000.0;  // as ogg_length_ms gives it
     return "";
 }
@@ -586,11 +653,13 @@ bool backend_check_sounds(const std::vector<std::string>& paths, std::string* fi
         for (std::size_t i; (i = next++) < paths.size();) faults[i] = sound_fault(full[i], lengths[i]);
     };
     const unsigned threads =
-        sdl::kDecodeThreads ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+        sdl::decode_threads() ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
+    std::vector<std::thread> pool(threads - 1);
+    for (std::thread& t : pool)
+        if (!sdl::start_worker(t, work)) break;  // this thread does the rest
     work();
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool)
+        if (t.joinable()) t.join();
     // Said and stopped at as when checked one by one: the first that fails, in order.
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!faults[i].empty()) {

@@ -1,5 +1,13 @@
 // The SDL backend's private parts, shared by its source files, its tests and the
 // drawing benchmark. Nothing outside src/platform/sdl, tests and bench includes this.
+//
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] Pure helpers (tested on their own)
+// [SECTION] Pictures
+// [SECTION] Fonts and text
+// [SECTION] Drawing
+// [SECTION] Audio
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +22,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,9 +35,17 @@
 #include "platform/display.h"
 #include "platform/particles.h"
 
+namespace eng {
+// Opens an Ogg Vorbis file as a regular file only (Device::open_regular): ov_open's code, or
+// OV_EREAD with `why` when the file cannot be opened. On 0 `vf` owns the file (ov_clear).
+int open_ogg(const std::string& path, OggVorbis_File& vf, std::string& why);
+}  // namespace eng
+
 namespace eng::sdl {
 
-// ---- tunables ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Constants
+// ============================================================================================
 
 constexpr int kCanvasW = 1280, kCanvasH = 720;
 constexpr int kWobbleCells = 8;                        // wobble mesh cells per side
@@ -68,6 +85,18 @@ constexpr bool kDecodeThreads = false;  // the browser: everything decodes on th
 #else
 constexpr bool kDecodeThreads = true;  // start-up pictures and the music decode on worker threads
 #endif
+// An asset file for SDL to read, opened as a regular file only (Device::open_regular): a
+// FIFO in its place never holds the game. nullptr with `error` naming the file and why.
+// The caller frees it (or hands it to a loader that does).
+SDL_RWops* open_asset(const std::string& path, std::string& error);
+
+// Whether decoding goes to worker threads: never in the browser, and no more once a thread
+// could not be made (a process limit): the work is then done on the game thread, as in the
+// browser, a slice at a time.
+bool decode_threads();
+// Starts `t` running `work`; false when no thread can be made (said once on stderr, and
+// decode_threads() is false from then on): the caller then does the work itself.
+bool start_worker(std::thread& t, std::function<void()> work);
 constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
 constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
 constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played
@@ -82,7 +111,9 @@ constexpr double kSizeSettleMs = 250;           // after a fullscreen change or 
 // the calling thread; start-up calls it on the main thread before any worker thread.
 void settle_lazy_state();
 
-// ---- pure helpers (tested on their own) ----------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers (tested on their own)
+// ============================================================================================
 
 // Pixels per canvas unit for an output of w x h pixels: the canvas fits uniformly and
 // sits in the top-left corner.
@@ -180,7 +211,9 @@ private:
     int fast_ = 0;      // quick presents in a row
 };
 
-// ---- pictures ------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pictures
+// ============================================================================================
 
 // A picture, known for the whole run once decoded. `id` indexes per-renderer texture
 // tables. Its decoded pixels may go while a texture holds them (a big picture in the
@@ -286,7 +319,9 @@ PictureStore& pictures();
 // textures (called every frame).
 void adopt_pictures();
 
-// ---- fonts and text ------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Fonts and text
+// ============================================================================================
 
 class FontStore {
 public:
@@ -340,7 +375,9 @@ bool can_draw(const std::string& font, const std::string& utf8, uint32_t& missin
 bool render_text(const std::string& font, int pixel_size, const std::string& utf8, Align align, bool embossed,
                  int emboss_px, TextSurfaces& out);
 
-// ---- drawing -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Drawing
+// ============================================================================================
 
 // Everything one SDL_Renderer needs to draw the stage: textures made from the kept
 // pictures, text and circle textures, scratch buffers reused every frame. It never owns
@@ -522,7 +559,9 @@ Canvas* screenshot_canvas();
 // cannot be.
 bool encode_png(SDL_Surface* surface, std::string& out);
 
-// ---- audio ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Audio
+// ============================================================================================
 
 // SDL_mixer behind the engine's mixer. Every call comes on the game thread; no
 // SDL_mixer callback is installed (the mixer keeps its state on the game clock).

@@ -7,6 +7,13 @@
 // when it is unscaled and unrotated, a scaled copy when only scaled, a rotated copy when
 // rotated, a textured quad only for mirrored or skewed transforms; invisible and
 // off-canvas objects cost nothing.
+//
+// Index of this file:
+// [SECTION] Pure helpers
+// [SECTION] Canvas
+// [SECTION] Pictures and sprites
+// [SECTION] Circles, texts, particles, plain rectangles
+// [SECTION] Geometry and caches
 #include <algorithm>
 #include <cmath>
 
@@ -87,7 +94,9 @@ void destroy(SDL_Texture*& t) {
 
 }  // namespace
 
-// ---- pure helpers --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers
+// ============================================================================================
 
 double canvas_scale(int out_w, int out_h) {
     if (out_w <= 0 || out_h <= 0) return 1;
@@ -99,7 +108,9 @@ void wobble_offset(double u, double v, double now, double amp, double& dx, doubl
     dy = amp * std::sin(2 * kPi * (kWobbleWaves * u + now / kWobblePeriodY));
 }
 
-// ---- canvas --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Canvas
+// ============================================================================================
 
 Canvas::Canvas(SDL_Renderer* r) : r_(r) {
     SDL_RendererInfo info{};
@@ -237,7 +248,9 @@ void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Af
     }
 }
 
-// ---- pictures and sprites ------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pictures and sprites
+// ============================================================================================
 
 // The hovered object once more, its colours added to what is drawn: a little brighter.
 void Canvas::draw_brighter(const DisplayObject& obj, const Affine& m, double alpha) {
@@ -424,7 +437,9 @@ void Canvas::draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Aff
                        static_cast<int>(indices_.size()));
 }
 
-// ---- circles, texts, particles, plain rectangles ------------------------------------------
+// ============================================================================================
+// [SECTION] Circles, texts, particles, plain rectangles
+// ============================================================================================
 
 void Canvas::draw_circle(const Circle& c, const Affine& m, double alpha) {
     const double r = c.radius;
@@ -528,7 +543,9 @@ void Canvas::draw_rect(const DisplayObject& obj, const Affine& m, double alpha) 
     SDL_RenderGeometry(r_, nullptr, verts_.data(), 4, indices_.data(), 6);
 }
 
-// ---- geometry and caches -------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Geometry and caches
+// ============================================================================================
 
 bool Canvas::on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const {
     double xs[4], ys[4];

@@ -18,6 +18,11 @@
 // blending, which leaves them premultiplied; segments are laid together as premultiplied
 // pixels and shown through a straight-alpha texture, so a kept child shows as it would
 // drawn by itself, up to the round-off of 8-bit blending.
+//
+// Index of this file:
+// [SECTION] The frame
+// [SECTION] Segments
+// [SECTION] Impostors
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +68,9 @@ SDL_Rect box_of(const DisplayObject& o, const Affine& parent_m, int w, int h) {
 
 }  // namespace
 
-// ---- the frame -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The frame
+// ============================================================================================
 
 Canvas::LayerCache& Canvas::layer_for(const Group& g) {
     for (auto& L : layers_)
@@ -208,7 +215,9 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
     L.impostors = std::move(kept);
 }
 
-// ---- segments --------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Segments
+// ============================================================================================
 
 Canvas::Segment* Canvas::new_segment(LayerCache& L) {
     int live = 0;
@@ -292,7 +301,9 @@ void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObje
     upload(s, r);
 }
 
-// ---- impostors -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Impostors
+// ============================================================================================
 
 bool Canvas::draw_impostor(LayerCache& L, const DisplayObject& o,
                            std::unordered_map<const DisplayObject*, Impostor>& kept) {

@@ -5,21 +5,32 @@
 // damaged file still stops it naming the file; a picture is decoded when it is first
 // drawn or asked for, and in the window the rest are decoded in the background after
 // start-up (on a worker thread where there are threads, a picture a frame where not).
+//
+// Index of this file:
+// [SECTION] Picture files
+// [SECTION] Decoding in the background
+// [SECTION] Backend interface
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 
 namespace eng::sdl {
 
 namespace {
+
+// ============================================================================================
+// [SECTION] Picture files
+// ============================================================================================
 
 std::string resolve(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
@@ -164,9 +175,10 @@ bool holds_image_data(const std::string& path) {
 }  // namespace
 
 bool read_picture_header(const std::string& path, int& w, int& h, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE* f = eng::Device::open_regular(path, why);
     if (!f) {
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + why;
         return false;
     }
     unsigned char head[8] = {};
@@ -201,7 +213,9 @@ namespace {
 SDL_Surface* decode(const std::string& path, std::string& error) {
     int w = 0, h = 0;
     if (!read_picture_header(path, w, h, error)) return nullptr;
-    SDL_Surface* raw = IMG_Load(path.c_str());
+    SDL_RWops* rw = open_asset(path, error);
+    if (!rw) return nullptr;
+    SDL_Surface* raw = IMG_Load_RW(rw, 1);
     if (!raw) {
         error = "cannot load " + path + ": " + IMG_GetError();
         return nullptr;
@@ -289,6 +303,35 @@ void PictureStore::free_when_unshown(const std::vector<std::string>& names) {
     }
 }
 
+namespace {
+std::atomic<bool> g_no_threads{false};
+}  // namespace
+
+SDL_RWops* open_asset(const std::string& path, std::string& error) {
+    std::string why;
+    std::FILE* f = eng::Device::open_regular(path, why);
+    SDL_RWops* rw = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+    if (!rw) {
+        error = "cannot open " + path + ": " + (f ? std::string(SDL_GetError()) : why);
+        if (f) std::fclose(f);
+    }
+    return rw;
+}
+
+bool decode_threads() { return kDecodeThreads && !g_no_threads.load(); }
+
+bool start_worker(std::thread& t, std::function<void()> work) {
+    try {
+        t = std::thread(std::move(work));
+        return true;
+    } catch (const std::system_error& e) {
+        if (!g_no_threads.exchange(true))
+            eng::log_error("render", std::string("no thread can be started (") + e.what() +
+                                         "); pictures and sounds decode on the game's own thread");
+        return false;
+    }
+}
+
 bool PictureStore::load_all(const std::vector<std::string>& names) {
     std::vector<std::string> todo;
     for (const std::string& n : names)
@@ -300,17 +343,19 @@ bool PictureStore::load_all(const std::vector<std::string>& names) {
         for (std::size_t i; (i = next++) < todo.size();) decoded[i] = decode(resolve(todo[i]), errors[i]);
     };
     const unsigned threads =
-        kDecodeThreads ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
-    std::vector<std::thread> pool;
+        decode_threads() ? std::max(1u, std::min(4u, std::thread::hardware_concurrency())) : 1u;
+    std::vector<std::thread> pool(threads - 1);
     // A thread SDL did not start frees SDL's per-thread state (the error text of a failed
-    // decode) itself, or it leaks.
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back([&] {
-            work();
-            SDL_TLSCleanup();
-        });
+    // decode) itself, or it leaks. Without threads this one does it all.
+    for (std::thread& t : pool)
+        if (!start_worker(t, [&] {
+                work();
+                SDL_TLSCleanup();
+            }))
+            break;
     work();
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool)
+        if (t.joinable()) t.join();
     // Kept in the order asked for, so picture ids do not depend on the threads.
     bool ok = true;
     for (std::size_t i = 0; i < todo.size(); ++i) ok &= keep(todo[i], decoded[i], errors[i]);
@@ -362,7 +407,9 @@ const Picture* PictureStore::add(const std::string& name, SDL_Surface* surface) 
     return &p;
 }
 
-// ---- decoding in the background ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Decoding in the background
+// ============================================================================================
 
 void PictureStore::decode_later(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(later_.mu);
@@ -386,11 +433,12 @@ void PictureStore::decode_soon(const std::vector<std::string>& names) {
 
 // Under later_.mu: the worker starts when there is work and it is not running.
 void PictureStore::start_later() {
-    if (!kDecodeThreads || later_.todo.empty() || later_.running) return;
+    if (!decode_threads() || later_.todo.empty() || later_.running) return;
     later_.running = true;
     later_.quit = false;
     if (later_.worker.joinable()) later_.worker.join();
-    later_.worker = std::thread([this] { work_later(); });
+    // Without a thread adopt() decodes them, one a frame.
+    if (!start_worker(later_.worker, [this] { work_later(); })) later_.running = false;
 }
 
 void PictureStore::work_later() {
@@ -447,7 +495,7 @@ std::vector<const Picture*> PictureStore::adopt() {
         std::lock_guard<std::mutex> lock(later_.mu);
         done.swap(later_.done);
         // Without threads, one picture a frame.
-        if (!kDecodeThreads && !later_.todo.empty()) {
+        if (!decode_threads() && !later_.running && !later_.todo.empty()) {
             const Later::Job job = later_.todo.front();
             later_.todo.pop_front();
             Later::Done d{job.name, nullptr, ""};
@@ -492,6 +540,10 @@ void PictureStore::clear() {
 }  // namespace eng::sdl
 
 namespace eng {
+
+// ============================================================================================
+// [SECTION] Backend interface
+// ============================================================================================
 
 bool backend_load_pictures(const std::vector<std::string>& names, std::string* first_failed) {
     const bool ok = sdl::pictures().load_all(names);

@@ -1,6 +1,13 @@
 // Fonts and text: SDL_ttf faces opened per whole-number size on demand, the layout
 // metrics the engine measures text boxes with, and the rendering of a text's lines
 // (and its embossing) into surfaces.
+//
+// Index of this file:
+// [SECTION] Letters a face lacks
+// [SECTION] Fonts
+// [SECTION] Metrics
+// [SECTION] Coverage
+// [SECTION] Rendering
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,7 +40,9 @@ void for_each_line(const std::string& utf8, std::string& scratch, F f) {
     }
 }
 
-// ---- letters a face lacks ----------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Letters a face lacks
+// ============================================================================================
 // Some display faces lack a few accented capitals and lower-case letters (the Turkish
 // dotted capital I and the s with cedilla). Such a letter is drawn as its base letter with
 // the accent laid over it from the same face, so the text keeps one look.
@@ -188,14 +197,20 @@ SDL_Surface* render_line(TTF_Font* font, const std::string& line) {
 
 }  // namespace
 
-// ---- fonts ---------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Fonts
+// ============================================================================================
 
 namespace {
 
 // A regular file's bytes, SDL_malloc'ed; false with SDL's error set when there are none.
 bool read_whole(const std::string& path, void*& data, std::size_t& bytes) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
+    std::string error;
+    SDL_RWops* rw = open_asset(path, error);
+    if (!rw) {
+        SDL_SetError("%s", error.c_str());
+        return false;
+    }
     struct stat st {};
     const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const Sint64 size = regular ? SDL_RWsize(rw) : -1;
@@ -266,7 +281,9 @@ void FontStore::clear() {
     faces_.clear();
 }
 
-// ---- metrics -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Metrics
+// ============================================================================================
 
 void TtfMetrics::measure(const std::string& font_file, double size, const std::string& utf8, double& w,
                          double& h) {
@@ -325,7 +342,9 @@ bool TtfMetrics::ink(const std::string& font_file, double size, const std::strin
     return true;
 }
 
-// ---- coverage -------------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Coverage
+// ============================================================================================
 
 bool can_draw(const std::string& font_name, const std::string& utf8, uint32_t& missing) {
     TTF_Font* font = fonts().get(font_name, kProbeFontSize);
@@ -339,7 +358,9 @@ bool can_draw(const std::string& font_name, const std::string& utf8, uint32_t& m
     return true;
 }
 
-// ---- rendering -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Rendering
+// ============================================================================================
 
 bool render_text(const std::string& font_name, int pixel_size, const std::string& utf8, Align align,
                  bool embossed, int emboss_px, TextSurfaces& out) {

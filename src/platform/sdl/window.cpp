@@ -1,5 +1,10 @@
 // Start-up and shut-down of SDL, the window and its events, presenting frames, and
 // screenshots drawn offscreen by the software renderer (headless or not).
+//
+// Index of this file:
+// [SECTION] A PNG in memory
+// [SECTION] Pure helpers
+// [SECTION] The backend's interface
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -163,17 +168,29 @@ SDL_Renderer* make_renderer(SDL_Window* w) {
     return r ? r : make_software_renderer(w);
 }
 
-// A remembered position is used only when the window's title bar would land on a display.
-bool position_on_a_display(int x, int y, int w) {
+// The display a window's title bar at (x, y), w wide, would land on; -1 when none. A
+// remembered position is used only when there is one.
+int display_under(int x, int y, int w) {
     const int displays = SDL_GetNumVideoDisplays();
     for (int i = 0; i < displays; ++i) {
         SDL_Rect b;
         if (SDL_GetDisplayBounds(i, &b) != 0) continue;
         const SDL_Rect bar{x, y, w, 32};
         SDL_Rect meet;
-        if (SDL_IntersectRect(&b, &bar, &meet) && meet.w >= 64) return true;
+        if (SDL_IntersectRect(&b, &bar, &meet) && meet.w >= 64) return i;
     }
-    return false;
+    return -1;
+}
+
+// A remembered size larger than the display the window opens on is cut to that display's
+// usable area (without its panels): a window file asking 16384 x 16384 must not cost a
+// picture of a gigabyte at every start.
+void fit_display(int display, int& w, int& h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0 || usable.w < 1 || usable.h < 1)
+        return;
+    w = std::min(w, usable.w);
+    h = std::min(h, usable.h);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -196,15 +213,18 @@ void big_buffers_mapped() {
 bool open_window(const BackendOptions& opt) {
     State& s = state();
     big_buffers_mapped();
-    const bool placed = opt.placed && position_on_a_display(opt.window_x, opt.window_y, opt.window_w);
+    const int display = opt.placed ? display_under(opt.window_x, opt.window_y, opt.window_w) : -1;
+    const bool placed = display >= 0;
     const int x = placed ? opt.window_x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? opt.window_y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int w = opt.window_w, h = opt.window_h;
+    fit_display(display, w, h);
     // Hidden until its renderer is made: an OpenGL renderer makes SDL re-create the window
     // (a new X window), so a window shown at once would flash and be replaced, and whatever
     // found the first one (a window manager rule, an xdotool script) would lose it.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kHiddenUntilReady |
                          (opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    s.window = SDL_CreateWindow(opt.title.c_str(), x, y, opt.window_w, opt.window_h, flags);
+    s.window = SDL_CreateWindow(opt.title.c_str(), x, y, w, h, flags);
     if (!s.window) {
         eng::log_error("video", std::string("cannot open the window: ") + SDL_GetError());
         return false;
@@ -433,7 +453,9 @@ void draw_pointer(double scale) {
     }
 }
 
-// ---- a PNG in memory -------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] A PNG in memory
+// ============================================================================================
 
 // An SDL_RWops writing to the end of a std::string (hidden1.data1), for IMG_SavePNG_RW.
 Sint64 SDLCALL grow_size(SDL_RWops* rw) {
@@ -472,7 +494,9 @@ bool encode_png(SDL_Surface* surface, std::string& out) {
 Canvas* window_canvas() { return state().canvas.get(); }
 Canvas* screenshot_canvas() { return state().shot_canvas.get(); }
 
-// ---- pure helpers --------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Pure helpers
+// ============================================================================================
 
 void window_to_canvas(double wx, double wy, int win_w, int win_h, int out_w, int out_h, double& cx,
                       double& cy) {
@@ -508,7 +532,9 @@ std::string physical_key_name(SDL_Keycode sym) {
 
 }  // namespace eng::sdl
 
-// ---- the backend's interface ---------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The backend's interface
+// ============================================================================================
 
 namespace eng {
 

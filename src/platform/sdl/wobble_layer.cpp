@@ -9,6 +9,11 @@
 //
 // The layer, its staging pixels and its texture are the canvas's own; they live until the
 // canvas goes or the target changes size.
+//
+// Index of this file:
+// [SECTION] The run
+// [SECTION] Rasterising
+// [SECTION] Showing the layer
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +75,9 @@ void Canvas::draw_children(const Group& g, double alpha, const Affine& m) {
     }
 }
 
-// ---- the run -----------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The run
+// ============================================================================================
 
 // The layer at 1 / factor of the target's resolution. Only what a drawing clears (its
 // box) is read back, so the pixels left from another size need no clearing.
@@ -182,7 +189,9 @@ const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_
     return e.texels;
 }
 
-// ---- rasterising ---------------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Rasterising
+// ============================================================================================
 
 void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels) {
     const int n = kWobbleCells, row = n + 1;
@@ -284,7 +293,9 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
     }
 }
 
-// ---- showing the layer --------------------------------------------------------------------
+// ============================================================================================
+// [SECTION] Showing the layer
+// ============================================================================================
 
 // The layer's box in straight alpha, at half resolution each layer pixel two by two target
 // pixels, blended onto the target with one copy. (Scaled up bilinearly instead it looks
