@@ -113,7 +113,7 @@ public:
         bare_guns_.clear();
         for (const Gun& gun : guns_) {
             const Weapon& w = *gun.w;
-            const int n = g.common.global_speed == 0.5 ? gun.base_chance / 2 : gun.base_chance;
+            const int n = g.common.global_speed == tun::fast_speed ? gun.base_chance / 2 : gun.base_chance;
             bare_guns_.push_back(BareGun{w.x, w.y, static_cast<double>(w.menzil), n});
         }
     }

@@ -2,6 +2,10 @@
 // values whatever white space pads it, a damaged one is kept as profil.txt.damaged before
 // anything is written over it, a profile that is a link is replaced and said so, and
 // a documents directory that cannot be locked keeps the progress in memory and says so.
+//
+// Index of this file:
+// [SECTION] Reading
+// [SECTION] Writing
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +53,7 @@ int diamonds(const std::string& out) {
 }
 
 // ============================================================================================
-// Reading
+// [SECTION] Reading
 // ============================================================================================
 
 // 70 000 spaces before a good profile made it "larger than 64 KB", damaged, and the next
@@ -89,7 +93,7 @@ TEST(ProfileReading, ADamagedProfileIsKeptAsProfilTxtDamaged) {
 }
 
 // ============================================================================================
-// Writing
+// [SECTION] Writing
 // ============================================================================================
 
 // A profile that is a link was replaced by a file of its own without a word. It still is

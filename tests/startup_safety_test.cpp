@@ -4,6 +4,14 @@
 // to it, a FIFO in an asset's place or a closed standard input is refused at once, a music
 // file cut short is refused by the start-up check, empty option values are refused, and
 // the leftovers of every file the game writes are swept.
+//
+// Index of this file:
+// [SECTION] Sound
+// [SECTION] Threads
+// [SECTION] The window file
+// [SECTION] Things in the way
+// [SECTION] Options
+// [SECTION] Leftovers
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +67,7 @@ std::string play_script(const std::string& dir) {
 bool in_village(const std::string& out) { return out.find("\"nerdeyim\":3") != std::string::npos; }
 
 // ============================================================================================
-// Sound
+// [SECTION] Sound
 // ============================================================================================
 
 // A sound driver that cannot start (SDL_AUDIODRIVER naming one, as with no sound server)
@@ -78,7 +86,7 @@ TEST(StartUpSound, ADriverThatCannotStartLeavesTheGameSilentNotStopped) {
 }
 
 // ============================================================================================
-// Threads
+// [SECTION] Threads
 // ============================================================================================
 
 // With no thread to be had (pthread_create failing as at a process limit), std::thread
@@ -104,7 +112,7 @@ TEST(StartUpThreads, NoThreadNoMatterTheGamePlaysOnItsOwnThread) {
 }
 
 // ============================================================================================
-// The window file
+// [SECTION] The window file
 // ============================================================================================
 
 // A window file asking 16384 x 16384 was taken as it stood on a 1280 x 720 display. The
@@ -133,7 +141,7 @@ TEST(StartUpWindow, ASavedSizeLargerThanTheDisplayIsCutToIt) {
 }
 
 // ============================================================================================
-// Things in the way
+// [SECTION] Things in the way
 // ============================================================================================
 
 // A FIFO in place of a picture or a sound held start-up for ever (fopen, ov_fopen); now it
@@ -184,7 +192,7 @@ TEST(StartUpDescriptors, AClosedStandardInputIsNotAScript) {
 }
 
 // ============================================================================================
-// Options
+// [SECTION] Options
 // ============================================================================================
 
 // An empty value ("--docs ''") was taken as none: the player's real profile, a script or a
@@ -201,7 +209,7 @@ TEST(StartUpOptions, AnEmptyValueIsRefusedLikeAMissingOne) {
 }
 
 // ============================================================================================
-// Leftovers
+// [SECTION] Leftovers
 // ============================================================================================
 
 // A kill between a safe write and its rename leaves "NAME.tmp-XXXXXX": the window file's and

@@ -62,7 +62,7 @@ struct GameState {
         // navigation and screen
         screen::Id nerdeyim = screen::main_menu;  // which screen; show_screen() changes it
         int pause = 0;
-        double global_speed = 1;  // 1 normal, 0.5 fast
+        double global_speed = tun::normal_speed;  // tun::normal_speed or tun::fast_speed
         double screen_sizex = 1280, screen_sizey = 720, screen_centerx = 640, screen_centery = 360;
         std::string cihaz_dili = "en";
         GroupRef icgruplar, arkagrup, enemygrup, silahgrup, nodegrup, foggrup, icguigrup, yazigrup;

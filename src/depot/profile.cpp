@@ -1,4 +1,9 @@
 // The player profile "profil.txt" and the first-run marker "build34txt".
+//
+// Index of this file:
+// [SECTION] Values
+// [SECTION] The file
+// [SECTION] Interface
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +20,10 @@
 #include "depot/profile.h"
 
 namespace {
+
+// ============================================================================================
+// [SECTION] Values
+// ============================================================================================
 
 constexpr const char* kProfile = "profil.txt";
 constexpr const char* kMarker = "build34txt";
@@ -104,6 +113,10 @@ ProfileValues current_values() {
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = *fields[i];
     return v;
 }
+
+// ============================================================================================
+// [SECTION] The file
+// ============================================================================================
 
 // The profile's words, one per line, into `out`: Missing (nothing there, or not a regular
 // file: a directory, a FIFO, a dangling link), Unreadable (there but cannot be read), Ok.
@@ -211,6 +224,10 @@ bool write_profile(bool say) {
 }
 
 }  // namespace
+
+// ============================================================================================
+// [SECTION] Interface
+// ============================================================================================
 
 void profile_keep_in_memory(const std::string& why) {
     g_in_memory = true;

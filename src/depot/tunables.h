@@ -28,6 +28,9 @@ inline constexpr double inf = std::numeric_limits<double>::infinity();
     T(int,    start_diamonds,         5,       "",        0, counter_max,  "depot",      "diamonds of a new profile") \
     T(int,    start_money,            5000,    "$",       0, counter_max,  "level",      "money at a village's start") \
     T(int,    start_lives,            10,      "",        1, inf,          "level",      "lives at a village's start") \
+    T(double, normal_speed,           1,       "factor",  0, inf,          "level",      "global_speed at normal speed: times of play are multiplied by it") \
+    T(double, fast_speed,             0.5,     "factor",  0, inf,          "level",      "global_speed at double speed (firing chances halve too)") \
+    T(int,    village_one_diamonds,   5,       "",        0, counter_max,  "level",      "village 1 tops the diamonds up to this until village 2 opens") \
     T(double, attack_delay_ms,        5000,    "ms",      0, inf,          "saldirilar", "from an attack's announcement to its actions (never sped up)") \
     T(double, village_change_ms,      1000,    "ms",      0, inf,          "level",      "from a village's last kill to the next village, times global_speed") \
     /* ---- enemies ------------------------------------------------------------------------ */ \
@@ -138,6 +141,8 @@ inline constexpr double inf = std::numeric_limits<double>::infinity();
     T(double, banner_hold_ms,         5000,    "ms",      0, inf,          "view",       "from a banner's show to its fade-out") \
     T(double, banner_out_ms,          1000,    "ms",      0, inf,          "view",       "a banner's fade-out") \
     T(double, blink_ms,               1000,    "ms",      0, inf,          "ic_gui",     "one blink of START's caption") \
+    T(double, blink_alpha,            0.1,     "",        0, 1,            "ic_gui",     "START's caption's faintest opacity while it blinks") \
+    T(double, menu_music_fade_ms,     1000,    "ms",      0, inf,          "level",      "the menu music's fade-out when a village starts") \
     T(double, hint_ms,                2000,    "ms",      0, inf,          "editor",     "one slide or one blink of the tutorial hand") \
     T(int,    hint_repeats,           25,      "",        1, inf,          "editor",     "slides or blinks of one tutorial hint") \
     T(int,    menu_enemies,           5,       "",        0, inf,          "aragui",     "enemies wandering over the main menu") \

@@ -59,7 +59,7 @@ const std::string& kind_name(int tur) {
 // Seconds between two shots at one enemy in range, on average: one roll in N every scan.
 double fire_interval_s(int tur) {
     const int base = weapon_kind(tur).chance;
-    const int n = game_state.common.global_speed == 0.5 ? base / 2 : base;
+    const int n = game_state.common.global_speed == tun::fast_speed ? base / 2 : base;
     return n * tun::scan_ms / 1000;
 }
 

@@ -27,7 +27,7 @@ namespace {
 // ============================================================================================
 
 // The chance of 1 in N: N is the kind's base at normal speed, half of it at double speed.
-int chance(int base) { return game_state.common.global_speed == 0.5 ? base / 2 : base; }
+int chance(int base) { return game_state.common.global_speed == tun::fast_speed ? base / 2 : base; }
 
 // Highest slot a tick looks at: one past the spawned count, as far as the list reaches.
 int last_slot() {

@@ -153,7 +153,7 @@ bool node_speed1fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
     game_state.level.node_speed1->visible = false;
     game_state.level.node_speed2->visible = true;
-    game_state.common.global_speed = 0.5;
+    game_state.common.global_speed = tun::fast_speed;
     return true;
 }
 
@@ -161,7 +161,7 @@ bool node_speed2fnc(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
     game_state.level.node_speed2->visible = false;
     game_state.level.node_speed1->visible = true;
-    game_state.common.global_speed = 1;
+    game_state.common.global_speed = tun::normal_speed;
     return true;
 }
 

@@ -22,15 +22,15 @@ void level_abort(int n, const std::string& file, const std::string& error) {
 
 void diamond_top_up() {
     GameState& g = game_state;
-    if (g.common.toplam_elmas < 5 && g.common.acilanbolumler.get(2) == 0) {
-        g.common.toplam_elmas = 5;
+    if (g.common.toplam_elmas < tun::village_one_diamonds && g.common.acilanbolumler.get(2) == 0) {
+        g.common.toplam_elmas = tun::village_one_diamonds;
         elmas_yaz();
     }
 }
 
 void start_blink() {
     eng::TweenTo to;
-    to.alpha = 0.1;
+    to.alpha = tun::blink_alpha;
     eng::TweenOptions opt;
     opt.ease = eng::Ease::InOutCirc;
     opt.iterations = -1;
@@ -70,7 +70,7 @@ bool map_yukle(int n) {
     // 1-7: background out, music, village, lives, air strike, tiredness.
     safe_remove(g.level.anamap);
     g.level.anamap = nullptr;
-    eng::mixer().fade_out(eng::fixed_channel(kanal::ana_muzik), 1000);
+    eng::mixer().fade_out(eng::fixed_channel(kanal::ana_muzik), tun::menu_music_fade_ms);
     bolum_muzik_kapat();
     g.common.mapno = n;
     g.common.total_life = tun::start_lives;

@@ -265,7 +265,7 @@ bool main_startup(const StartOptions& opt) {
     g.common.screen_centery = 360;
     g.common.cihaz_dili = eng::device().language;
     stringler_build(g.common.cihaz_dili);
-    g.common.global_speed = 1;
+    g.common.global_speed = tun::normal_speed;
     g.common.face_publish_edildi = 0;
     eng::device().keep_awake(true);
 
