@@ -123,3 +123,42 @@ TEST_F(AutoplayTest, WalksTheTutorialOfTheFirstVillage) {
     EXPECT_EQ(game_state.common.mapno, 2) << "village 1 was not won";
     EXPECT_FALSE(game_state.editor.hand_icon->visible);
 }
+
+// No sound is dropped for want of a free channel in any village at either speed, and the
+// rain's loop is never the one left out: every village played by the built-in player from a
+// profile that opens them all, the mixer's log of refused plays read every second.
+TEST_F(AutoplayTest, TheFreeChannelsAreEnoughForEveryVillageAtEitherSpeed) {
+    std::string profile = "60";  // diamonds, so that every village alone can be won
+    for (int i = 1; i <= 12; ++i) profile += "\n1";
+    for (int i = 1; i <= 12; ++i) profile += "\n0";
+    profile += "\n1\n1\n1";
+    for (double speed : {1.0, 0.5}) {
+        for (int v = 1; v <= 12; ++v) {
+            SCOPED_TRACE("village " + std::to_string(v) + " at speed " + std::to_string(speed));
+            write_doc("build34txt", "0");
+            write_doc("profil.txt", profile);
+            start("en", 7);
+            AutoplayOptions opt;
+            opt.from = opt.until = v;
+            autoplay_start(opt);
+            std::size_t started = 0;
+            std::vector<eng::SoundLogEntry> dropped;
+            bool fast = speed == 1.0;
+            for (int s = 0; s < 3600 && !autoplay_finished(); ++s) {
+                if (!fast && game_state.common.nerdeyim == screen::level) {
+                    run("tap 100 690");  // double speed, kept to the end
+                    fast = true;
+                }
+                wait(1000);
+                started += eng::mixer().take_log().size();
+                for (const eng::SoundLogEntry& e : eng::mixer().take_dropped()) dropped.push_back(e);
+            }
+            ASSERT_TRUE(autoplay_finished());
+            EXPECT_EQ(game_state.common.global_speed, speed);
+            EXPECT_GT(started, 100u);
+            for (const eng::SoundLogEntry& e : dropped)
+                ADD_FAILURE() << e.file << " dropped at " << e.t << " ms"
+                              << (e.loops == -1 ? " (a loop)" : "");
+        }
+    }
+}

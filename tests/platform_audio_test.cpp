@@ -200,10 +200,11 @@ TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelAndNeverABusyOne) {
         chosen.push_back(mixer.play(song, fixed_channel(0), 0, note("p" + std::to_string(i))));
         clock.advance(10);
     }
+    const int last = Mixer::kFixedChannels + Mixer::kFreeChannels;
     std::vector<int> expected;
-    for (int n = 34; n <= 48; ++n) expected.push_back(n);
+    for (int n = 34; n <= last; ++n) expected.push_back(n);
     EXPECT_EQ(chosen, expected);
-    EXPECT_EQ(mixer.take_log().size(), 16u);
+    EXPECT_EQ(mixer.take_log().size(), static_cast<std::size_t>(Mixer::kFreeChannels));
     backend.calls.clear();
 
     // All busy: the new sound does not play, and takes nothing from anyone (before, the
@@ -211,7 +212,8 @@ TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelAndNeverABusyOne) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(mixer.play(shot, fixed_channel(0), 0, note("refused")), 0);
     EXPECT_TRUE(backend.calls.empty());
     EXPECT_TRUE(mixer.take_log().empty());  // not started, so not logged
-    for (int n = 33; n <= 48; ++n) EXPECT_TRUE(mixer.playing(fixed_channel(n))) << n;
+    EXPECT_EQ(mixer.take_dropped().size(), 5u) << "the refused plays are the dropped ones";
+    for (int n = 33; n <= last; ++n) EXPECT_TRUE(mixer.playing(fixed_channel(n))) << n;
 
     // A channel that falls silent is the next one taken; the loop keeps its own.
     mixer.stop(fixed_channel(40));
@@ -223,7 +225,22 @@ TEST_F(MixerTest, ChannelZeroTakesTheLowestSilentFreeChannelAndNeverABusyOne) {
         EXPECT_NE(entry.rfind("refused@", 0), 0u) << "a sound that never played ran its callback";
         EXPECT_NE(entry.rfind("p7@", 0), 0u) << "the stopped play's callback ran";
     }
-    EXPECT_EQ(log.size(), 14u);
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(Mixer::kFreeChannels - 2));
+
+    // With every free channel playing, a loop (a rain spell) is not left out: it takes the
+    // channel of the one-shot that would end soonest, which ends then.
+    int first = 0;
+    for (int i = 1; i <= Mixer::kFreeChannels; ++i) {
+        const int got = mixer.play(song, fixed_channel(0), 0, note("q" + std::to_string(i)));
+        if (got == 0) break;  // every free channel is playing
+        if (i == 1) first = got;
+        clock.advance(10);
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(mixer.take_dropped().size(), 1u);
+    EXPECT_EQ(mixer.play(song, fixed_channel(0), -1), first) << "the first of the one-shots ends soonest";
+    EXPECT_TRUE(mixer.take_dropped().empty()) << "the loop was left out";
+    EXPECT_EQ(log.back().rfind("q1@", 0), 0u) << "the ended one-shot's callback ran";
 }
 
 TEST_F(MixerTest, WeaponChannelsLiveApartFromTheFixedBank) {
@@ -240,7 +257,8 @@ TEST_F(MixerTest, WeaponChannelsLiveApartFromTheFixedBank) {
     clock.advance(2500);
     EXPECT_EQ(log, (std::vector<std::string>{"jet@2500"}));
     EXPECT_EQ(mixer.play(shot, weapon_channel(0)), 0);  // no weapon channel: nothing
-    EXPECT_EQ(mixer.play(shot, fixed_channel(49)), 0);  // beyond the mixer's channels
+    EXPECT_EQ(mixer.play(shot, fixed_channel(Mixer::kFixedChannels + Mixer::kFreeChannels + 1)),
+              0);  // beyond
     EXPECT_EQ(backend.calls,
               (std::vector<std::string>{"play 3 f12 0 1.00", "volume w12 50", "play 1 w12 0 0.50",
                                         "play 1 w40 0 1.00", "stop w12"}));

@@ -702,6 +702,9 @@ TEST_F(BackendWindowTest, MixerPlaysOnTheMappedSdlChannels) {
     const eng::SoundId tone = eng::mixer().load((dir / "tone.ogg").string(), "tone.ogg");
     ASSERT_TRUE(tone);
     EXPECT_NEAR(eng::mixer().length(tone), 500, 1);
+    const int W = eng::sdl::kFixedSdlChannels;  // the first weapon's SDL channel
+    // A stopped sound fades out (over kStopFadeMs) rather than stopping in one sample.
+    auto fading_or_silent = [](int c) { return !Mix_Playing(c) || Mix_FadingChannel(c) == MIX_FADING_OUT; };
 
     eng::mixer().play(tone, eng::fixed_channel(5), -1);
     eng::mixer().play(tone, eng::weapon_channel(1), -1);
@@ -710,29 +713,54 @@ TEST_F(BackendWindowTest, MixerPlaysOnTheMappedSdlChannels) {
     EXPECT_FALSE(Mix_Playing(5));
     // Every weapon has an SDL channel of its own, allocated as the bank grows (before,
     // the 17th gun's shot cut the 1st gun's).
-    EXPECT_TRUE(Mix_Playing(48));
-    EXPECT_TRUE(Mix_Playing(64));
+    EXPECT_TRUE(Mix_Playing(W));
+    EXPECT_TRUE(Mix_Playing(W + 16));
     eng::mixer().play(tone, eng::weapon_channel(200), -1);
-    EXPECT_GE(Mix_AllocateChannels(-1), 48 + 200);
-    EXPECT_TRUE(Mix_Playing(48 + 199));
-    EXPECT_TRUE(Mix_Playing(48)) << "allocating more channels stopped a weapon";
+    EXPECT_GE(Mix_AllocateChannels(-1), W + 200);
+    EXPECT_TRUE(Mix_Playing(W + 199));
+    EXPECT_TRUE(Mix_Playing(W)) << "allocating more channels stopped a weapon";
     eng::mixer().stop(eng::weapon_channel(1));
-    EXPECT_FALSE(Mix_Playing(48));
-    EXPECT_TRUE(Mix_Playing(64));
+    EXPECT_TRUE(fading_or_silent(W));
+    EXPECT_TRUE(Mix_Playing(W + 16));
 
     // Weapon n + 256 shares weapon n's SDL channel; the silent one cannot stop it.
     eng::mixer().stop(eng::weapon_channel(17 + eng::sdl::kWeaponSdlChannels));
-    EXPECT_TRUE(Mix_Playing(64));
+    EXPECT_TRUE(Mix_Playing(W + 16));
     eng::mixer().set_volume(eng::fixed_channel(5), 0.5);
     EXPECT_EQ(Mix_Volume(4, -1), MIX_MAX_VOLUME / 2);
     eng::mixer().stop(eng::fixed_channel(5));
     eng::mixer().stop(eng::weapon_channel(17));
     eng::mixer().stop(eng::weapon_channel(200));
-    EXPECT_FALSE(Mix_Playing(4));
-    EXPECT_FALSE(Mix_Playing(64));
-    EXPECT_FALSE(Mix_Playing(48 + 199));
+    EXPECT_TRUE(fading_or_silent(4));
+    EXPECT_TRUE(fading_or_silent(W + 16));
+    EXPECT_TRUE(fading_or_silent(W + 199));
 
     eng::backend_present();  // draws the (empty) stage into the window without trouble
+}
+
+// Wherever the game stops a sound that plays, it fades over at least 30 ms, also when the
+// next play on that channel comes during the fade (the next village's music right after the
+// old one's stop): the old sound fades on where it was, the new one starts at once.
+TEST_F(BackendWindowTest, StoppedAndReplacedSoundsFadeOut) {
+    write_ogg(dir / "tune.ogg", 2);
+    const eng::SoundId tune = eng::mixer().load((dir / "tune.ogg").string(), "tune.ogg");
+    ASSERT_TRUE(tune);
+    EXPECT_GE(eng::sdl::kStopFadeMs, 30);
+    eng::mixer().play(tune, eng::fixed_channel(24), -1);
+    ASSERT_TRUE(Mix_Playing(23));
+    eng::mixer().stop(eng::fixed_channel(24));  // leaving a village
+    EXPECT_TRUE(Mix_Playing(23)) << "stopped in one sample";
+    EXPECT_EQ(Mix_FadingChannel(23), MIX_FADING_OUT);
+    EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(24))) << "the game counts it stopped at once";
+    eng::mixer().play(tune, eng::fixed_channel(24), -1);  // the next village's music
+    EXPECT_EQ(Mix_FadingChannel(23), MIX_FADING_OUT) << "the new play cut the fade";
+    int playing_now = 0;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        playing_now += Mix_Playing(c) && Mix_FadingChannel(c) == MIX_NO_FADING;
+    EXPECT_EQ(playing_now, 1) << "the new music plays";
+    SDL_Delay(eng::sdl::kStopFadeMs + 60);
+    EXPECT_FALSE(Mix_Playing(23)) << "the fade does not end";
+    eng::mixer().stop(eng::fixed_channel(24));
 }
 
 // What the game's mixer says and what SDL_mixer plays agree: a one-shot on any free
@@ -748,8 +776,9 @@ TEST_F(BackendWindowTest, ChannelZeroLeavesBusyChannelsAloneInSdlMixerToo) {
     ASSERT_EQ(rain_channel, 33);
     Mix_Chunk* rain_chunk = Mix_GetChunk(rain_channel - 1);
     ASSERT_NE(rain_chunk, nullptr);
-    for (int i = 0; i < 40; ++i) eng::mixer().play(bang, eng::fixed_channel(0));
-    for (int n = 33; n <= 48; ++n) {
+    const int last = eng::Mixer::kFixedChannels + eng::Mixer::kFreeChannels;
+    for (int i = 0; i < eng::Mixer::kFreeChannels + 10; ++i) eng::mixer().play(bang, eng::fixed_channel(0));
+    for (int n = 33; n <= last; ++n) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(n)));
         EXPECT_TRUE(Mix_Playing(n - 1));
@@ -758,12 +787,12 @@ TEST_F(BackendWindowTest, ChannelZeroLeavesBusyChannelsAloneInSdlMixerToo) {
     EXPECT_EQ(eng::mixer().play(bang, eng::fixed_channel(0)), 0);
     // SDL_mixer's own rule for the same situation, over the same channels.
     Mix_ReserveChannels(0);
-    Mix_AllocateChannels(48);
+    Mix_AllocateChannels(last);
     for (int c = 0; c < 32; ++c) Mix_PlayChannel(c, rain_chunk, -1);
     EXPECT_EQ(Mix_PlayChannel(-1, rain_chunk, 0), -1);
     EXPECT_EQ(Mix_GetChunk(rain_channel - 1), rain_chunk);
     eng::mixer().stop(eng::fixed_channel(rain_channel));
-    EXPECT_FALSE(Mix_Playing(rain_channel - 1));
+    EXPECT_TRUE(!Mix_Playing(rain_channel - 1) || Mix_FadingChannel(rain_channel - 1) == MIX_FADING_OUT);
 }
 
 // SDL_mixer runs a channel's finished callback when a new play replaces the old one
@@ -971,10 +1000,10 @@ TEST(BackendAudio, ChannelsMapOntoSdlChannels) {
     using eng::fixed_channel;
     using eng::weapon_channel;
     const std::pair<eng::Channel, int> cases[] = {
-        {fixed_channel(1), 0},     {fixed_channel(32), 31},  {fixed_channel(48), 47},
-        {fixed_channel(0), -1},    {fixed_channel(49), -1},  {weapon_channel(1), 48},
-        {weapon_channel(16), 63},  {weapon_channel(17), 64}, {weapon_channel(256), 303},
-        {weapon_channel(257), 48}, {weapon_channel(0), -1},
+        {fixed_channel(1), 0},     {fixed_channel(32), 31},   {fixed_channel(96), 95},
+        {fixed_channel(0), -1},    {fixed_channel(97), -1},   {weapon_channel(1), 96},
+        {weapon_channel(16), 111}, {weapon_channel(17), 112}, {weapon_channel(256), 351},
+        {weapon_channel(257), 96}, {weapon_channel(0), -1},
     };
     for (const auto& [ch, sdl] : cases)
         EXPECT_EQ(eng::sdl::sdl_channel(ch), sdl)

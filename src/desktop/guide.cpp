@@ -23,7 +23,7 @@ namespace {
 // [SECTION] Tunables
 // ============================================================================================
 constexpr double kDimAlpha = 0.35;
-constexpr double kPausedSize = 50, kPausedY = 235;          // the word, centred under the HUD
+constexpr double kPausedSize = 50, kPausedY = 465;          // the word, centred below the exit panel
 constexpr double kHintX = 300, kHintY = 470, kHintW = 680;  // over the lower field, no control
 constexpr double kHintTitleSize = 20, kHintRow = 24;
 constexpr double kHintMs = 25000;  // the hint goes by itself after this long

@@ -18,7 +18,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kLastChannel = Mixer::kFixedChannels + Mixer::kFreeChannels;  // 48
+constexpr int kLastChannel = Mixer::kFixedChannels + Mixer::kFreeChannels;  // 96
 
 // A channel in one int, so an end timer's callback stays small enough to need no
 // allocation: fixed channels positive, weapon channels negative.
@@ -103,6 +103,21 @@ int Mixer::choose_free() const {
     return 0;
 }
 
+int Mixer::free_for_loop() {
+    int best = 0;
+    double soonest = 0;
+    for (int n = kFixedChannels + 1; n <= kLastChannel; ++n) {
+        auto it = plays_.find(fixed_channel(n));
+        if (it == plays_.end() || !it->second.end) continue;  // silent, or a loop
+        const double left = sched_.remaining(it->second.end);
+        if (best == 0 || left < soonest) best = n, soonest = left;
+    }
+    if (best == 0) return 0;
+    end_now(fixed_channel(best));
+    if (backend_) backend_->stop(fixed_channel(best));
+    return best;
+}
+
 int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_complete) {
     if (!valid(s)) return 0;
     const bool any = ch.bank == Bank::Fixed && ch.n == 0;
@@ -111,8 +126,13 @@ int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_compl
         return 0;
     }
     if (loops < -1) loops = -1;
-    const Channel use = any ? fixed_channel(choose_free()) : ch;
-    if (use.n == 0) return 0;  // every free channel is playing
+    Channel use = any ? fixed_channel(choose_free()) : ch;
+    if (use.n == 0 && loops == -1) use = fixed_channel(free_for_loop());
+    if (use.n == 0) {  // every free channel is playing
+        if (logging_ && dropped_.size() < kMaxLog)
+            dropped_.push_back(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
+        return 0;
+    }
 
     end_now(use);
     drop(use);
@@ -218,6 +238,12 @@ void Mixer::log_play(SoundLogEntry e) {
     log_cut_said_ = true;
 }
 
+std::vector<SoundLogEntry> Mixer::take_dropped() {
+    std::vector<SoundLogEntry> out(dropped_.begin(), dropped_.end());
+    dropped_.clear();
+    return out;
+}
+
 std::vector<SoundLogEntry> Mixer::take_log() {
     std::vector<SoundLogEntry> out(std::make_move_iterator(log_.begin()),
                                    std::make_move_iterator(log_.end()));
@@ -235,6 +261,7 @@ void Mixer::reset() {
     sounds_.assign(1, Sound{});
     volumes_.clear();
     log_.clear();
+    dropped_.clear();
     log_cut_said_ = false;
     reserved_ = 0;
 }

@@ -86,7 +86,9 @@ struct SoundLogEntry {
 class Mixer {
 public:
     static constexpr int kFixedChannels = 32;
-    static constexpr int kFreeChannels = 16;  // 33..48, for channel 0
+    // For channel 0: 33..96. A whole game by the built-in player, in any village at either
+    // speed, never has them all playing (the free-bank test counts it over a game).
+    static constexpr int kFreeChannels = 64;
 
     explicit Mixer(Scheduler& s) : sched_(s) {}
 
@@ -102,13 +104,15 @@ public:
     // A play on a channel that is playing replaces it, as in SDL_mixer: the old play
     // ends at that moment and its completion callback runs then, before the new play
     // starts (what that callback itself starts on the same channel is replaced without
-    // one). Channel 0 takes the lowest silent channel of 33..48 and never one that is
+    // one). Channel 0 takes the lowest silent channel of 33..96 and never one that is
     // playing (so never a loop's, nor one the game holds to stop later); with none
-    // silent the sound does not play, as SDL_mixer's Mix_PlayChannel(-1, ...) does.
+    // silent a sound played once does not play, as SDL_mixer's Mix_PlayChannel(-1, ...)
+    // does, and is logged as dropped; an endless loop (the rain) takes the channel of the
+    // one-shot that would end soonest instead, so a loop is never the one left out.
     // The completion callback runs through the scheduler when the play ends by itself
     // or by a fade, and at a replacement; never on stop.
     // Returns the channel number used (the chosen one for 0), 0 when nothing played
-    // (sound none, weapon channel 0, a fixed number above 48, no silent channel for 0).
+    // (sound none, weapon channel 0, a fixed number above 96, no silent channel for 0).
     int play(SoundId s, Channel ch, int loops = 0, std::function<void()> on_complete = {});
     void stop(Channel ch);  // harmless on a silent channel or 0
     // The play ends after ms (or at its own end, when that comes first).
@@ -142,10 +146,13 @@ public:
     static constexpr std::size_t kMaxLog = std::size_t(1) << 16;
     void set_logging(bool on) {
         logging_ = on;
-        if (!on) log_.clear();
+        if (!on) log_.clear(), dropped_.clear();
     }
     bool logging() const { return logging_; }
     std::vector<SoundLogEntry> take_log();
+    // Plays on channel 0 that found every free channel playing, since the last call; kept
+    // like the log, only while logging is on.
+    std::vector<SoundLogEntry> take_dropped();
 
     void reset();  // stop everything and forget loaded sounds
 
@@ -165,7 +172,7 @@ private:
     std::vector<Sound> sounds_{1};
     std::map<Channel, Play> plays_;
     std::map<Channel, double> volumes_;
-    std::deque<SoundLogEntry> log_;
+    std::deque<SoundLogEntry> log_, dropped_;
     bool logging_ = false;
     bool log_cut_said_ = false;
     int reserved_ = 0;
@@ -175,6 +182,7 @@ private:
 
     bool valid(SoundId s) const { return s.index > 0 && s.index < int(sounds_.size()); }
     int choose_free() const;
+    int free_for_loop();  // the free channel of the one-shot ending soonest, ended now; 0 none
     void log_play(SoundLogEntry e);
     void end_at(Channel ch, Play& p, double ms);
     void finish(int32_t code, uint32_t serial);

@@ -182,6 +182,10 @@ bool SdlAudio::open(std::string& why) {
     owner_.clear();
     volume_.clear();
     waiting_.clear();
+    fixed_at_.resize(kFixedSdlChannels);
+    for (int n = 0; n < kFixedSdlChannels; ++n) fixed_at_[n] = n;
+    spare_.clear();
+    for (int i = 0; i < kFadeSpares; ++i) spare_.push_back(kFixedSdlChannels + kWeaponSdlChannels + i);
     allocate(kFixedSdlChannels + kSdlChannelStep);
     open_ = true;
     return true;
@@ -462,9 +466,37 @@ void SdlAudio::adopt_samples(int index, Uint8* samples, Uint32 bytes) {
     }
 }
 
-void SdlAudio::play(int index, Channel ch, int loops, double volume) {
+int SdlAudio::sdl_of(Channel ch) const {
     const int c = sdl_channel(ch);
+    if (c < 0 || ch.bank != Bank::Fixed || fixed_at_.empty()) return c;
+    return fixed_at_[static_cast<std::size_t>(ch.n - 1)];
+}
+
+void SdlAudio::fade_stop(int c) {
+    waiting_[c] = Waiting{};
+    if (volume_[c] == 0 || !Mix_Playing(c)) {
+        Mix_HaltChannel(c);
+        return;
+    }
+    if (Mix_FadingChannel(c) != MIX_FADING_OUT) Mix_FadeOutChannel(c, kStopFadeMs);
+}
+
+// A play on a fixed channel whose stopped sound still fades out would cut the fade in one
+// sample, a click (the next village's music right after the old one's stop): the fade goes
+// on where it is and the channel moves to a spare SDL channel that is silent. With none
+// silent the fade is cut. A sound that plays on is replaced at once, as SDL_mixer does.
+void SdlAudio::play(int index, Channel ch, int loops, double volume) {
+    int c = sdl_of(ch);
     if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size()) return;
+    if (ch.bank == Bank::Fixed && c < allocated() && Mix_Playing(c) &&
+        Mix_FadingChannel(c) == MIX_FADING_OUT) {
+        for (int& s : spare_) {
+            if (s < allocated() && Mix_Playing(s)) continue;
+            std::swap(s, c);
+            fixed_at_[static_cast<std::size_t>(ch.n - 1)] = c;
+            break;
+        }
+    }
     const std::size_t i = static_cast<std::size_t>(index);
     if (!chunks_[i] && pending_[i] && !track_[i]) decode_now(index);
     if (!chunks_[i] && !pending_[i]) return;
@@ -489,16 +521,16 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
 }
 
 int SdlAudio::owned_channel(Channel ch) const {
-    const int c = sdl_channel(ch);
+    const int c = sdl_of(ch);
     if (!open_ || c < 0 || c >= allocated() || !(owner_[c] == ch)) return -1;
     return c;
 }
 
+// Never a jump to silence: the sound fades out over kStopFadeMs.
 void SdlAudio::stop(Channel ch) {
     const int c = owned_channel(ch);
     if (c < 0) return;
-    waiting_[c] = Waiting{};
-    Mix_HaltChannel(c);
+    fade_stop(c);
 }
 
 void SdlAudio::fade_out(Channel ch, double ms) {

@@ -76,10 +76,12 @@ constexpr std::size_t kLayerMinRun = 128;      // settled children that start a 
 constexpr int kImpostorMaxPixels = 256 * 256;  // a settled child bigger than this is drawn anew
 constexpr std::size_t kImpostorBudget = 4096 * 1024;  // pixels of all impostors of a layer (16 MB)
 constexpr int kAudioRate = 44100, kAudioChannels = 2, kAudioChunk = 1024;
-constexpr int kFixedSdlChannels = 48;    // fixed 1..48 on SDL channels 0..47
-constexpr int kWeaponSdlChannels = 256;  // weapons from 48 on, allocated as they come;
+constexpr int kFixedSdlChannels = Mixer::kFixedChannels + Mixer::kFreeChannels;  // fixed 1..96 on 0..95
+constexpr int kWeaponSdlChannels = 256;  // weapons from 96 on, allocated as they come;
                                          // weapon n + 256 shares weapon n's (long gone)
 constexpr int kSdlChannelStep = 16;      // SDL channels are allocated this many at a time
+constexpr int kStopFadeMs = 30;          // a sound the game stops fades out this long
+constexpr int kFadeSpares = 16;          // SDL channels after the weapons' where such a fade ends
 #ifdef BRIMHOLT_NO_THREADS
 constexpr bool kDecodeThreads = false;  // the browser: everything decodes on the game thread
 #else
@@ -641,6 +643,11 @@ private:
     // Weapon channels far apart may share one SDL channel; only the last one played
     // there may stop it or change its volume.
     int owned_channel(Channel ch) const;
+    // The SDL channel a channel plays on now: a fixed one moves to a spare when a play
+    // comes while its old sound still fades (see play); -1 for none.
+    int sdl_of(Channel ch) const;
+    // Fades what sounds on SDL channel c out over kStopFadeMs (at once when silent).
+    void fade_stop(int c);
     void slot(int index);                                   // grows the per-sound lists
     void replace(int index, Mix_Chunk* chunk, Uint8* raw);  // frees what held the slot
     void decode_later(int index, const std::string& path);
@@ -670,6 +677,8 @@ private:
     // By SDL channel, as many as are allocated: the fixed ones at open, weapon ones as
     // the weapon bank grows.
     std::vector<Channel> owner_;
+    std::vector<int> fixed_at_;  // by fixed channel - 1: its SDL channel now
+    std::vector<int> spare_;     // SDL channels no fixed channel uses now (some still fading)
     std::vector<int> volume_;
     std::vector<Waiting> waiting_;
     int allocated() const { return static_cast<int>(owner_.size()); }
