@@ -38,6 +38,8 @@
 #include <sstream>
 #include <vector>
 
+#include "aragui/aragui.h"
+#include "depot/game_state.h"
 #include "main/assets.h"
 #endif
 
@@ -157,8 +159,9 @@ int parse_args(int argc, char** argv, Args& a) {
 // [SECTION] Window, browser and headless runs
 // ============================================================================================
 
-// A script driving the window: one command per frame, `wait` in real time. Lines are
-// read and checked exactly as headless.
+// A script driving the window: every line up to the next `wait` runs in one frame, and a
+// `wait` lasts its time of the game's clock, frame by frame in real time. Lines are read and
+// checked exactly as headless, so a script's clock times are the same as headless.
 class WindowScript {
 public:
     explicit WindowScript(ScriptReader& in) : in_(in) {}
@@ -170,25 +173,29 @@ public:
             const double left = until_ - eng::clock().now();
             waiting_ = left > dt;
             eng::clock().advance(waiting_ ? dt : std::max(left, 0.0));
-            return true;
+            if (waiting_) return true;
         }
-        std::string line, error;
-        const ScriptReader::Next next = in_.next(line, error);
-        if (next == ScriptReader::Next::End) return false;
-        bool quit = false;
-        double ms = 0;
-        const int wait = next == ScriptReader::Next::Line ? driver_wait(line, ms, error) : -1;
-        if (wait == 1) {
-            waiting_ = ms > 0;
-            until_ = eng::clock().now() + ms;
-            return true;
+        for (;;) {
+            std::string line, error;
+            const ScriptReader::Next next = in_.next(line, error);
+            if (next == ScriptReader::Next::End) return false;
+            bool quit = false;
+            double ms = 0;
+            const int wait = next == ScriptReader::Next::Line ? driver_wait(line, ms, error) : -1;
+            if (wait == 1) {
+                // The frame ends at a wait, even a wait of nothing: what follows it sees a
+                // drawn frame.
+                waiting_ = ms > 0;
+                until_ = eng::clock().now() + ms;
+                return true;
+            }
+            if (wait < 0 || !driver_line(line, std::cout, error, quit)) {
+                std::cerr << "driver: line " << in_.line_number() << ": " << error << '\n';
+                status = 2;
+                return false;
+            }
+            if (quit) return false;
         }
-        if (wait < 0 || !driver_line(line, std::cout, error, quit)) {
-            std::cerr << "driver: line " << in_.line_number() << ": " << error << '\n';
-            status = 2;
-            return false;
-        }
-        return !quit;
     }
 
 private:
@@ -256,7 +263,55 @@ struct BrowserGame {
     std::size_t decoded = 0;
     ScriptReader* script = nullptr;  // main's, which lives as long as the program
     WindowGame game;
+    int waiting_for = 0;      // the village whose files the player waits for
+    bool soon_asked = false;  // the open villages asked for since the village select opened
 } browser;
+
+// ---- each village's files, fetched by the page (web/page.js) ----------------------------------
+
+bool page_has_village(int n) {
+    return EM_ASM_INT({ return Module.brimholtVillageHere ? Module.brimholtVillageHere($0) : 1; }, n) != 0;
+}
+
+void install_village_hooks() {
+    VillageFilesHooks hooks;
+    hooks.present = page_has_village;
+    hooks.wait_for = [](int n) {
+        browser.waiting_for = n;
+        EM_ASM(
+            {
+                if (Module.brimholtVillageWanted) Module.brimholtVillageWanted($0);
+            },
+            n);
+    };
+    aragui_village_files_hooks(std::move(hooks));
+}
+
+// Between frames: the village the player waits for is entered once its files are there,
+// and the village select screen asks for every open village's (the newest first).
+void village_files_frame() {
+    BrowserGame& b = browser;
+    if (b.waiting_for && page_has_village(b.waiting_for)) village_files_arrived(b.waiting_for);
+    const bool selecting = game_state.common.nerdeyim == screen::village_select;
+    if (selecting && !b.soon_asked) {
+        for (int n = tun::villages; n >= 1; --n)
+            if (n == 1 || game_state.common.acilanbolumler.get(n) == 1)
+                EM_ASM(
+                    {
+                        if (Module.brimholtVillagesSoon) Module.brimholtVillagesSoon([$0]);
+                    },
+                    n);
+    }
+    b.soon_asked = selecting;
+}
+
+// A village's background is only its header until the page has fetched it: not decoded at
+// start-up (map_yukle decodes it when the village is entered).
+bool village_background(const std::string& name) {
+    for (int n = 1; n <= tun::villages; ++n)
+        if (name == "map" + std::to_string(n) + ".jpg") return true;
+    return false;
+}
 
 void browser_ended(int status) {
     EM_ASM(
@@ -268,6 +323,7 @@ void browser_ended(int status) {
 }
 
 void browser_frame() {
+    village_files_frame();
     if (window_frame(browser.game)) return;
     emscripten_cancel_main_loop();
     std::cout.flush();
@@ -311,7 +367,8 @@ int run_browser(const StartOptions& start, ScriptReader* script) {
     b.script = script;
     eng::device().resource_dir = start.assets;
     for (const AssetFile& f : asset_files())
-        if (f.kind == AssetKind::Picture) b.pictures.push_back(f.name);
+        if (f.kind == AssetKind::Picture && !village_background(f.name)) b.pictures.push_back(f.name);
+    install_village_hooks();
     emscripten_set_main_loop(browser_loading_frame, 0, 0);
     return 0;
 }

@@ -211,7 +211,7 @@ TEST(Install, UserPrefixAndMovedTreesKeepTheGamesFilesApartPlayAndUninstallClean
         const std::map<std::string, std::string> before = files_under(docs);
         out = editor_saves(prefix + "/bin/brimholt", home, scratch.dir);
         EXPECT_NE(out.find("documents directory " + docs +
-                           " is the game's resource directory; progress will not be saved"),
+                           " is the game's resource directory; progress is kept until the game closes"),
                   std::string::npos)
             << out;
         EXPECT_NE(out.find("\"nerdeyim\":1"), std::string::npos) << "it plays on: " << out;
@@ -456,7 +456,10 @@ TEST(Install, WithNoHomeAtAllNothingIsWrittenIntoTheCurrentDirectory) {
         0)
         << out;
     EXPECT_EQ(
-        count_of(out, "no home directory: progress will not be saved (--docs DIR or XDG_DATA_HOME keeps it)"),
+        count_of(
+            out,
+            "no home directory (--docs DIR or XDG_DATA_HOME would keep the progress); progress is kept until "
+            "the game closes"),
         1)
         << out;
     EXPECT_NE(out.find("\"nerdeyim\":3"), std::string::npos) << "it plays on: " << out;

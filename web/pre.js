@@ -3,7 +3,8 @@
 //
 // Address parameters (all optional): seed=N (whole number), lang=xx (two letters; default
 // the browser's language), script=PATH (a driver script on this same site; its @ lines go
-// to the console).
+// to the console; every village's files are then fetched before the game starts, so the
+// script's clock never waits for a fetch, unless villages=later asks for a player's order).
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
   'use strict';
@@ -40,19 +41,35 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.print = function (line) { console.log(line); };
   Module.printErr = function (line) { console.warn(line); };
   Module.canvas = document.getElementById('canvas');
+  Module.noImageDecoding = true;  // the game decodes its pictures itself
+  Module.noAudioDecoding = true;
 
   // The documents directory is IndexedDB storage, read in before the game starts; the game
   // asks for a write-back after each file it writes. Write-backs never overlap: one asked
-  // for while another runs follows it.
-  var syncing = false, again = false;
-  Module.brimholtPersist = function () {
+  // for while another runs follows it. A tab that has stopped (another tab took the game)
+  // writes nothing more; brimholtWritesDone() resolves once the last write-back is stored.
+  var syncing = false, again = false, first = true, idle = [];
+  function writeBack() {
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.warn('device: cannot store the documents directory: ' + err);
       Module.brimholtStored = (Module.brimholtStored || 0) + 1;
-      if (again) { again = false; Module.brimholtPersist(); }
+      if (again) { again = false; writeBack(); return; }
+      idle.splice(0).forEach(function (done) { done(); });
+    });
+  }
+  Module.brimholtPersist = function () {
+    if (Module.brimholtHalted) return;
+    if (first && Module.brimholtFirstWrite) Module.brimholtFirstWrite();
+    first = false;
+    writeBack();
+  };
+  Module.brimholtWritesDone = function () {
+    Module.brimholtHalted = true;
+    return new Promise(function (done) {
+      if (!syncing) done(); else idle.push(done);
     });
   };
 

@@ -8,6 +8,7 @@
 // [SECTION] Construction (aragui_load runs these; each file builds its own controls)
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "depot/game_state.h"
@@ -41,6 +42,21 @@ using VillageEntryHook = bool (*)(int n);
 void aragui_village_entry_hook(VillageEntryHook enter);
 // The village select screen's back button: to the main menu.
 bool node_backfnc2(const eng::TouchEvent& e);
+
+// A village's own files where they arrive after start-up: in the browser each village's
+// background and music are fetched when the village select screen or the village needs
+// them (at start-up their headers stand in for them: all the start-up check reads). The
+// program installs these there; with none installed every village's files are there from
+// the start. A tap on a village whose files are not there waits for them (`wait_for(n)`;
+// `wait_for(0)` once the player leaves the screen) and the program calls
+// village_files_arrived(n) between frames once they are.
+struct VillageFilesHooks {
+    std::function<bool(int n)> present;  // village n's whole files are in the resource directory
+    std::function<void(int n)> wait_for;
+};
+void aragui_village_files_hooks(VillageFilesHooks hooks);
+// Village n's files have come: entered if it is the one the player tapped and waits for.
+void village_files_arrived(int n);
 
 // ============================================================================================
 // [SECTION] Switches and credits

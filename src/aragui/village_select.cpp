@@ -12,6 +12,22 @@
 namespace {
 
 VillageEntryHook g_village_entry = nullptr;  // the level's village start; see aragui.h
+VillageFilesHooks g_village_files;           // see aragui.h
+
+// The village tapped whose files are still on their way (0: none); entered once they come,
+// if the player is still on this screen.
+int waiting_for = 0;
+
+void wait_for(int n) {
+    waiting_for = n;
+    if (g_village_files.wait_for) g_village_files.wait_for(n);
+}
+
+void village_enter(int n) {
+    if (waiting_for) wait_for(0);
+    show_screen(screen::level);
+    if (g_village_entry) g_village_entry(n);
+}
 
 // ============================================================================================
 // [SECTION] Layout (the figures of play are in depot/tunables.h)
@@ -102,15 +118,24 @@ bool mapsec_fnc(const eng::TouchEvent& e) {
     assert(tile && "mapsec_fnc listens on village tiles only");
     GameState& g = game_state;
     if (g.common.acilanbolumler.get(tile->num) == 0) return true;
-    show_screen(screen::level);
-    if (g_village_entry) g_village_entry(tile->num);
+    if (g_village_files.present && !g_village_files.present(tile->num))
+        wait_for(tile->num);
+    else
+        village_enter(tile->num);
     return true;
+}
+
+void aragui_village_files_hooks(VillageFilesHooks hooks) { g_village_files = std::move(hooks); }
+
+void village_files_arrived(int n) {
+    if (n == waiting_for && game_state.common.nerdeyim == screen::village_select) village_enter(n);
 }
 
 void aragui_village_entry_hook(VillageEntryHook enter) { g_village_entry = enter; }
 
 bool node_backfnc2(const eng::TouchEvent& e) {
     if (!touch_ends(e)) return true;
+    if (waiting_for) wait_for(0);
     show_screen(screen::main_menu);
     ana_enemyler_start();
     return true;

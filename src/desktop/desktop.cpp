@@ -84,6 +84,15 @@ TextRef text(const GroupRef& group, const std::string& s, double x, double y, fl
     return t;
 }
 
+GroupRef over_field(const char* name) {
+    const GameState& g = game_state;
+    GroupRef group = eng::new_group();
+    group->name = name;
+    group->visible = false;
+    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), group);
+    return group;
+}
+
 bool reachable(const eng::DisplayObject* o, double& cx, double& cy) {
     if (!o || o->removed() || !o->world_visible() || !o->on_touch) return false;
     const eng::Rect b = o->bounds();

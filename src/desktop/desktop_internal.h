@@ -94,6 +94,10 @@ TextRef text(const GroupRef& group, const std::string& s, double x, double y, fl
 // would (not when it is paused already or the exit panel is open).
 void pause_level();
 
+// A new hidden group named `name` in the level's layers, over the village, its weapons and
+// its weather and beneath the HUD, which stays over it.
+GroupRef over_field(const char* name);
+
 // Whether `o` is shown and a touch at its centre would reach it, with that centre.
 bool reachable(const eng::DisplayObject* o, double& cx, double& cy);
 // A tap on `o` at its centre, delivered to its own handler, when a touch there would reach

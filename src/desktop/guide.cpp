@@ -81,15 +81,11 @@ bool in_level() {
 void paused_build() {
     Guide& gd = guide();
     const GameState& g = game_state;
-    gd.paused = eng::new_group();
-    gd.paused->name = "paused";
-    // Over the village, its weapons and its weather, beneath the HUD that stays bright.
-    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), gd.paused);
+    gd.paused = over_field("paused");  // the HUD stays bright
     rect(gd.paused, 0, 0, g.common.screen_sizex, g.common.screen_sizey, 0, 0, 0.05f, kDimAlpha);
     TextRef word = text_create(strler[row::paused], GameState::myfont, kPausedSize, true, 1, 1, 1);
     place_c(*word, g.common.screen_centerx, kPausedY);
     gd.paused->add(word);
-    gd.paused->visible = false;
 }
 
 void paused_refresh() { guide().paused->visible = in_level() && game_state.common.pause == 1; }

@@ -189,11 +189,7 @@ std::vector<NextAttackGroup> attack_groups(int n) {
 
 void next_build() {
     Layer& l = layer();
-    const GameState& g = game_state;
-    l.road = eng::new_group();
-    l.road->name = "road";
-    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.road);
-    l.road->visible = false;
+    l.road = over_field("road");
     l.next = eng::new_group();
     l.next->name = "next_attack";
     eng::Group& stage = eng::stage();

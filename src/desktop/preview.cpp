@@ -16,30 +16,36 @@ const ShopButton* carried() {
     return b && b->focus ? b : nullptr;
 }
 
-void square_show(const DropOutcome& o) {
-    Layer& l = layer();
-    const float* c = o.buys ? preview_buys : preview_refused;
-    const float r = c[0], g = c[1], b = c[2];
-    const double half = o.menzil, x0 = o.x - half, y0 = o.y - half, side = 2 * half;
-    const double e = preview_edge;
+// A square of half-side `half` round (x, y): its fill and its four edges.
+void square_place(eng::Custom& fill, const CustomRef (&edges)[4], double x, double y, double half) {
+    const double x0 = x - half, y0 = y - half, side = 2 * half, e = preview_edge;
     struct Box {
         eng::Custom& c;
         double x, y, w, h;
     };
     const Box boxes[] = {
-        {*l.preview_fill, x0, y0, side, side},
-        {*l.preview_edges[0], x0, y0, side, e},
-        {*l.preview_edges[1], x0, y0 + side - e, side, e},
-        {*l.preview_edges[2], x0, y0, e, side},
-        {*l.preview_edges[3], x0 + side - e, y0, e, side},
+        {fill, x0, y0, side, side},
+        {*edges[0], x0, y0, side, e},
+        {*edges[1], x0, y0 + side - e, side, e},
+        {*edges[2], x0, y0, e, side},
+        {*edges[3], x0 + side - e, y0, e, side},
     };
     for (const Box& bx : boxes) {
         bx.c.x = bx.x;
         bx.c.y = bx.y;
         bx.c.w = bx.w;
         bx.c.h = bx.h;
-        bx.c.set_tint(r, g, b);
     }
+}
+
+void square_show(const DropOutcome& o) {
+    Layer& l = layer();
+    const float* c = o.buys ? preview_buys : preview_refused;
+    const float r = c[0], g = c[1], b = c[2];
+    const double half = o.menzil, x0 = o.x - half, y0 = o.y - half, side = 2 * half;
+    square_place(*l.preview_fill, l.preview_edges, o.x, o.y, half);
+    l.preview_fill->set_tint(r, g, b);
+    for (const CustomRef& e : l.preview_edges) e->set_tint(r, g, b);
     l.preview_tick->visible = o.buys;
     l.preview_cross->visible = !o.buys;
     for (const ImageRef& m : {l.preview_tick, l.preview_cross}) {
@@ -54,11 +60,7 @@ void square_show(const DropOutcome& o) {
 
 void preview_build() {
     Layer& l = layer();
-    l.preview = eng::new_group();
-    l.preview->name = "preview";
-    // Over the village, its weapons and its weather, beneath the HUD that carries the button.
-    const GameState& g = game_state;
-    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.preview);
+    l.preview = over_field("preview");  // beneath the HUD that carries the button
     l.preview_fill = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_fill_alpha);
     for (CustomRef& e : l.preview_edges) e = rect(l.preview, 0, 0, 1, 1, 0, 1, 0, preview_edge_alpha);
     l.preview_tick = pan_create("onay.png", preview_mark, preview_mark);
@@ -87,10 +89,7 @@ void preview_refresh() {
 
 void reach_build() {
     Layer& l = layer();
-    const GameState& g = game_state;
-    l.reach = eng::new_group();
-    l.reach->name = "reach";
-    g.common.icgruplar->insert(g.common.icgruplar->index_of(g.common.icguigrup.get()), l.reach);
+    l.reach = over_field("reach");
     l.reach_fill = rect(l.reach, 0, 0, 1, 1, 1, 1, 1, reach_fill_alpha);
     for (CustomRef& e : l.reach_edges) e = rect(l.reach, 0, 0, 1, 1, 1, 1, 1, preview_edge_alpha);
     l.reach->visible = false;
@@ -109,24 +108,7 @@ void reach_refresh() {
         l.reach_now = DesktopReach{};
         return;
     }
-    const double half = w->menzil, x0 = w->x - half, y0 = w->y - half, side = 2 * half, e = preview_edge;
-    struct Box {
-        eng::Custom& c;
-        double x, y, w, h;
-    };
-    const Box boxes[] = {
-        {*l.reach_fill, x0, y0, side, side},
-        {*l.reach_edges[0], x0, y0, side, e},
-        {*l.reach_edges[1], x0, y0 + side - e, side, e},
-        {*l.reach_edges[2], x0, y0, e, side},
-        {*l.reach_edges[3], x0 + side - e, y0, e, side},
-    };
-    for (const Box& bx : boxes) {
-        bx.c.x = bx.x;
-        bx.c.y = bx.y;
-        bx.c.w = bx.w;
-        bx.c.h = bx.h;
-    }
+    square_place(*l.reach_fill, l.reach_edges, w->x, w->y, w->menzil);
     l.reach_now = DesktopReach{true, w->x, w->y, w->menzil};
 }
 

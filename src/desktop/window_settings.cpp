@@ -113,7 +113,8 @@ std::string path() { return eng::device().state_path(settings_file); }
 void write_now() {
     Memory& m = memory();
     m.dirty = false;
-    if (!eng::device().state_dir.empty()) eng::Device::make_directories(eng::device().state_dir);
+    if (eng::device().state_dir.empty()) return;  // no home: kept in memory
+    eng::Device::make_directories(eng::device().state_dir);
     if (eng::Device::write_file_atomic(path(), format(m.current))) m.written = m.current;
 }
 

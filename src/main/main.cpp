@@ -151,15 +151,14 @@ bool device_setup(const StartOptions& opt) {
         eng::log_error("assets", "start-up stopped: no resource directory; looked in " + looked);
         return false;
     }
-    if (d.docs_dir.empty()) {
-        console("no home directory: progress will not be saved (--docs DIR or XDG_DATA_HOME keeps it)");
+    if (d.docs_dir.empty()) {  // no home at all: nothing is written where the game was started
+        profile_keep_in_memory("no home directory (--docs DIR or XDG_DATA_HOME would keep the progress)");
         return true;
     }
     // A documents directory in the game's own files (an old install whose share/brimholt was
     // also ~/.local/share/brimholt) would have the editor write over the installed villages.
     if (eng::Device::lies_in(d.docs_dir, d.resource_dir)) {
-        console("documents directory " + d.docs_dir +
-                " is the game's resource directory; progress will not be saved");
+        profile_keep_in_memory("documents directory " + d.docs_dir + " is the game's resource directory");
         d.docs_dir.clear();
         return true;
     }

@@ -28,31 +28,65 @@ const opt = (name, dflt) => {
 };
 const WEB = path.resolve(opt('web', 'build-web'));
 const NATIVE = path.resolve(opt('native', 'build/brimholt'));
+const SOURCE_WEB = path.resolve(opt('source', path.join(HERE, '..')));  // the repository's web/
 const ONLY = opt('only', null);
 const KEEP = opt('keep', null);  // where screenshots are kept for a look (default: a temporary dir)
 const OUT = KEEP ? path.resolve(KEEP) : fs.mkdtempSync(path.join(os.tmpdir(), 'brimholt-web-'));
 fs.mkdirSync(OUT, { recursive: true });
 
-// ---- a static server: the build's files, and this directory's scripts under /test/ ------------
+// ---- a static server: the site's files, and this directory's scripts under /test/ -------------
+// `site.root` is the site served (a test may switch it to another version); `site.faults`
+// maps a file's pattern to what goes wrong with it: 'reset' (the connection dropped, no
+// answer), '404', 'cut' (the whole length announced, half of it sent), 'damaged' (the right
+// length, a changed byte) or 'slow' (sent whole, after a pause); `site.down` drops every
+// connection but the test scripts' (the game's site is offline); `site.log` lists the paths
+// asked for.
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png', '.txt': 'text/plain' };
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png', '.txt': 'text/plain',
+  '.webmanifest': 'application/manifest+json', '.jpg': 'image/jpeg', '.ogg': 'audio/ogg' };
+const site = { root: path.join(WEB, 'www'), faults: [], down: false, log: [] };
 function serve() {
   const scripts = path.join(OUT, 'scripts');
   fs.mkdirSync(scripts, { recursive: true });
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    site.log.push(url.pathname);
+    if (site.down && !url.pathname.startsWith('/test/')) {  // the test's own scripts still come
+      req.socket.destroy();
+      return;
+    }
     const [root, rel] = url.pathname.startsWith('/test/')
       ? [scripts, url.pathname.slice('/test/'.length)]
-      : [WEB, url.pathname === '/' ? 'index.html' : url.pathname.slice(1)];
+      : [site.root, url.pathname === '/' ? 'index.html' : url.pathname.slice(1)];
     const file = path.resolve(root, decodeURIComponent(rel));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const fault = site.faults.find((f) => f.pattern.test(url.pathname));
+    if (fault && fault.kind === 'reset') {
+      req.socket.destroy();
+      return;
+    }
+    if ((fault && fault.kind === '404') || !file.startsWith(root + path.sep) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end('not found');
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    let body = fs.readFileSync(file);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length, 'Cache-Control': 'no-store' };
+    if (fault && fault.kind === 'damaged') {
+      body = Buffer.from(body);
+      body[body.length >> 1] ^= 0xff;
+    }
+    res.writeHead(200, headers);
+    if (fault && fault.kind === 'cut') {
+      res.write(body.subarray(0, body.length >> 1), () => setTimeout(() => req.socket.destroy(), 50));
+      return;
+    }
+    if (fault && fault.kind === 'slow') {
+      setTimeout(() => res.end(body), fault.ms || 2000);
+      return;
+    }
+    res.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, scripts })));
 }
@@ -78,7 +112,7 @@ class Game {
       else this.lines.push(text);
     });
     page.on('pageerror', (e) => errors.push('page error: ' + e.message));
-    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url() + ' (' + (r.failure() && r.failure().errorText) + ')'));
   }
   states() { return this.lines.filter((l) => l.startsWith('@state ')).map((l) => JSON.parse(l.slice(7))); }
   last() { const s = this.states(); return s.length ? s[s.length - 1] : null; }
@@ -117,14 +151,68 @@ class Game {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function open(browser, base, query, errors) {
-  const context = await browser.createBrowserContext();  // its own storage: a fresh profile
+// A fresh browser context (its own storage). Chromium now and then refuses the first
+// attempt right after another context with a service worker closed ("Session with given id
+// not found"): asked again once.
+async function freshContext(browser) {
+  try {
+    return await browser.createBrowserContext();
+  } catch (e) {
+    if (!/Session with given id not found/.test(e.message)) throw e;
+    await sleep(500);
+    return browser.createBrowserContext();
+  }
+}
+
+// A page of the game in `context` (default: a fresh one, its own storage); waits until the
+// game runs unless `running` is false.
+async function open(browser, base, query, errors, { context = null, viewport = null, running = true } = {}) {
+  context = context || await freshContext(browser);
   const page = await context.newPage();
-  await page.setViewport({ width: W, height: H, deviceScaleFactor: 1 });
+  await page.setViewport(viewport || { width: W, height: H, deviceScaleFactor: 1 });
   const game = new Game(page, errors);
   await page.goto(`${base}/index.html?${query}`, { waitUntil: 'load' });
-  await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+  if (running) await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
   return { context, page, game };
+}
+
+// The loading line's text and whether its retry button shows.
+const loadingLine = (page) => page.evaluate(() => ({
+  shown: !document.getElementById('loading').hidden,
+  text: document.getElementById('progress').textContent,
+  retry: !document.getElementById('retry').hidden ? document.getElementById('retry').textContent : null,
+}));
+async function lineSays(page, what, pred, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const l = await loadingLine(page);
+    if (pred(l)) return l;
+    if (Date.now() > end) throw new Error(`the loading line never said ${what}: ${JSON.stringify(l)}`);
+    await sleep(50);
+  }
+}
+const TEXT = {
+  en: { failed: 'The download failed. Check the connection and try again.', cut: 'The download was cut off. Try again.',
+    damaged: 'A downloaded file is damaged. Try again.', retry: 'Try again', otherTab: 'Brimholt is open in another tab.',
+    movedAway: 'Brimholt is now playing in another tab.', playHere: 'Play here', rotate: 'Turn your phone sideways to play.',
+    loading: 'Loading', village: 'Loading the village' },
+  tr: { failed: 'İndirme olmadı. Bağlantıyı denetleyip yeniden deneyin.', cut: 'İndirme yarıda kesildi. Yeniden deneyin.',
+    damaged: 'İndirilen bir dosya bozuk. Yeniden deneyin.', retry: 'Yeniden dene', otherTab: 'Brimholt başka bir sekmede açık.',
+    movedAway: 'Brimholt artık başka bir sekmede oynanıyor.', playHere: 'Burada oyna', rotate: 'Oynamak için telefonu yan çevirin.',
+    loading: 'Yükleniyor', village: 'Köy yükleniyor' },
+};
+const notice = (page) => page.evaluate(() => document.getElementById('notice').hidden ? null : {
+  text: document.getElementById('notice-text').textContent, button: document.getElementById('notice-button').textContent });
+const siteBuild = (root) => JSON.parse(/var BRIMHOLT_BUILD = (\{.*?\});<\/script>/.exec(fs.readFileSync(path.join(root, 'index.html'), 'utf8'))[1]);
+// Every file of a version but the page and the worker.
+const buildFiles = (b) => [b.program.js, b.program.wasm, b.program.data, b.manifest, ...Object.values(b.icons),
+  ...Object.values(b.villages).flat()].map((e) => e.url);
+// Waits until the site's service worker runs `version` with its cache filled.
+async function workerReady(page, version, timeout = 30000) {
+  await page.waitForFunction(async (v) => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !!(reg && reg.active && !reg.installing && !reg.waiting && (await caches.has('brimholt-' + v)));
+  }, { timeout, polling: 200 }, version).catch(() => { throw new Error('the service worker of ' + version + ' never took over'); });
 }
 
 // ---- pictures ----------------------------------------------------------------------------------
@@ -182,7 +270,8 @@ const MENU_START = [640, 260], VILLAGE_1 = [100, 150], GUN_IN_SHOP = [430, 69], 
 const DIAMOND = [1148, 35], RANGE_BOOST = [104, 59], ATTACK_START = [640, 125];
 const SOUND_SWITCH = [1230, 50], EXIT_NO = [750, 380];
 const MENU_AT_MS = 2500;  // the main menu's frame compared with the native game's
-const DOWNLOAD_BUDGET = 20e6;  // bytes, compressed
+const DOWNLOAD_BUDGET = 20e6;  // bytes, compressed: the whole site
+const FIRST_FRAME_BUDGET = 4e6;  // bytes, compressed: what the main menu needs
 
 // @state lines must be equal as they stand. In the other @ lines a computed angle or
 // position may differ in its last bits: the browser's C library (musl) rounds atan2 and
@@ -282,7 +371,7 @@ const cases = {
   async phone({ browser, base, errors, scripts }) {
     // A phone held sideways: touches, not a mouse, and a screen that is not 16:9.
     fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
-    const context = await browser.createBrowserContext();
+    const context = await freshContext(browser);
     const page = await context.newPage();
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
     const game = new Game(page, errors);
@@ -309,35 +398,351 @@ const cases = {
     if (!music.playing.includes(music.ana_muzik)) throw new Error('the main menu music is not playing: ' + JSON.stringify(music));
     await page.touchscreen.tap(...at(...VILLAGE_1));
     await game.until('village 1 after a touch', (s) => s.nerdeyim === 3);
+    // The backing store: the device's pixels, but no more than 1280 x 720 times 1.5.
+    const store = await page.evaluate(() => [canvas.width, canvas.height]);
+    if (store[0] > 1920 || store[1] > 1080 || store[0] < box.w * 2)
+      throw new Error(`the backing store is ${store.join(' x ')} for a canvas of ${box.w} x ${box.h} at 3 device pixels a pixel`);
+    // A touch drags a machine gun onto an area: no tooltip then, nor after.
+    await sleep(3200);  // the village's opening
+    const from = at(...GUN_IN_SHOP), to = at(...AREA_1);
+    await page.touchscreen.touchStart(...from);
+    for (let i = 1; i <= 8; ++i) {
+      await page.touchscreen.touchMove(from[0] + (to[0] - from[0]) * i / 8, from[1] + (to[1] - from[1]) * i / 8);
+      await sleep(30);
+    }
+    await page.touchscreen.touchEnd();
+    await game.until('the machine gun placed by a touch', (s) => s.toplam_silah === 1);
+    await sleep(1500);  // three times the rest a tooltip waits for
+    const tips = game.states().filter((s) => s.tooltip);
+    if (tips.length) throw new Error('a tooltip after a touch: ' + JSON.stringify(tips[tips.length - 1].tooltip));
+    // The fullscreen button lies on the bottom edge in a village, clear of the HUD's controls
+    // (the shop along the top, the corners' buttons).
+    await page.waitForFunction('document.getElementById("fullscreen").classList.contains("village")', { timeout: 3000 });
+    const fs_ = await page.evaluate(() => {
+      const r = document.getElementById('fullscreen').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    const cx = (fs_.x + fs_.w / 2 - box.x) * W / box.w, top = (fs_.y - box.y) * H / box.h;
+    if (top < H - 60 || cx < 200 || cx > W - 200) throw new Error('the fullscreen button is at ' + JSON.stringify(fs_));
     await page.tap('#fullscreen');
     await page.waitForFunction('document.fullscreenElement && document.fullscreenElement.id === "stage"', { timeout: 5000 })
       .catch(() => { throw new Error('the fullscreen button did not go fullscreen'); });
     await page.keyboard.press('F11');
     await page.waitForFunction('!document.fullscreenElement', { timeout: 5000 })
       .catch(() => { throw new Error('F11 did not leave fullscreen'); });
+    // Held upright: the hint to turn the phone, in the player's language, over the game.
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false });
+    const hint = await page.evaluate(() => {
+      const r = document.getElementById('rotate');
+      return { shown: getComputedStyle(r).display !== 'none', text: r.textContent.trim(), w: r.getBoundingClientRect().width };
+    });
+    if (!hint.shown || hint.text !== TEXT.en.rotate || hint.w < 390) throw new Error('upright, the hint: ' + JSON.stringify(hint));
     await context.close();
   },
 
-  async size({ browser, base, errors }) {
-    // Everything the page fetches, gzip-compressed as a static server sends it, stays under
-    // the download budget; each file the page names is there.
-    const page = await (await browser.createBrowserContext()).newPage();
-    const fetched = new Set();
-    page.on('requestfinished', (r) => fetched.add(new URL(r.url()).pathname));
-    new Game(page, errors);
-    await page.goto(`${base}/index.html?lang=en`, { waitUntil: 'load' });
-    await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
-    const icons = await page.evaluate(() => [...document.querySelectorAll('link[rel~=icon]')].map((l) => new URL(l.href).pathname));
-    icons.forEach((i) => fetched.add(i));
+  async desktop_hint({ browser, base, errors }) {
+    // A desktop window taller than wide gets no rotate hint: a mouse, not a phone.
+    const { context, page } = await open(browser, base, 'seed=17&lang=tr', errors,
+      { viewport: { width: 600, height: 900, deviceScaleFactor: 1 } });
+    const shown = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display !== 'none');
+    if (shown) throw new Error('a desktop window shows the rotate hint');
+    await context.close();
+  },
+
+  async size({ browser, base, errors, scripts }) {
+    // The first frame (the main menu) needs only the page, the program and the menu's assets:
+    // at most FIRST_FRAME_BUDGET gzip-compressed, as a static server sends them; no village's
+    // background or music is fetched before the village select screen. Then the village
+    // select screen fetches the open villages' (village 1 for a fresh profile) and the whole
+    // site stays under the download budget.
+    site.log.length = 0;
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    const { context, page, game } = await open(browser, base, 'seed=8&lang=en&villages=later&script=test/monitor.txt', errors);
+    const first = [...new Set(site.log)].filter((p) => !p.startsWith('/test/'));
+    const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(site.root, name === '/' ? 'index.html' : name.slice(1))), { level: 9 }).length;
+    const bytes = first.reduce((sum, name) => sum + gz(name), 0);
+    if (first.some((p) => p.startsWith('/villages/'))) throw new Error('a village was fetched for the menu: ' + first);
+    if (!first.some((p) => /^\/brimholt\.[0-9a-f]+\.wasm$/.test(p))) throw new Error('the page fetched ' + first);
+    if (bytes > FIRST_FRAME_BUDGET) throw new Error(`the first frame needs ${(bytes / 1e6).toFixed(2)} MB, over ${FIRST_FRAME_BUDGET / 1e6} MB`);
+    await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+    await game.tap(...MENU_START);
+    await game.until('village select', (s) => s.nerdeyim === 2);
+    await page.waitForFunction('Module.brimholtVillageHere(1) === 1', { timeout: 20000 });
+    const later = [...new Set(site.log)].filter((p) => p.startsWith('/villages/'));
+    if (later.length !== 2 || !later.every((p) => /^\/villages\/map1(muzik)?\./.test(p)))
+      throw new Error('the village select screen of a fresh profile fetched ' + later);
     let total = 0;
-    for (const name of fetched) {
-      const file = path.join(WEB, name === '/' ? 'index.html' : name.slice(1));
-      total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    for (const f of fs.readdirSync(site.root, { recursive: true }))
+      if (fs.statSync(path.join(site.root, f)).isFile()) total += gz('/' + f);
+    if (total > DOWNLOAD_BUDGET) throw new Error(`the site is ${(total / 1e6).toFixed(1)} MB, over ${DOWNLOAD_BUDGET / 1e6} MB`);
+    await context.close();
+    return `${(bytes / 1e6).toFixed(2)} MB compressed to the menu in ${first.length} files, ${(total / 1e6).toFixed(1)} MB in all`;
+  },
+
+  async lazy_village({ browser, base, errors, scripts }) {
+    // A village whose files are still on their way: the tap waits with a progress line (in
+    // the player's language) and enters the village when they come.
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    site.faults = [{ pattern: /^\/villages\/map1\./, kind: 'slow', ms: 2500 }];
+    try {
+      const { context, page, game } = await open(browser, base, 'seed=9&lang=tr&villages=later&script=test/monitor.txt', errors);
+      await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+      await game.tap(...MENU_START);
+      await game.until('village select', (s) => s.nerdeyim === 2);
+      await game.tap(...VILLAGE_1);
+      const l = await lineSays(page, 'the village\'s progress', (l) => l.shown && l.text.startsWith(TEXT.tr.village));
+      if (game.last().nerdeyim !== 2) throw new Error('the village was entered before its files came');
+      await game.until('village 1 once its files came', (s) => s.nerdeyim === 3 && s.mapno === 1, { timeout: 20000 });
+      const after = await loadingLine(page);
+      if (after.shown) throw new Error('the progress line stayed: ' + JSON.stringify(after));
+      await context.close();
+      return `"${l.text}"`;
+    } finally {
+      site.faults = [];
     }
-    if (!fetched.has('/brimholt.data') || !fetched.has('/brimholt.wasm')) throw new Error('the page fetched ' + [...fetched]);
-    if (total > DOWNLOAD_BUDGET) throw new Error(`the download is ${(total / 1e6).toFixed(1)} MB, over ${DOWNLOAD_BUDGET / 1e6} MB`);
-    await page.browserContext().close();
-    return `${(total / 1e6).toFixed(1)} MB compressed, ${fetched.size} files`;
+  },
+
+  async failures({ browser, base, scripts }) {
+    // Each file the page downloads, reset, 404'd, cut or damaged by the server: one line in
+    // the player's language with a retry button, which starts the game once the file is
+    // served right again. Then a village's file, when the player taps the village.
+    const b = siteBuild(site.root);
+    const files = { js: b.program.js.url, wasm: b.program.wasm.url, data: b.program.data.url };
+    const kinds = { reset: 'failed', 404: 'failed', cut: 'cut', damaged: 'damaged' };
+    const seen = [];
+    let i = 0;
+    try {
+      await programFaults();
+      await villageFault();
+    } finally {
+      site.faults = [];
+    }
+    return seen.length + ' program faults and a village\'s';
+
+    async function programFaults() {
+      for (const [name, url] of Object.entries(files)) {
+        for (const [kind, says] of Object.entries(kinds)) {
+          const lang = ++i % 2 ? 'en' : 'tr';
+          site.faults = [{ pattern: new RegExp('^/' + url.replace(/\./g, '\\.') + '$'), kind }];
+          const { context, page } = await open(browser, base, `seed=10&lang=${lang}`, [], { running: false });
+          const l = await lineSays(page, `a ${kind} ${name}`, (l) => l.retry !== null);
+          if (l.text !== TEXT[lang][says] || l.retry !== TEXT[lang].retry)
+            throw new Error(`a ${kind} ${name} says ${JSON.stringify(l)}, not "${TEXT[lang][says]}"`);
+          site.faults = [];
+          await page.click('#retry');
+          await page.waitForFunction('Module.brimholtRunning === true', { timeout: 60000 })
+            .catch(() => { throw new Error(`the retry after a ${kind} ${name} did not start the game`); });
+          seen.push(`${name} ${kind}`);
+          await context.close();
+        }
+      }
+    }
+
+    async function villageFault() {
+      // A village's music cut off: the player taps village 1 and gets the line and its button.
+      fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+      site.faults = [{ pattern: /^\/villages\/map1muzik\./, kind: 'cut' }];
+      const { context, page, game } = await open(browser, base, 'seed=11&lang=en&villages=later&script=test/monitor.txt', []);
+      await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+      await game.tap(...MENU_START);
+      await game.until('village select', (s) => s.nerdeyim === 2);
+      await sleep(500);
+      await game.tap(...VILLAGE_1);
+      const l = await lineSays(page, 'a cut village file', (l) => l.retry !== null);
+      if (l.text !== TEXT.en.cut) throw new Error('a cut village file says ' + JSON.stringify(l));
+      if (game.last().nerdeyim !== 2) throw new Error('a village without its music was entered');
+      site.faults = [];
+      await page.click('#retry');
+      await game.until('village 1 after the retry', (s) => s.nerdeyim === 3 && s.mapno === 1, { timeout: 20000 });
+      await context.close();
+    }
+  },
+
+  async tabs({ browser, base, errors, scripts }) {
+    // Two tabs of one browser: the second says the game is open in the first and offers to
+    // play there; taking it stops the first (which says so and writes nothing more) and the
+    // second reads what the first wrote. Then the first takes it back.
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    const a = await open(browser, base, 'seed=12&lang=en&script=test/monitor.txt', errors);
+    await a.game.until('the main menu in the first tab', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+    await a.game.tap(...SOUND_SWITCH);
+    await a.game.until('the sound switched off in the first tab', (s) => s.sesler_acik === 0);
+    const b = await open(browser, base, 'seed=12&lang=tr&script=test/monitor.txt', errors, { context: a.context, running: false });
+    await b.page.waitForFunction('!document.getElementById("notice").hidden', { timeout: 20000 });
+    const said = await notice(b.page);
+    if (said.text !== TEXT.tr.otherTab || said.button !== TEXT.tr.playHere) throw new Error('the second tab says ' + JSON.stringify(said));
+    if (await b.page.evaluate('!!(window.Module && Module.wasmBinary)')) throw new Error('the second tab downloaded the game');
+    await b.page.bringToFront();
+    await b.page.click('#notice-button');
+    await b.page.waitForFunction('Module.brimholtRunning === true', { timeout: 60000 });
+    const moved = await notice(a.page);
+    if (!moved || moved.text !== TEXT.en.movedAway) throw new Error('the first tab says ' + JSON.stringify(moved));
+    const first = await b.game.until('the main menu in the second tab', (s) => s.nerdeyim === 1, { fresh: false });
+    if (first.sesler_acik !== 0) throw new Error('the second tab did not read what the first wrote');
+    // The first tab has stopped: its clock stands, and a touch there changes nothing.
+    const stood = a.game.states().length, stored = await a.page.evaluate('Module.brimholtStored || 0');
+    await a.game.tap(...SOUND_SWITCH);
+    await sleep(1000);
+    if (a.game.states().length > stood + 1) throw new Error('the first tab plays on after the second took the game');
+    if ((await a.page.evaluate('Module.brimholtStored || 0')) !== stored) throw new Error('the stopped tab wrote');
+    await b.game.tap(...SOUND_SWITCH);
+    await b.game.until('the sound back on in the second tab', (s) => s.sesler_acik === 1);
+    // "Play here" in the first tab: it starts again with the second tab's progress.
+    a.game.lines.length = 0;
+    await a.page.bringToFront();
+    await Promise.all([a.page.waitForNavigation({ waitUntil: 'load' }), a.page.click('#notice-button')]);
+    await a.page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+    const back = await a.game.until('the menu in the first tab again', (s) => s.nerdeyim === 1, { fresh: false });
+    if (back.sesler_acik !== 1) throw new Error('the first tab did not read what the second wrote');
+    await b.page.waitForFunction('!document.getElementById("notice").hidden', { timeout: 10000 })
+      .catch(() => { throw new Error('the second tab did not stop'); });
+    await a.context.close();
+  },
+
+  async install({ browser, base, errors, scripts }) {
+    // Chromium finds the site installable (a manifest with 192 and 512 pixel icons, landscape,
+    // fullscreen; a service worker); the browser is asked to keep the storage at the first
+    // write of the progress, not before.
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    // Not a fresh context: Chromium installs nothing from one (it counts as incognito).
+    const context = browser.defaultBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.__persistAsked = 0;
+      const ask = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { ++window.__persistAsked; return ask(); };
+    });
+    const game = new Game(page, errors);
+    await page.setViewport({ width: W, height: H, deviceScaleFactor: 1 });
+    await page.goto(`${base}/index.html?seed=13&lang=en&script=test/monitor.txt`, { waitUntil: 'load' });
+    await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+    const b = siteBuild(site.root);
+    await workerReady(page, b.version);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) throw new Error('not installable: ' + JSON.stringify(installabilityErrors));
+    const { url, data } = await cdp.send('Page.getAppManifest');
+    const m = JSON.parse(data);
+    if (!url.includes('manifest.') || m.display !== 'fullscreen' || m.orientation !== 'landscape' || !m.theme_color ||
+        !m.background_color || m.name !== 'Brimholt')
+      throw new Error('the manifest: ' + data);
+    for (const size of [192, 512]) {
+      const icon = m.icons.find((i) => i.sizes === `${size}x${size}`);
+      const png = icon && fs.readFileSync(path.join(site.root, icon.src));
+      if (!png || png.readUInt32BE(16) !== size || png.readUInt32BE(20) !== size) throw new Error(`no ${size} pixel icon`);
+    }
+    // A fresh profile writes at its first start (the first-run marker): storage is asked
+    // for then, once, and not again at later writes.
+    await game.until('the main menu', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+    await page.waitForFunction('Module.brimholtPersisted !== undefined', { timeout: 10000 })
+      .catch(() => { throw new Error('persistent storage was not asked for at the first write'); });
+    const stored = await page.evaluate('Module.brimholtStored || 0');
+    await game.tap(...SOUND_SWITCH);
+    await game.until('the sound switched off', (s) => s.sesler_acik === 0);
+    await page.waitForFunction(`(Module.brimholtStored || 0) > ${stored}`, { timeout: 10000 });
+    if ((await page.evaluate('__persistAsked')) !== 1) throw new Error('persistent storage asked for more than once');
+    await page.close();
+  },
+
+  async offline({ browser, base, errors, scripts }) {
+    // Once the service worker has the version, the game reloads and plays with the server
+    // gone: the menu, and village 1 (fetched at the first start).
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    const { context, page, game } = await open(browser, base, 'seed=14&lang=en&script=test/monitor.txt', errors);
+    await workerReady(page, siteBuild(site.root).version);
+    site.down = true;
+    try {
+      game.lines.length = 0;
+      const offlineErrors = [];
+      page.removeAllListeners('requestfailed');
+      page.on('requestfailed', (r) => offlineErrors.push(r.url()));
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+      await game.until('the main menu offline', (s) => s.nerdeyim === 1 && s.clock >= 1000, { fresh: false });
+      await game.tap(...MENU_START);
+      await game.until('village select offline', (s) => s.nerdeyim === 2);
+      await game.tap(...VILLAGE_1);
+      await game.until('village 1 offline', (s) => s.nerdeyim === 3 && s.mapno === 1);
+      const game_files = offlineErrors.filter((u) => !u.includes('/test/'));
+      if (game_files.length) throw new Error('offline, these failed: ' + game_files.join(' '));
+    } finally {
+      site.down = false;
+    }
+    await context.close();
+  },
+
+  async update({ browser, base, errors, scripts }) {
+    // A new version on the server: the start right after it still runs the old one whole
+    // (the worker fills the new one's cache meanwhile); the next start runs the new one
+    // whole, and the old one's cache is gone.
+    const v1 = siteBuild(site.root);
+    const two = path.join(OUT, 'site-two');
+    execFileSync('/usr/bin/python3', [path.join(HERE, 'stage.py'), WEB, SOURCE_WEB, two, '--stamp', 'two'], { stdio: 'ignore' });
+    const v2 = siteBuild(two);
+    fs.writeFileSync(path.join(scripts, 'monitor.txt'), monitorScript());
+    const { context, page } = await open(browser, base, 'seed=15&lang=en&script=test/monitor.txt', errors);
+    await workerReady(page, v1.version);
+    const versionOf = () => page.evaluate('BRIMHOLT_BUILD.version');
+    const oneVersion = (log, b) => {
+      const other = log.filter((p) => /\.[0-9a-f]{12}\./.test(p) && !buildFiles(b).includes(p.slice(1)));
+      if (other.length) throw new Error(`version ${b.version} fetched files of another: ${other}`);
+    };
+    const old = site.root;
+    site.root = two;
+    try {
+      site.log.length = 0;
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+      if ((await versionOf()) !== v1.version) throw new Error('the start right after the update is not the old version whole');
+      await workerReady(page, v2.version, 60000);
+      site.log.length = 0;
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+      if ((await versionOf()) !== v2.version || (await page.evaluate('BRIMHOLT_BUILD.stamp')) !== 'two')
+        throw new Error('the next start did not take the new version: ' + (await versionOf()));
+      oneVersion(site.log, v2);
+      const js = await page.evaluate(async (u) => (await (await fetch(u)).text()).includes('version mark: two'), v2.program.js.url);
+      if (!js) throw new Error('the program is not the new version\'s');
+      await page.waitForFunction((v) => caches.keys().then((k) => !k.includes('brimholt-' + v)), { timeout: 10000 }, v1.version)
+        .catch(() => { throw new Error('the old version\'s cache stayed'); });
+    } finally {
+      site.root = old;
+    }
+    await context.close();
+    return `${v1.version} -> ${v2.version}`;
+  },
+
+  async script_frames({ browser, base, errors, scripts }) {
+    // The page's driver runs every line up to the next wait in one frame: 200 state lines
+    // between two waits come out within a frame or two (one a frame would take 200).
+    let script = 'wait 500\n';
+    for (let i = 0; i < 200; ++i) script += 'state\n';
+    script += 'wait 100\nstate\n';
+    fs.writeFileSync(path.join(scripts, 'frames.txt'), script);
+    const context = await freshContext(browser);
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.__frames = 0;
+      const tick = () => { ++window.__frames; requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+      window.__stateFrames = [];
+      const log = console.log;
+      console.log = function (line) {
+        if (String(line).startsWith('@state ')) window.__stateFrames.push(window.__frames);
+        return log.apply(console, arguments);
+      };
+    });
+    const game = new Game(page, errors);
+    await page.goto(`${base}/index.html?seed=16&lang=en&script=test/frames.txt`, { waitUntil: 'load' });
+    await page.waitForFunction('Module.brimholtEnded !== undefined', { timeout: 60000 });
+    const frames = await page.evaluate('__stateFrames');
+    const clocks = game.states().map((s) => s.clock);
+    if (frames.length !== 201 || clocks.length !== 201) throw new Error(`${frames.length} state lines`);
+    const spread = frames[199] - frames[0];
+    if (spread > 2) throw new Error(`200 lines between two waits took ${spread} frames`);
+    if (!clocks.slice(0, 200).every((c) => c === 500) || clocks[200] !== 600) throw new Error('the clock: ' + clocks.slice(-3));
+    await context.close();
+    return `${spread} frames`;
   },
 
   async foreign_script({ browser, base, errors }) {

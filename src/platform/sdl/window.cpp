@@ -387,7 +387,7 @@ void handle(const SDL_Event& ev, FrameInput& out) {
             to_canvas(ev.motion.x, ev.motion.y, x, y);
             if (s.touching)
                 touch(Phase::Moved, x, y);
-            else if (s.mouse_hover)
+            else if (s.mouse_hover && ev.motion.which != SDL_TOUCH_MOUSEID)  // a finger never hovers
                 eng::engine().input.hover(x, y);
             break;
         case SDL_MOUSEBUTTONUP:
@@ -395,6 +395,9 @@ void handle(const SDL_Event& ev, FrameInput& out) {
             to_canvas(ev.button.x, ev.button.y, x, y);
             s.touching = false;
             touch(Phase::Ended, x, y);
+            // A finger lifted leaves no pointer behind: nothing hovered, no tooltip, until a
+            // mouse is seen again.
+            if (ev.button.which == SDL_TOUCH_MOUSEID && s.player_input) eng::engine().input.pointer_gone();
             break;
         case SDL_WINDOWEVENT: window_event(ev.window); break;
         case SDL_TEXTINPUT:

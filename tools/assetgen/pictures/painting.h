@@ -58,7 +58,7 @@ void add_village_jobs(std::vector<Job>& jobs);
 void add_menu_jobs(std::vector<Job>& jobs);
 
 // The sizes of the program's icon, in pixels (square), for the desktop's menus.
-inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 192, 256, 512};
 
 // Paints a small picture at twice its size and saves it scaled down, for cleaner edges.
 bool save_half(const Image& big, const std::string& path);
