@@ -138,4 +138,26 @@ TEST(ProfileWriting, WithoutTheLockProgressIsKeptInMemoryAndSaid) {
     EXPECT_TRUE(names_in(docs).empty()) << "nothing written, not even the first-run marker";
 }
 
+// With no home at all (no HOME, no XDG_DATA_HOME, a user the password file does not know)
+// the progress went to "brimholt-data" wherever the game was started. Now it is kept in
+// memory and said; nothing is written in the current directory.
+TEST(ProfileWriting, WithNoHomeNothingIsWrittenWhereTheGameStarted) {
+    const std::string dir = temp_dir("profile-nohome");
+    ::chmod(dir.c_str(), 0777);
+    write_text(dir + "/s.txt", "wait 500\nstate\n");
+    std::string out;
+    run_command("cd " + dir +
+                    " && env -u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME setpriv --reuid=54321 --regid=54321 "
+                    "--clear-groups " +
+                    BRIMHOLT_BIN + " --headless --script s.txt; echo status=$?",
+                out);
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("no home directory (--docs DIR or XDG_DATA_HOME would keep the progress); progress is kept "
+                 "until the game closes"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"s.txt"}));
+}
+
 }  // namespace

@@ -111,6 +111,7 @@ std::string path() { return eng::device().docs_path(settings_file); }
 void write_now() {
     Memory& m = memory();
     m.dirty = false;
+    if (eng::device().docs_dir.empty()) return;  // no home: kept in memory
     if (eng::Device::write_file_atomic(path(), format(m.current))) m.written = m.current;
 }
 
@@ -181,7 +182,7 @@ void window_settings_apply(const std::string& docs_dir, eng::BackendOptions& opt
     m.current.g = eng::WindowGeometry{0, 0, opt.window_w, opt.window_h, opt.fullscreen};
     m.written = desk::Settings{};
     m.written.g.w = 0;  // no file: anything differs from it
-    if (!eng::Device::read_file(file, text)) return;
+    if (docs_dir.empty() || !eng::Device::read_file(file, text)) return;
     desk::Settings s;
     if (!desk::parse(text, s)) {
         console("window settings " + file + " are damaged or not the game's; ignored");

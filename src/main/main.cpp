@@ -142,6 +142,10 @@ bool device_setup(const StartOptions& opt) {
         eng::log_error("assets", "start-up stopped: no resource directory; looked in " + looked);
         return false;
     }
+    if (d.docs_dir.empty()) {  // no home at all: nothing is written where the game was started
+        profile_keep_in_memory("no home directory (--docs DIR or XDG_DATA_HOME would keep the progress)");
+        return true;
+    }
     if (!d.ensure_docs_dir()) {
         console("documents directory " + d.docs_dir + " cannot be made; progress will not be saved");
         return true;

@@ -190,27 +190,24 @@ std::string Device::language_from_environment() {
 namespace {
 
 // The game's directory under an XDG base directory: $XDG_VAR/brimholt, else under_home in
-// the home directory, else `fallback` (relative) when there is no home at all.
-std::string user_dir(const char* xdg_var, const char* under_home, const char* fallback) {
+// the home directory; empty when there is no home at all (never a directory relative to
+// wherever the game was started).
+std::string user_dir(const char* xdg_var, const char* under_home) {
     const std::string xdg = env(xdg_var);
     if (!xdg.empty() && xdg[0] == '/') return join(xdg, "brimholt");  // relative ones are ignored
     std::string home = env("HOME");
     if (home.empty()) {
         if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir ? pw->pw_dir : "";
     }
-    if (home.empty()) return fallback;
+    if (home.empty()) return "";
     return join(home, under_home);
 }
 
 }  // namespace
 
-std::string Device::default_docs_dir() {
-    return user_dir("XDG_DATA_HOME", ".local/share/brimholt", "brimholt-data");
-}
+std::string Device::default_docs_dir() { return user_dir("XDG_DATA_HOME", ".local/share/brimholt"); }
 
-std::string Device::default_config_dir() {
-    return user_dir("XDG_CONFIG_HOME", ".config/brimholt", "brimholt-config");
-}
+std::string Device::default_config_dir() { return user_dir("XDG_CONFIG_HOME", ".config/brimholt"); }
 
 std::string Device::executable_dir() {
     char buf[4096];

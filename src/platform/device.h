@@ -21,7 +21,8 @@ public:
     bool headless = false;
 
     static std::string language_from_environment();
-    static std::string default_docs_dir();  // $XDG_DATA_HOME/brimholt or ~/.local/share/brimholt
+    // $XDG_DATA_HOME/brimholt or ~/.local/share/brimholt; empty when there is no home at all.
+    static std::string default_docs_dir();
     // The player's settings: $XDG_CONFIG_HOME/brimholt or ~/.config/brimholt.
     static std::string default_config_dir();
 

@@ -122,8 +122,6 @@ const Row kEnglish[] = {
     {row::next_none, "No attack left in this village"},
     // the dim over a paused level
     {row::paused, "PAUSED"},
-    {row::help_key_panel, "Y, N"},
-    {row::help_do_panel, "YES / NO of the exit panel"},
     // tooltips of the HUD's controls
     {row::tip_exchange, "Diamond exchange: one diamond buys 2000 $\nDiamonds are kept from village to village"},
     {row::tip_range_boost_body, "$\nThe gun's range square grows by 50 on every side;\nrange boosts stack, without limit"},
@@ -298,8 +296,6 @@ const Row kTurkish[] = {
     {row::next_none, "Bu kasabada atak kalmad\375"},  // Bu kasabada atak kalmadı
     // the dim over a paused level
     {row::paused, "DURAKLATILDI"},  // DURAKLATILDI
-    {row::help_key_panel, "Y, N"},  // Y, N
-    {row::help_do_panel, "\347\375k\375\376 panelinde EVET / HAYIR"},  // çıkış panelinde EVET / HAYIR
     // tooltips of the HUD's controls
     {row::tip_exchange, "Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklan\375r"},  // Elmas bozdurma: bir elmas 2000 $ eder\nElmaslar kasabadan kasabaya saklanır
     {row::tip_range_boost_body, "$\nSilah\375n menzil karesi her yandan 50 b\374y\374r;\nmenzil art\375\376lar\375 s\375n\375rs\375zca \374st \374ste eklenir"},  // $\nSilahın menzil karesi her yandan 50 büyür;\nmenzil artışları sınırsızca üst üste eklenir
@@ -368,7 +364,7 @@ const Row kTurkish[] = {
 
 // clang-format on
 
-constexpr int kRows = row::end;  // rows 0..48 and the desktop layer's; rows 19 and 46 are empty
+constexpr int kRows = row::end;  // rows 0..48 and the desktop layer's; rows 19, 46, 104 and 105 are empty
 
 // The six letters where code page 1254 differs from Latin-1.
 unsigned long cp1254_code_point(unsigned char b) {

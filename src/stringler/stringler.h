@@ -8,7 +8,7 @@
 extern std::vector<std::string> strler;
 
 // The rows by name: strler[row::yes]. The numbers are the table's own and never change
-// (rows 19 and 46 are empty).
+// (rows 19, 46, 104 and 105 are empty).
 namespace row {
 enum Id : int {
     first_attack_banner = 0,  // "GET READY TO\nATTACK 1!" (ataktext's text until it is shown)
@@ -102,8 +102,6 @@ enum Id : int {
     next_after_end = 101,
     next_none = 102,
     paused = 103,
-    help_key_panel = 104,
-    help_do_panel = 105,
     tip_exchange = 106,
     tip_range_boost_body = 107,
     tip_power_boost_body = 108,
