@@ -109,6 +109,10 @@ TEST(StartUpThreads, NoThreadNoMatterTheGamePlaysOnItsOwnThread) {
     EXPECT_EQ(window.status, 0) << window.output;
     EXPECT_TRUE(in_village(window.output)) << window.output;
     EXPECT_NE(window.output.find("no thread can be started"), std::string::npos) << window.output;
+    // SDL's sound device needs a thread of its own: a device that cannot open is the same
+    // silent start as a driver that cannot.
+    EXPECT_EQ(count_of(window.output, "audio: sound unavailable (cannot open the audio device"), 1)
+        << window.output;
 }
 
 // ============================================================================================
