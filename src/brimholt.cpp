@@ -4,6 +4,7 @@
 // Index of this file:
 // [SECTION] Options
 // [SECTION] Window, browser and headless runs
+// [SECTION] Each village's files, fetched by the page (web/page.js)
 // [SECTION] Recording and replaying
 // [SECTION] The entry
 #include <fcntl.h>
@@ -265,7 +266,9 @@ struct BrowserGame {
     bool soon_asked = false;  // the open villages asked for since the village select opened
 } browser;
 
-// ---- each village's files, fetched by the page (web/page.js) ----------------------------------
+// ============================================================================================
+// [SECTION] Each village's files, fetched by the page (web/page.js)
+// ============================================================================================
 
 bool page_has_village(int n) {
     return EM_ASM_INT({ return Module.brimholtVillageHere ? Module.brimholtVillageHere($0) : 1; }, n) != 0;
