@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,5 +81,25 @@ TEST(WindowState, TheWindowShowsItsOwnIconAndKeepsItsFileInTheStateDirectory) {
     EXPECT_NE(read_text(state_file).find("\nw 1000\nh 560\nfullscreen 0\n"), std::string::npos)
         << read_text(state_file);
     EXPECT_FALSE(std::filesystem::exists(old_file));
+    std::filesystem::remove_all(dir);
+}
+
+// A write of the window file that a killed game left half done in the state directory goes
+// at the next start once it is a minute old; a younger one (another copy's write under way)
+// and anything else stay.
+TEST(WindowState, LeftoversOfTheWindowFileInTheStateDirectoryGoOnceOld) {
+    const std::string dir = temp_dir("window-leftovers"), home = dir + "/home";
+    const std::string state = home + "/.local/state/brimholt";
+    std::filesystem::create_directories(state);
+    for (const char* name : {"pencere.txt.tmp-Ab12Cd", "pencere.txt.tmp-Fresh1", "pencere.txt", "notes.txt"})
+        write_text(state + "/" + name, "x");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    std::filesystem::last_write_time(state + "/pencere.txt.tmp-Ab12Cd", old);
+    write_text(dir + "/script.txt", "wait 100\nstate\n");
+    ChildGame game(
+        {"--headless", "--script", dir + "/script.txt"},
+        EnvChanges{{"HOME", home}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+    EXPECT_EQ(game.wait_exit(60), 0) << game.output();
+    EXPECT_EQ(names_in(state), (std::set<std::string>{"pencere.txt", "pencere.txt.tmp-Fresh1", "notes.txt"}));
     std::filesystem::remove_all(dir);
 }

@@ -171,7 +171,13 @@ bool device_setup(const StartOptions& opt) {
             eng::log_error("profile", "another copy of the game is already running on " + d.docs_dir +
                                           "; close it first (one copy at a time keeps its progress there)");
             return false;
-        case eng::Device::Lock::Held: d.remove_leftover_temporaries(own_documents()); break;
+        case eng::Device::Lock::Held:
+            d.remove_leftover_temporaries(own_documents());
+            // The window file's own directory has no lock of its own: only leftovers a minute
+            // old go, never a write another copy may be making this instant.
+            if (d.state_dir != d.docs_dir)
+                eng::Device::remove_leftover_temporaries_in(d.state_dir, {window_settings_file_name()}, 60);
+            break;
         case eng::Device::Lock::Unavailable:
             // Nothing would stop a second copy writing there too: nothing is written.
             profile_keep_in_memory("documents directory " + d.docs_dir + " cannot be locked");
