@@ -3,7 +3,7 @@ BUILD ?= build
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build bootstrap soak sanitize fuzz format clean install package web web-serve
+.PHONY: run test bench build bootstrap soak sanitize fuzz format clean install uninstall package screenshots web web-serve
 
 bootstrap:
 	@scripts/bootstrap
@@ -39,15 +39,28 @@ bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench --benchmark_min_time=0.2 2>/dev/null | grep '^bench ' || \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/brimholt_bench
 
-# Installs the game under PREFIX (staged under DESTDIR when set): the program in games/,
-# its files in share/brimholt, the menu entry, icons, metainfo, manual page and docs.
+# Installs the game under PREFIX (staged under DESTDIR when set): the program in games/ under
+# /usr and /usr/local, in bin/ under any other prefix ($$HOME/.local/bin for a user), its files
+# in share/games/brimholt, the menu entry, icons, metainfo, manual page and docs.
+# `make uninstall` takes back every file the last install put in place and the empty folders
+# it made.
 PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, in $(BUILD)/ (brimholt_VERSION_ARCH.deb).
-package: build
-	cd $(BUILD) && cpack -G DEB
+uninstall:
+	cmake -DBRIMHOLT_BUILD_DIR=$(abspath $(BUILD)) -P packaging/uninstall.cmake
+
+# The Debian packages brimholt, brimholt-data and brimholt-dbgsym, in $(BUILD)/deb/: built by
+# dpkg-buildpackage from a clean copy of the tree with Debian's build flags and hardening,
+# dated by the last commit (SOURCE_DATE_EPOCH), so the same tree gives the same .deb files.
+package: bootstrap
+	@scripts/build-deb $(BUILD)/deb $(JOBS)
+
+# The three pictures the metainfo names (main menu, village select, village 1 in play), taken
+# by the game itself into $(BUILD)/screenshots/.
+screenshots: build
+	cmake --build $(BUILD) --target screenshots
 
 # The browser build (also built by `make test`, whose suite tests it in Chromium).
 web: build

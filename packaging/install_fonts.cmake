@@ -1,7 +1,7 @@
 # Run by `cmake --install`: links font_display.otf, font_system.ttf and font_bold.otf in the
 # installed resource directory to the font files the build used (BRIMHOLT_FONT_LINKS, name=path
 # pairs, and BRIMHOLT_DATADIR are set just before). A font under the prefix is linked by a
-# relative path (the Debian package: /usr/share/brimholt -> ../fonts/...), any other by its
+# relative path (the Debian package: /usr/share/games/brimholt -> ../../fonts/...), any other by its
 # absolute path, so the installed tree can be moved.
 set(dir "${CMAKE_INSTALL_PREFIX}/${BRIMHOLT_DATADIR}")
 foreach(entry IN LISTS BRIMHOLT_FONT_LINKS)
@@ -16,5 +16,6 @@ foreach(entry IN LISTS BRIMHOLT_FONT_LINKS)
   file(MAKE_DIRECTORY "$ENV{DESTDIR}${dir}")
   file(REMOVE "${link}")
   file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")  # for `make uninstall`
   message(STATUS "Installing: ${link} -> ${target}")
 endforeach()

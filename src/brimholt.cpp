@@ -4,6 +4,7 @@
 // Index of this file:
 // [SECTION] Options
 // [SECTION] Window, browser and headless runs
+// [SECTION] Each village's files, fetched by the page (web/page.js)
 // [SECTION] Recording and replaying
 // [SECTION] The entry
 #include <fcntl.h>
@@ -72,10 +73,12 @@ void usage(std::FILE* to) {
                  "  --script FILE       run the driver commands of FILE (- for standard input)\n"
                  "  --seed N            seed of the random generator (default: the clock)\n"
                  "  --lang CODE         device language (tr, en, ...; default: the environment)\n"
-                 "  --docs DIR          documents directory (profile; default: ~/.local/share/brimholt)\n"
+                 "  --docs DIR          documents directory (profile, editor files, window file;\n"
+                 "                      default: ~/.local/share/brimholt, the window file in\n"
+                 "                      ~/.local/state/brimholt)\n"
                  "  --config DIR        settings directory (default: ~/.config/brimholt; headless: none)\n"
-                 "  --assets DIR        resource directory (default: ../share/brimholt beside the program,\n"
-                 "                      else the build's assets)\n"
+                 "  --assets DIR        resource directory (default: ../share/games/brimholt beside\n"
+                 "                      the program, else the build's assets)\n"
                  "  --dump-waves        print the 120 attack records as JSON and exit\n"
                  "  --autoplay          the built-in player plays; headless with --from V --until N\n"
                  "  --from V, --until N villages the built-in player plays (default 1 and 12)\n"
@@ -84,7 +87,7 @@ void usage(std::FILE* to) {
                  "  --replay FILE       play a recorded session (headless: at once; window: in real time)\n"
                  "  --force             replay a recording made by another version\n"
                  "  --social-silent     the social-network service never answers\n"
-                 "  --help, --version\n");
+                 "  -h, --help, --version\n");
 }
 
 // Returns -1 to go on, else the exit status.
@@ -265,7 +268,9 @@ struct BrowserGame {
     bool soon_asked = false;  // the open villages asked for since the village select opened
 } browser;
 
-// ---- each village's files, fetched by the page (web/page.js) ----------------------------------
+// ============================================================================================
+// [SECTION] Each village's files, fetched by the page (web/page.js)
+// ============================================================================================
 
 bool page_has_village(int n) {
     return EM_ASM_INT({ return Module.brimholtVillageHere ? Module.brimholtVillageHere($0) : 1; }, n) != 0;
@@ -447,7 +452,7 @@ int prepare_record(Args& a) {
     if (a.record.empty()) return -1;
     if (!a.start.seeded) a.start.seed = static_cast<uint64_t>(eng::Device::clock_seconds());
     a.start.seeded = true;
-    if (a.start.lang.empty()) a.start.lang = eng::Device::language_from_environment();
+    if (a.start.lang.empty()) a.start.lang = environment_language();
     // The header holds the language as one word: one with a space or a control byte in it
     // would make a recording that cannot be replayed.
     for (char c : a.start.lang)
@@ -479,8 +484,7 @@ int prepare_record(Args& a) {
 // storage); a headless run's only from --config; a replay's are the defaults, never saved.
 // --lang still chooses the language of this run.
 void open_settings(Args& a) {
-    const std::string device_lang =
-        a.start.lang.empty() ? eng::Device::language_from_environment() : a.start.lang;
+    const std::string device_lang = a.start.lang.empty() ? environment_language() : a.start.lang;
     std::string dir = a.config;
 #ifdef __EMSCRIPTEN__
     if (dir.empty()) dir = a.start.docs;
@@ -576,9 +580,11 @@ int main(int argc, char** argv) {
         eng::engine_init();
         eng::BackendOptions bo;
         bo.headless = args.start.headless;
-        if (!bo.headless)
-            window_settings_apply(args.start.docs.empty() ? eng::Device::default_docs_dir() : args.start.docs,
-                                  bo);
+        // --docs keeps everything of the run in one place, the window file too.
+        if (!bo.headless && args.start.docs.empty())
+            window_settings_apply(eng::Device::default_state_dir(), bo, eng::Device::default_docs_dir());
+        else if (!bo.headless)
+            window_settings_apply(args.start.docs, bo);
         if (!eng::backend_init(bo)) {
             status = eng::backend_found_no_display() ? no_display(argv[0]) : 1;
             eng::engine_shutdown();

@@ -96,6 +96,7 @@ class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = temp_dir("backend");
+        shots = temp_dir("backend-shots");  // the game never writes into its resource directory
         eng::engine_init();
         eng::device().resource_dir = dir.string();
         eng::device().headless = true;
@@ -130,7 +131,7 @@ protected:
     }
 
     std::string shoot(const std::string& name = "shot.png") {
-        const std::string path = (dir / name).string();
+        const std::string path = (shots / name).string();
         EXPECT_TRUE(eng::backend_screenshot(path));
         return path;
     }
@@ -142,7 +143,7 @@ protected:
         return img;
     }
 
-    fs::path dir;
+    fs::path dir, shots;
 };
 
 // ============================================================================================
@@ -297,6 +298,23 @@ TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
         for (const auto& [at, colour] : c.expect)
             EXPECT_PRED3(near_by, shot.at(at.first, at.second), colour, 12)
                 << "at " << at.first << ", " << at.second;
+    }
+}
+
+// A tinted copy is kept from frame to frame: a tint that changes, and changes back, shows
+// as it is each time, and two copies of one picture in two tints each show their own.
+TEST_F(BackendTest, KeptTintedCopiesFollowTheirTint) {
+    solid_png("white.png", 120, 120, kWhite);
+    const auto a = image("white.png", 200, 200, 120, 120);
+    const auto b = image("white.png", 600, 200, 120, 120);
+    b->set_tint(0, 0, 1);
+    for (const eng::Color& tint : {eng::Color{1, 0, 0}, eng::Color{0, 1, 0}, eng::Color{1, 0, 0}}) {
+        a->set_tint(tint.r, tint.g, tint.b);
+        const Shot shot(shoot());
+        ASSERT_TRUE(shot.ok());
+        EXPECT_TRUE(near(shot.at(200, 200), (Rgb{int(tint.r * 255), int(tint.g * 255), int(tint.b * 255)})))
+            << shot.at(200, 200);
+        EXPECT_TRUE(near(shot.at(600, 200), kBlue)) << shot.at(600, 200);
     }
 }
 
@@ -930,7 +948,8 @@ TEST_F(BackendWindowTest, BigPicturesKeepOnlyTheirTextureAndUnshownOnesGoAndCome
     back->visible = true;
     eng::backend_present();
     EXPECT_TRUE(window.has_texture(*big)) << "decoded again when shown";
-    const std::string shot_path = (dir / "shot.png").string();
+    // Beside the resource directory, never in it: the game writes nothing there.
+    const std::string shot_path = (fs::path(temp_dir("window-shots")) / "shot.png").string();
     ASSERT_TRUE(eng::backend_screenshot(shot_path));
     const Shot shot(shot_path);
     ASSERT_TRUE(shot.ok());
@@ -1191,7 +1210,7 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
         return by_sdl.ok() && by_canvas.ok() ? largest_difference(by_sdl, by_canvas) : 255;
     };
     EXPECT_LE(sdl_against_canvas("fog"), 12);
-    Shot by_canvas((dir / "fog_canvas.png").string());
+    Shot by_canvas((shots / "fog_canvas.png").string());
     ASSERT_TRUE(by_canvas.ok());
     EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above the fog";
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "test_io.h"
 
 namespace {
@@ -94,46 +95,96 @@ protected:
 // [SECTION] Language and directories
 // ============================================================================================
 
-TEST(DeviceLanguage, ComesFromTheFirstMeaningfulLocaleVariable) {
+TEST(DeviceLanguage, ComesFromTheLocaleAsGettextReadsIt) {
     struct Case {
-        const char *lc_all, *lc_messages, *lang, *expected;
+        const char *language, *lc_all, *lc_messages, *lang, *expected;
     };
     const Case cases[] = {
-        {"tr_TR.UTF-8", "de_DE", "fr_FR", "tr"},
-        {nullptr, "de_DE.UTF-8", "fr_FR", "de"},
-        {"", "", "TR_tr", "tr"},              // empty counts as unset; lower-cased
-        {"C", nullptr, "tr_TR.UTF-8", "tr"},  // the C locale says nothing
-        {"POSIX", "C.UTF-8", "en_GB", "en"},
-        {nullptr, nullptr, "C", "en"},
-        {nullptr, nullptr, nullptr, "en"},
-        {nullptr, nullptr, "tr", "tr"},
+        {nullptr, "tr_TR.UTF-8", "de_DE", "fr_FR", "tr"},
+        {nullptr, nullptr, "de_DE.UTF-8", "fr_FR", "de"},
+        {nullptr, "", "", "TR_tr", "tr"},  // empty counts as unset; lower-cased
+        {nullptr, nullptr, nullptr, "tr", "tr"},
+        // LC_ALL overrides whatever its value: the C locale is English, whatever LANG says.
+        {nullptr, "C", nullptr, "tr_TR.UTF-8", "en"},
+        {nullptr, "POSIX", "tr_TR", "tr_TR", "en"},
+        {nullptr, "C.UTF-8", nullptr, "tr_TR", "en"},
+        {nullptr, nullptr, nullptr, "C", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "en"},
+        {nullptr, nullptr, nullptr, "9x", "en"},  // not a language code
+        // LANGUAGE comes first when it names a language the game has, in its own order.
+        {"tr", nullptr, nullptr, "en_GB.UTF-8", "tr"},
+        {"de_DE:fr:tr_TR:en", nullptr, nullptr, "en_US", "tr"},
+        {"en:tr", "tr_TR.UTF-8", nullptr, nullptr, "en"},
+        {"de:fr", nullptr, nullptr, "tr_TR", "tr"},     // none the game has: the locale's
+        {"::", nullptr, nullptr, "tr_TR", "tr"},        // empty entries
+        {"tr", "C", nullptr, "tr_TR", "en"},            // the C locale ignores LANGUAGE
+        {"tr", nullptr, nullptr, nullptr, "en"},        // no locale is the C locale
+        {"TR@latin", nullptr, nullptr, "de_DE", "tr"},  // lower-cased, modifier dropped
     };
+    const std::vector<std::string> offered{"en", "tr"};
     for (const Case& c : cases) {
         EnvGuard env;
+        env.set("LANGUAGE", c.language);
         env.set("LC_ALL", c.lc_all);
         env.set("LC_MESSAGES", c.lc_messages);
         env.set("LANG", c.lang);
-        EXPECT_EQ(Device::language_from_environment(), c.expected)
-            << (c.lc_all ? c.lc_all : "-") << " / " << (c.lc_messages ? c.lc_messages : "-") << " / "
-            << (c.lang ? c.lang : "-");
+        EXPECT_EQ(Device::language_from_environment(offered), c.expected)
+            << (c.language ? c.language : "-") << " / " << (c.lc_all ? c.lc_all : "-") << " / "
+            << (c.lc_messages ? c.lc_messages : "-") << " / " << (c.lang ? c.lang : "-");
     }
 }
 
-TEST(DeviceDirectories, DefaultDocumentsFollowXdgThenHome) {
+TEST(DeviceDirectories, DocumentsAndStateFollowXdgThenHome) {
     EnvGuard env;
     env.set("XDG_DATA_HOME", "/data/me");
+    env.set("XDG_STATE_HOME", "/state/me");
     env.set("HOME", "/home/me");
     EXPECT_EQ(Device::default_docs_dir(), "/data/me/brimholt");
+    EXPECT_EQ(Device::default_state_dir(), "/state/me/brimholt");
     env.set("XDG_DATA_HOME", "");
+    env.set("XDG_STATE_HOME", nullptr);
     EXPECT_EQ(Device::default_docs_dir(), "/home/me/.local/share/brimholt");
+    EXPECT_EQ(Device::default_state_dir(), "/home/me/.local/state/brimholt");
     env.set("XDG_DATA_HOME", "relative/dir");  // not absolute: ignored
+    env.set("XDG_STATE_HOME", "state");
     EXPECT_EQ(Device::default_docs_dir(), "/home/me/.local/share/brimholt");
+    EXPECT_EQ(Device::default_state_dir(), "/home/me/.local/state/brimholt");
+    // A relative HOME is no home: the password database's entry stands for it.
+    env.set("HOME", "somewhere");
+    EXPECT_EQ(Device::home_dir().rfind('/', 0), 0u) << Device::home_dir();
 
     Device d;
     d.docs_dir = "/docs";
+    d.state_dir = "/state/";
     d.resource_dir = "/res/";
     EXPECT_EQ(d.docs_path("profil.txt"), "/docs/profil.txt");
+    EXPECT_EQ(d.state_path("pencere.txt"), "/state/pencere.txt");
     EXPECT_EQ(d.resource_path("map1.txt"), "/res/map1.txt");
+    d.docs_dir.clear();
+    d.state_dir.clear();
+    EXPECT_EQ(d.docs_path("profil.txt"), "") << "no documents directory is never the current one";
+    EXPECT_EQ(d.state_path("pencere.txt"), "");
+}
+
+// A user with no home at all (no HOME, no entry in the password database): no directory is
+// made up, least of all a relative one that would land in the current directory. Needs root
+// to become such a user; the game's own run is tested the same way in DocumentsTest.
+TEST(DeviceDirectories, NoHomeAtAllGivesNoDirectory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user without a password entry";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        ::setenv("XDG_STATE_HOME", "not/absolute", 1);
+        if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(3);
+        const bool none = Device::home_dir().empty() && Device::default_docs_dir().empty() &&
+                          Device::default_state_dir().empty();
+        ::_exit(none ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(DeviceTest, ResourceDirectoryIsTheFirstCandidateThatIsADirectory) {
@@ -205,6 +256,39 @@ TEST_F(DeviceTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"profil.txt"}));
     EXPECT_TRUE(Device::file_exists(path));
     EXPECT_FALSE(Device::file_exists(dir + "/nothing"));
+}
+
+// The game's own files are never written over, whatever path a caller builds: the resource
+// directory, anything under it, and a way into it through a link are all refused; so is an
+// empty path (no documents directory), which would otherwise be the current directory's.
+TEST_F(DeviceTest, AtomicWriteRefusesTheResourceDirectoryAndAnEmptyPath) {
+    ASSERT_EQ(::mkdir((dir + "/res").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/res/sub").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/docs").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((dir + "/res").c_str(), (dir + "/docs/via").c_str()), 0);
+    put("res/map2.txt", "173 bytes of nodes");
+    const bool had_engine = eng::engine_running();
+    if (!had_engine) eng::engine_init();
+    const std::string saved = eng::device().resource_dir;
+    eng::device().resource_dir = dir + "/res/";
+    ::testing::internal::CaptureStderr();
+    for (const std::string& path : {dir + "/res/map2.txt", dir + "/res/new.txt", dir + "/res/sub/x.txt",
+                                    dir + "/docs/via/map2.txt", dir + "/docs/../res/map2.txt", std::string()})
+        EXPECT_FALSE(Device::write_file_atomic(path, "4 by")) << path;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Device::write_file_atomic(dir + "/docs/map2.txt", "yours"));
+    EXPECT_TRUE(Device::write_file_atomic(dir + "/resources-not.txt", "beside it, not in it"));
+    eng::device().resource_dir = saved;
+    if (!had_engine) eng::engine_shutdown();
+    EXPECT_EQ(read(dir + "/res/map2.txt"), "173 bytes of nodes");
+    EXPECT_FALSE(Device::file_exists(dir + "/res/new.txt"));
+    EXPECT_NE(said.find("is in the game's resource directory"), std::string::npos) << said;
+    EXPECT_NE(said.find("there is no documents directory"), std::string::npos) << said;
+    EXPECT_EQ(read(dir + "/docs/map2.txt"), "yours");
+
+    EXPECT_TRUE(Device::lies_in(dir + "/res", dir + "/res"));
+    EXPECT_FALSE(Device::lies_in(dir + "/resources-not.txt", dir + "/res"));
+    EXPECT_FALSE(Device::lies_in(dir + "/res/x", ""));
 }
 
 TEST_F(DeviceTest, AtomicWriteOverADirectoryFailsAndLeavesItAlone) {

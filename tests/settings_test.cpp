@@ -25,35 +25,18 @@
 #include "game_fixture.h"
 #include "sesler/sesler.h"
 #include "stringler/stringler.h"
+#include "test_io.h"
 
 namespace {
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/brimholt-settings-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp/brimholt-settings-unmade";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class SettingsTest : public GameTest {
 protected:
     void TearDown() override {
         settings_open("", false, "en");  // the next test starts from the defaults
         GameTest::TearDown();
-        std::error_code ignored;
-        for (const std::string& d : made) std::filesystem::remove_all(d, ignored);
     }
-    std::string dir() {
-        made.push_back(temp_dir());
-        return made.back();
-    }
-    std::vector<std::string> made;
+    // A scratch directory of the test's own, gone when the test ends.
+    std::string dir() { return temp_dir("settings"); }
 };
 
 // ============================================================================================
@@ -120,7 +103,7 @@ TEST_F(SettingsTest, TheFileIsWrittenSafelyKeepsNewerLinesAndLeavesTheProfileAlo
     PlayerSettings s = player_settings();
     s.effects = 55;
     player_settings_set(s);
-    const std::string text = slurp(d + "/settings.txt");
+    const std::string text = read_text(d + "/settings.txt");
     EXPECT_NE(text.find("effects 55\n"), std::string::npos) << text;
     EXPECT_NE(text.find("music 40\n"), std::string::npos) << text;
     EXPECT_NE(text.find("theme dusk\n"), std::string::npos) << text;
@@ -145,7 +128,7 @@ TEST_F(SettingsTest, ADamagedFileIsSaidOnceTheDefaultsHoldAndItIsWrittenAfresh) 
     s.hints = false;
     player_settings_set(s);
     PlayerSettings back;
-    EXPECT_TRUE(settings_parse(slurp(d + "/settings.txt"), back));
+    EXPECT_TRUE(settings_parse(read_text(d + "/settings.txt"), back));
     EXPECT_FALSE(back.hints);
 }
 

@@ -97,10 +97,12 @@ std::vector<NextAttackGroup> attack_groups(int n);
 // backend to resize, and the backend reports the new geometry).
 void desktop_resize(int w, int h);
 
-// The window settings file in `docs_dir`: its geometry over `opt` when it is readable. A
+// The window settings file in `state_dir`: its geometry over `opt` when it is readable. A
 // damaged or foreign file writes one console line and is ignored (rewritten at the next
-// change). Call before the window opens.
-void window_settings_apply(const std::string& docs_dir, eng::BackendOptions& opt);
+// change). One only in `old_dir` (the documents directory, where earlier builds kept it) is
+// moved to `state_dir` first. Call before the window opens.
+void window_settings_apply(const std::string& state_dir, eng::BackendOptions& opt,
+                           const std::string& old_dir = "");
 // The window settings file's name, in the directory window_settings_apply reads.
 const char* window_settings_file_name();
 // Writes the settings now when they changed since the last write (at exit).

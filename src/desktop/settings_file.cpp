@@ -172,9 +172,10 @@ void settings_apply(const PlayerSettings& before, const PlayerSettings& now) {
     m.set_gains(now.music / 100.0, now.effects / 100.0);
     for (const char* p : kFlashPictures) eng::set_picture_dimming(p, now.fewer_flashes ? kFlashDimming : 1);
     if (before.language != now.language && !game_state.common.cihaz_dili.empty())
-        language_apply(!now.language.empty()       ? now.language
-                       : device_language().empty() ? eng::Device::language_from_environment()
-                                                   : device_language());
+        language_apply(!now.language.empty() ? now.language
+                       : device_language().empty()
+                           ? eng::Device::language_from_environment(stringler_languages())
+                           : device_language());
 }
 
 bool sound_unavailable() { return !eng::audio_available(); }

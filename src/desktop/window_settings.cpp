@@ -1,7 +1,8 @@
 // The window remembered: its size, position and fullscreen in a settings file of its own in
-// the documents directory (the profile's format is not touched), read before the window
-// opens and written with the safe write once a change has settled and at exit (a window
-// left as it opened writes nothing).
+// the state directory ($XDG_STATE_HOME/brimholt; --docs DIR when given: the profile's format
+// is not touched), read before the window opens and written with the safe write once a
+// change has settled and at exit (a window left as it opened writes nothing). Builds before
+// 1.0-1 kept it in the documents directory: one found there is read once and moved.
 //
 // The file, "pencere.txt":
 //   brimholt window 1
@@ -18,6 +19,7 @@
 // [SECTION] The remembered window file
 // [SECTION] Following the window
 // [SECTION] Interface
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -106,12 +108,13 @@ std::string format(Settings s) {
            (s.g.fullscreen ? "1" : "0") + "\n";
 }
 
-std::string path() { return eng::device().docs_path(settings_file); }
+std::string path() { return eng::device().state_path(settings_file); }
 
 void write_now() {
     Memory& m = memory();
     m.dirty = false;
-    if (eng::device().docs_dir.empty()) return;  // no home: kept in memory
+    if (eng::device().state_dir.empty()) return;  // no home: kept in memory
+    eng::Device::make_directories(eng::device().state_dir);
     if (eng::Device::write_file_atomic(path(), format(m.current))) m.written = m.current;
 }
 
@@ -174,15 +177,28 @@ void window_settings_tick() {
 // [SECTION] Interface
 // ============================================================================================
 
-void window_settings_apply(const std::string& docs_dir, eng::BackendOptions& opt) {
+// The file in `old_dir` moved to `state_dir` when only the old one exists: written anew
+// there (the safe write), then the old one removed. Said on stderr when it cannot be.
+void window_settings_move(const std::string& old_dir, const std::string& state_dir) {
+    if (old_dir.empty() || state_dir.empty() || old_dir == state_dir) return;
+    const std::string from = old_dir + "/" + desk::settings_file, to = state_dir + "/" + desk::settings_file;
+    std::string text;
+    if (eng::Device::file_exists(to) || !eng::Device::read_file(from, text)) return;
+    if (eng::Device::make_directories(state_dir) && eng::Device::write_file_atomic(to, text))
+        std::remove(from.c_str());
+}
+
+void window_settings_apply(const std::string& state_dir, eng::BackendOptions& opt,
+                           const std::string& old_dir) {
     desk::Memory& m = desk::memory();
-    const std::string file = docs_dir + "/" + desk::settings_file;
+    window_settings_move(old_dir, state_dir);
+    const std::string file = state_dir + "/" + desk::settings_file;
     std::string text;
     m.applied = true;
     m.current.g = eng::WindowGeometry{0, 0, opt.window_w, opt.window_h, opt.fullscreen};
     m.written = desk::Settings{};
     m.written.g.w = 0;  // no file: anything differs from it
-    if (docs_dir.empty() || !eng::Device::read_file(file, text)) return;
+    if (state_dir.empty() || !eng::Device::read_file(file, text)) return;
     desk::Settings s;
     if (!desk::parse(text, s)) {
         console("window settings " + file + " are damaged or not the game's; ignored");

@@ -96,17 +96,22 @@ void textgrup_create() {
 // ============================================================================================
 
 // Where the resource directory may be, in the order tried: --assets alone when given;
-// otherwise share/brimholt beside the program's own directory (an installed game, wherever
-// its tree was put), then the build's asset directory (a game run from its build).
+// otherwise share/games/brimholt beside the program's own directory (an installed game,
+// wherever its tree was put), share/brimholt there (where installs before 1.0-1 put it),
+// then the build's asset directory (a game run from its build; an installed build has none).
 std::vector<std::string> resource_dir_candidates(const StartOptions& opt) {
     if (!opt.assets.empty()) return {opt.assets};
     std::vector<std::string> out;
     const std::string exe = eng::Device::executable_dir();
     if (!exe.empty()) {
         const std::size_t slash = exe.rfind('/');
-        out.push_back(exe.substr(0, slash == std::string::npos ? 0 : slash) + "/share/brimholt");
+        const std::string prefix = exe.substr(0, slash == std::string::npos ? 0 : slash);
+        out.push_back(prefix + "/share/games/brimholt");
+        out.push_back(prefix + "/share/brimholt");
     }
+#ifdef BRIMHOLT_ASSET_DIR
     out.push_back(BRIMHOLT_ASSET_DIR);
+#endif
     return out;
 }
 
@@ -122,6 +127,9 @@ std::vector<std::string> own_documents() {
     return names;
 }
 
+// The 64-pixel badge of the icon theme's set, the window's own icon.
+constexpr const char* kWindowIcon = "icons/brimholt-64.png";
+
 std::string docs_dir_of(const StartOptions& opt) {
     return opt.docs.empty() ? eng::Device::default_docs_dir() : opt.docs;
 }
@@ -132,8 +140,9 @@ std::string docs_dir_of(const StartOptions& opt) {
 bool device_setup(const StartOptions& opt) {
     eng::Device& d = eng::device();
     d.headless = opt.headless;
-    d.language = opt.lang.empty() ? eng::Device::language_from_environment() : opt.lang;
+    d.language = opt.lang.empty() ? environment_language() : opt.lang;
     d.docs_dir = docs_dir_of(opt);
+    d.state_dir = opt.docs.empty() ? eng::Device::default_state_dir() : opt.docs;
     const std::vector<std::string> candidates = resource_dir_candidates(opt);
     d.resource_dir = eng::Device::first_directory(candidates);
     if (d.resource_dir.empty()) {
@@ -146,6 +155,13 @@ bool device_setup(const StartOptions& opt) {
         profile_keep_in_memory("no home directory (--docs DIR or XDG_DATA_HOME would keep the progress)");
         return true;
     }
+    // A documents directory in the game's own files (an old install whose share/brimholt was
+    // also ~/.local/share/brimholt) would have the editor write over the installed villages.
+    if (eng::Device::lies_in(d.docs_dir, d.resource_dir)) {
+        profile_keep_in_memory("documents directory " + d.docs_dir + " is the game's resource directory");
+        d.docs_dir.clear();
+        return true;
+    }
     if (!d.ensure_docs_dir()) {
         console("documents directory " + d.docs_dir + " cannot be made; progress will not be saved");
         return true;
@@ -155,7 +171,13 @@ bool device_setup(const StartOptions& opt) {
             eng::log_error("profile", "another copy of the game is already running on " + d.docs_dir +
                                           "; close it first (one copy at a time keeps its progress there)");
             return false;
-        case eng::Device::Lock::Held: d.remove_leftover_temporaries(own_documents()); break;
+        case eng::Device::Lock::Held:
+            d.remove_leftover_temporaries(own_documents());
+            // The window file's own directory has no lock of its own: only leftovers a minute
+            // old go, never a write another copy may be making this instant.
+            if (d.state_dir != d.docs_dir)
+                eng::Device::remove_leftover_temporaries_in(d.state_dir, {window_settings_file_name()}, 60);
+            break;
         case eng::Device::Lock::Unavailable:
             // Nothing would stop a second copy writing there too: nothing is written.
             profile_keep_in_memory("documents directory " + d.docs_dir + " cannot be locked");
@@ -223,6 +245,8 @@ void main_shutdown() {
     game_state = GameState{};
 }
 
+std::string environment_language() { return eng::Device::language_from_environment(stringler_languages()); }
+
 std::vector<std::string> game_file_paths(const StartOptions& opt) {
     const std::string docs = docs_dir_of(opt);
     if (docs.empty()) return {};
@@ -236,6 +260,7 @@ bool main_startup(const StartOptions& opt) {
     profile_reset_notices();
     if (!device_setup(opt)) return false;
     if (!assets_check()) return false;
+    eng::backend_set_window_icon(eng::device().resource_path(kWindowIcon));
     GameState& g = game_state;
 
     // 1-5: canvas, language, texts, speed, screen awake.

@@ -18,6 +18,10 @@ struct StartOptions {
     bool editor = false;
 };
 
+// The language the environment asks for among those the game has (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG as gettext reads them); what --lang takes when it is not given.
+std::string environment_language();
+
 // Runs the whole start-up sequence (the engine and backend must be initialised).
 // Returns false when an asset cannot be loaded (the message names it) or when another
 // copy of the game runs on the same documents directory (said on stderr).

@@ -86,6 +86,11 @@ void backend_take_player_input(bool take);
 void backend_take_mouse_hover(bool take);
 // Draws the stage into an offscreen 1280 x 720 target and writes it as PNG.
 bool backend_screenshot(const std::string& png_path);
+// The window's own icon (what a task bar shows) from the picture at `png_path`. Headless,
+// and in the browser (the page's icons stand for it), there is no window: it does nothing
+// and returns true. False, with a line naming the file and SDL's message, when the picture
+// cannot be read; the window keeps going without it.
+bool backend_set_window_icon(const std::string& png_path);
 
 // Window loop events, polled once per frame. Mouse buttons become touches in canvas
 // units (letterboxed, anchored top-left); Esc and Backspace become the key "back";

@@ -173,41 +173,107 @@ void persist_docs() {
 // [SECTION] Language and directories
 // ============================================================================================
 
-std::string Device::language_from_environment() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const std::string v = env(name);
-        if (v.empty() || neutral_locale(v)) continue;
-        if (v.size() < 2 || !std::isalpha(static_cast<unsigned char>(v[0])) ||
-            !std::isalpha(static_cast<unsigned char>(v[1])))
-            continue;
-        std::string code = v.substr(0, 2);
-        for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return code;
-    }
-    return "en";
-}
-
 namespace {
 
-// The game's directory under an XDG base directory: $XDG_VAR/brimholt, else under_home in
-// the home directory; empty when there is no home at all (never a directory relative to
-// wherever the game was started).
-std::string user_dir(const char* xdg_var, const char* under_home) {
-    const std::string xdg = env(xdg_var);
-    if (!xdg.empty() && xdg[0] == '/') return join(xdg, "brimholt");  // relative ones are ignored
-    std::string home = env("HOME");
-    if (home.empty()) {
-        if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir ? pw->pw_dir : "";
-    }
-    if (home.empty()) return "";
-    return join(home, under_home);
+// The language part of a locale or LANGUAGE entry ("tr" of "tr_TR.UTF-8@euro"), lower-cased;
+// empty when it is not two or three letters.
+std::string language_of(const std::string& v) {
+    std::string code = v.substr(0, v.find_first_of("_.@"));
+    if (code.size() < 2 || code.size() > 3 || !all_of(code, std::isalpha)) return "";
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+}
+
+// `base`/`name` when `base` is an absolute path, else empty (relative XDG values are ignored).
+std::string absolute_join(const std::string& base, const std::string& name) {
+    return !base.empty() && base[0] == '/' ? join(base, name) : "";
+}
+
+// One place's directory: $XDG_VAR/brimholt, else HOME/fallback/brimholt, else empty.
+std::string user_dir(const char* xdg_var, const char* fallback) {
+    const std::string xdg = absolute_join(env(xdg_var), "brimholt");
+    if (!xdg.empty()) return xdg;
+    const std::string home = Device::home_dir();
+    return home.empty() ? "" : join(join(home, fallback), "brimholt");
+}
+
+// The real path of an existing directory, empty when it cannot be resolved.
+std::string real_dir(const std::string& dir) {
+    if (dir.empty()) return "";
+    char* r = ::realpath(dir.c_str(), nullptr);
+    if (!r) return "";
+    std::string out = r;
+    std::free(r);
+    return out;
 }
 
 }  // namespace
 
-std::string Device::default_docs_dir() { return user_dir("XDG_DATA_HOME", ".local/share/brimholt"); }
+std::string Device::language_from_environment(const std::vector<std::string>& offered) {
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = env(name);
+        if (!locale.empty()) break;
+    }
+    if (locale.empty() || neutral_locale(locale)) return "en";
+    const std::string languages = env("LANGUAGE");
+    for (std::size_t at = 0; at <= languages.size();) {
+        std::size_t end = languages.find(':', at);
+        if (end == std::string::npos) end = languages.size();
+        const std::string code = language_of(languages.substr(at, end - at));
+        if (!code.empty() && std::find(offered.begin(), offered.end(), code) != offered.end()) return code;
+        at = end + 1;
+    }
+    const std::string code = language_of(locale);
+    return code.empty() ? "en" : code;
+}
 
-std::string Device::default_config_dir() { return user_dir("XDG_CONFIG_HOME", ".config/brimholt"); }
+std::string Device::home_dir() {
+    const std::string home = env("HOME");
+    if (!home.empty() && home[0] == '/') return home;
+    if (const passwd* pw = getpwuid(getuid()))
+        if (pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+    return "";
+}
+
+std::string Device::default_docs_dir() { return user_dir("XDG_DATA_HOME", ".local/share"); }
+
+std::string Device::default_state_dir() { return user_dir("XDG_STATE_HOME", ".local/state"); }
+
+std::string Device::default_config_dir() { return user_dir("XDG_CONFIG_HOME", ".config"); }
+
+bool Device::make_directories(const std::string& dir) {
+    if (dir.empty()) return false;
+    for (std::size_t i = 1; i <= dir.size(); ++i) {
+        if (i < dir.size() && dir[i] != '/') continue;
+        const std::string part = dir.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            fail("cannot create " + part, errno);
+            return false;
+        }
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        log_error("device", "cannot create " + dir + ": not a directory");
+        return false;
+    }
+    return true;
+}
+
+bool Device::lies_in(const std::string& path, const std::string& dir) {
+    const std::string inside = real_dir(dir);
+    if (inside.empty() || path.empty()) return false;
+    // The path's own directory is resolved (the file itself may not exist yet); a path
+    // that is itself a directory is resolved whole.
+    std::string at = real_dir(path);
+    if (at.empty()) {
+        const std::size_t slash = path.rfind('/');
+        at = real_dir(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    }
+    if (at.empty()) return false;
+    return at == inside || (at.size() > inside.size() && at.compare(0, inside.size(), inside) == 0 &&
+                            (inside == "/" || at[inside.size()] == '/'));
+}
 
 std::string Device::executable_dir() {
     char buf[4096];
@@ -227,30 +293,17 @@ std::string Device::first_directory(const std::vector<std::string>& candidates) 
     return "";
 }
 
-std::string Device::docs_path(const std::string& name) const { return join(docs_dir, name); }
+std::string Device::docs_path(const std::string& name) const {
+    return docs_dir.empty() ? "" : join(docs_dir, name);
+}
+
+std::string Device::state_path(const std::string& name) const {
+    return state_dir.empty() ? "" : join(state_dir, name);
+}
 
 std::string Device::resource_path(const std::string& name) const { return join(resource_dir, name); }
 
 bool Device::ensure_docs_dir() const { return make_directories(docs_dir); }
-
-bool Device::make_directories(const std::string& dir) {
-    if (dir.empty()) return false;
-    // Make every missing directory along the path, like mkdir -p.
-    for (std::size_t i = 1; i <= dir.size(); ++i) {
-        if (i < dir.size() && dir[i] != '/') continue;
-        const std::string part = dir.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            fail("cannot create " + part, errno);
-            return false;
-        }
-    }
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        log_error("device", "cannot create " + dir + ": not a directory");
-        return false;
-    }
-    return true;
-}
 
 Device::Lock Device::lock_docs_dir() const {
     if (g_lock_fd >= 0) ::close(g_lock_fd);
@@ -344,6 +397,15 @@ bool Device::read_file(const std::string& path, std::string& out) {
 }
 
 bool Device::write_file_atomic(const std::string& path, const std::string& data) {
+    if (path.empty()) {
+        log_error("device", "not written: there is no documents directory");
+        return false;
+    }
+    if (engine_running() && lies_in(path, device().resource_dir)) {
+        log_error("device",
+                  "not written: " + path + " is in the game's resource directory " + device().resource_dir);
+        return false;
+    }
     std::string tmp = path + kTemporaryMark + "XXXXXX";
     // O_EXCL (mkostemp's own) refuses anything already at the name, a link included.
     // The file is the owner's alone (0600): the documents directory is private.

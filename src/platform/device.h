@@ -12,18 +12,40 @@ namespace eng {
 
 class Device {
 public:
-    // Two-letter language code ("tr", "en", ...), from --lang or the environment
-    // (LC_ALL, LC_MESSAGES, LANG: the first one set to something other than the C or
-    // POSIX locale, its first two letters lower-cased); "en" when none.
+    // Lower-case language code ("tr", "en", ...), from --lang or language_from_environment.
     std::string language = "en";
-    std::string docs_dir;      // private writable directory (profile, marker, editor files)
-    std::string resource_dir;  // read-only assets
+    // Private writable directory (profile, marker, editor files). Empty: there is none, and
+    // nothing is saved (docs_path gives "", which no read finds and no write takes).
+    std::string docs_dir;
+    // Private writable directory of state that is not the player's work (the window file);
+    // empty as docs_dir.
+    std::string state_dir;
+    std::string resource_dir;  // read-only assets: write_file_atomic refuses any path in it
     bool headless = false;
 
-    static std::string language_from_environment();
-    // $XDG_DATA_HOME/brimholt or ~/.local/share/brimholt; empty when there is no home at all.
+    // The language of the messages, as gettext chooses it: the locale is the first of
+    // LC_ALL, LC_MESSAGES and LANG that is set and not empty (so LC_ALL=C is the C locale
+    // whatever LANG says); in the C or POSIX locale, or with none set, "en". Otherwise the
+    // first entry of LANGUAGE (a colon-separated list: "tr:en", "de_DE:tr") whose language
+    // is one of `offered`, else the locale's own language ("de" for de_DE.UTF-8),
+    // lower-cased; "en" when it is not a language code at all.
+    static std::string language_from_environment(const std::vector<std::string>& offered);
+    // The user's home: HOME when it is an absolute path, else the password database's entry;
+    // empty when neither gives one (then nothing of the player's is written anywhere).
+    static std::string home_dir();
+    // $XDG_DATA_HOME/brimholt, else ~/.local/share/brimholt; empty with no home.
     static std::string default_docs_dir();
-    // The player's settings: $XDG_CONFIG_HOME/brimholt or ~/.config/brimholt.
+    // $XDG_STATE_HOME/brimholt, else ~/.local/state/brimholt; empty with no home. A relative
+    // XDG variable is ignored, as the base-directory rules say.
+    static std::string default_state_dir();
+    // Makes `dir` and every missing parent (mode 0755), like mkdir -p. False, with a line
+    // on stderr, when one cannot be made or is not a directory; false for "".
+    static bool make_directories(const std::string& dir);
+    // True when `path` is `dir` itself or lies anywhere under it, links resolved (the path
+    // itself need not exist, its directory must). False when either cannot be resolved.
+    static bool lies_in(const std::string& path, const std::string& dir);
+    // The player's settings: $XDG_CONFIG_HOME/brimholt, else ~/.config/brimholt; empty with
+    // no home.
     static std::string default_config_dir();
 
     // The directory holding the running program ("/usr/games" for /usr/games/brimholt),
@@ -33,14 +55,12 @@ public:
     // names the candidates when it reports that none was found.
     static std::string first_directory(const std::vector<std::string>& candidates);
 
-    std::string docs_path(const std::string& name) const;
+    std::string docs_path(const std::string& name) const;   // "" when docs_dir is empty
+    std::string state_path(const std::string& name) const;  // "" when state_dir is empty
     std::string resource_path(const std::string& name) const;
 
-    // Creates docs_dir (and parents) when missing. False when it cannot be made.
+    // Creates docs_dir (and parents) when missing. False when it cannot be made or is empty.
     bool ensure_docs_dir() const;
-    // Creates `dir` and its parents when missing, like mkdir -p. False (said on stderr)
-    // when it cannot be made or is not a directory.
-    static bool make_directories(const std::string& dir);
 
     // One process at a time keeps its files in docs_dir: an exclusive lock on the
     // directory itself, held until the process ends (or the next call, which lets the
@@ -74,7 +94,9 @@ public:
     // with O_EXCL under a name no one can know in advance, so nothing planted there is
     // followed), flushes it to disk and renames it over `path`, so a crash never leaves
     // a half-written file. False on any failure (with a line on stderr); the old file is
-    // then untouched and no temporary file stays behind.
+    // then untouched and no temporary file stays behind. An empty path (no documents
+    // directory) and any path in device().resource_dir are refused: the game's own files
+    // are never written over, whatever directory a caller was given.
     static bool write_file_atomic(const std::string& path, const std::string& data);
     static bool file_exists(const std::string& path);
     // Opens an asset (or any file the game only reads) for reading, as a regular file only:

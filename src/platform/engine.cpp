@@ -28,6 +28,8 @@ Engine& engine() {
     return *g_engine;
 }
 
+bool engine_running() { return g_engine != nullptr; }
+
 void engine_init() {
     if (!g_engine) g_engine = std::make_unique<Engine>();
     Engine& e = *g_engine;

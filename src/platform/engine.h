@@ -32,7 +32,8 @@ struct Engine {
     Social social;
 };
 
-Engine& engine();  // asserts when not initialised
+Engine& engine();       // asserts when not initialised
+bool engine_running();  // between engine_init() and engine_shutdown()
 void engine_init();
 void engine_shutdown();
 

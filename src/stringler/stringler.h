@@ -169,6 +169,12 @@ enum Id : int {
 constexpr int village_title(int n) { return new_attack_banner + n; }
 }  // namespace row
 
+// The languages the table has, the default first.
+inline const std::vector<std::string>& stringler_languages() {
+    static const std::vector<std::string> languages{"en", "tr"};
+    return languages;
+}
+
 // Fills the table in English; when `cihaz_dili` is "tr" replaces the rows that have a
 // Turkish text with their code-page-1254 bytes and converts every row with utf8_encode.
 void stringler_build(const std::string& cihaz_dili);

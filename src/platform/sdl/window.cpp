@@ -647,6 +647,25 @@ bool backend_screenshot(const std::string& png_path) {
     return eng::Device::write_file_atomic(png_path, png);
 }
 
+bool backend_set_window_icon(const std::string& png_path) {
+    sdl::State& s = sdl::state();
+#ifdef __EMSCRIPTEN__
+    (void)s;
+    (void)png_path;
+    return true;
+#else
+    if (!s.window) return true;
+    SDL_Surface* icon = IMG_Load(png_path.c_str());
+    if (!icon) {
+        eng::log_error("video", "cannot load the window icon " + png_path + ": " + IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(s.window, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
+    return true;
+#endif
+}
+
 void backend_poll(FrameInput& out) {
     sdl::State& s = sdl::state();
     if (!s.started) return;
