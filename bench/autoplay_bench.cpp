@@ -1,8 +1,8 @@
 // autoplay_speed: a whole game, all twelve villages from a fresh profile, played headless
 // by the built-in player (seed 1): this build's `brimholt --headless --autoplay` as a whole
-// process, timed from launch to exit. The speed-up is the game time of the game (from its
-// `@autoplay` line) over that wall time; the figure is 1000 / speed-up, so 0.4 means
-// 2500 times real time and lower is better.
+// process, timed from launch to exit, its profile on the disk as a player's is. The
+// speed-up is the game time of the game (from its `@autoplay` line) over that wall time;
+// the figure is kAimSpeedup / speed-up, so 1 means 6000 times real time and lower is better.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +13,8 @@
 #include "bench_util.h"
 
 namespace {
+
+constexpr double kAimSpeedup = 6000;
 
 // The game time in ms of the `@autoplay {...}` line of `path`; 0 when there is none.
 double game_ms(const std::string& path) {
@@ -56,8 +58,8 @@ void autoplay_speed(benchmark::State& state) {
     state.counters["speedup"] = speedup;
     state.counters["game_s"] = played / 1000 / static_cast<double>(state.iterations());
     state.counters["wall_s"] = wall / 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = 1000 / speedup;
-    if (1000 / speedup > 0) g_ratio.offer(state.iterations(), 1000 / speedup);
+    state.counters["ratio"] = kAimSpeedup / speedup;
+    if (speedup > 0) g_ratio.offer(state.iterations(), kAimSpeedup / speedup);
 }
 BENCHMARK(autoplay_speed)->Unit(benchmark::kSecond)->Iterations(3);
 

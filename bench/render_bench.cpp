@@ -163,7 +163,9 @@ void render_peak(benchmark::State& state) {
         state.SkipWithError("the game of village 12 did not start or reach its last attack");
         return;
     }
-    peak.draw_engine();  // first frames make the textures and fill the caches
+    // The first frames make the textures and fill the caches (a child is kept once it
+    // has looked the same two frames running, and laid into its picture the frame after).
+    for (int warm = 0; warm < 4; ++warm) peak.draw_engine();
     peak.draw_bare();
     using clock = std::chrono::steady_clock;
     clock::duration engine{}, bare{};

@@ -98,9 +98,25 @@ struct Bare {
         }
         return seconds_since(t0);
     }
+    // The same rolls vectorised (bare_rng.h): 64 at a time, eight to a register, over the
+    // field pass by pass, the distances read on a hit.
+    uint64_t counter = 7;
+    double run_vector(uint64_t draws, int& hits) {
+        const auto t0 = Clock::now();
+        const double wx = 640, wy = 360;
+        for (uint64_t done = 0; done < draws;) {
+            const int count = static_cast<int>(std::min<uint64_t>(draws - done, xs.size()));
+            bench::bare_rolls(counter, kRollOdds, count, [&](int i) {
+                if (std::fabs(xs[i] - wx) < kRange && std::fabs(ys[i] - wy) < kRange) ++hits;
+            });
+            done += static_cast<uint64_t>(count);
+        }
+        return seconds_since(t0);
+    }
 };
 
 bench::FinalRatio g_ratio("sim_village");
+bench::FinalRatio g_scalar_ratio("sim_village_scalar");
 
 void sim_village(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -121,13 +137,17 @@ void sim_village(benchmark::State& state) {
         return;
     }
     Bare bare;
-    double game_s = 0, bare_s = 0, sim_s = 0;
+    double game_s = 0, bare_s = 0, vector_s = 0, sim_s = 0;
     int hits = 0, won = 0;
-    bool game_first = true;
+    int first_side = 0;
     for (auto _ : state) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool game_turn = (turn == 0) == game_first;
-            if (!game_turn) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (first_side + turn) % 3;
+            if (side == 1) {
+                vector_s += bare.run_vector(first.draws, hits);
+                continue;
+            }
+            if (side == 2) {
                 bare_s += bare.run(first.draws, hits);
                 continue;
             }
@@ -142,19 +162,21 @@ void sim_village(benchmark::State& state) {
             sim_s += g.sim_s;
             won += g.won ? 1 : 0;
         }
-        game_first = !game_first;
+        first_side = (first_side + 1) % 3;
     }
     eng::backend_shutdown();
     benchmark::DoNotOptimize(hits);
     const auto n = static_cast<double>(state.iterations());
     state.counters["game_s"] = game_s / n;
     state.counters["bare_s"] = bare_s / n;
+    state.counters["vector_s"] = vector_s / n;
     state.counters["draws"] = static_cast<double>(first.draws);
     state.counters["sim_s"] = first.sim_s;
     state.counters["sim_s_per_wall_s"] = game_s > 0 ? sim_s / game_s : 0;
     state.counters["won"] = won / n;
-    state.counters["ratio"] = bare_s > 0 ? game_s / bare_s : 0;
-    if (bare_s > 0) g_ratio.offer(state.iterations(), game_s / bare_s);
+    state.counters["ratio"] = vector_s > 0 ? game_s / vector_s : 0;
+    if (vector_s > 0) g_ratio.offer(state.iterations(), game_s / vector_s);
+    if (bare_s > 0) g_scalar_ratio.offer(state.iterations(), game_s / bare_s);
 }
 BENCHMARK(sim_village)->Unit(benchmark::kSecond)->Iterations(3);
 

@@ -96,6 +96,23 @@ public:
         return shots;
     }
 
+    // The same least work vectorised: the present enemies packed into plain arrays (untimed),
+    // their rolls made 64 at a time by a counter-based generator, eight to a register
+    // (bare_rng.h), the enemy read only on a hit.
+    int bare_vector_round() {
+        int shots = 0;
+        const Field& f = field_;
+        const int count = static_cast<int>(f.px.size());
+        for (const BareGun& gun : bare_guns_) {
+            bench::bare_rolls(counter_, static_cast<uint32_t>(gun.n), count, [&](int i) {
+                if (std::fabs(f.px[i] - gun.x) < gun.range && std::fabs(f.py[i] - gun.y) < gun.range &&
+                    f.pvisible[i] && f.phealth[i] > 0 && !f.paused)
+                    ++shots;
+            });
+        }
+        return shots;
+    }
+
     // The bare side's copy of the scene as it stands (untimed).
     void copy_scene() {
         const GameState& g = game_state;
@@ -109,6 +126,11 @@ public:
             field_.y.push_back(e ? e->y : 0);
             field_.visible.push_back(e && e->visible ? 1 : 0);
             field_.health.push_back(e ? e->health : 0);
+            if (!e) continue;
+            field_.px.push_back(e->x);
+            field_.py.push_back(e->y);
+            field_.pvisible.push_back(e->visible ? 1 : 0);
+            field_.phealth.push_back(e->health);
         }
         bare_guns_.clear();
         for (const Gun& gun : guns_) {
@@ -190,6 +212,8 @@ private:
     struct Field {
         std::vector<uint8_t> present, visible;
         std::vector<double> x, y, health;
+        std::vector<double> px, py, phealth;  // the present enemies only, packed
+        std::vector<uint8_t> pvisible;
         bool paused = false;
     };
     struct BareGun {
@@ -202,6 +226,7 @@ private:
     Field field_;
     std::vector<BareGun> bare_guns_;
     bench::BareRng bare_rng_{7};
+    uint64_t counter_ = 7;
     int rounds_ = 0;
 };
 
@@ -210,6 +235,7 @@ private:
 // ============================================================================================
 
 bench::FinalRatio g_ratio("weapon_scan");
+bench::FinalRatio g_scalar_ratio("weapon_scan_scalar");
 
 void weapon_scan(benchmark::State& state) {
     Scene scene;
@@ -218,33 +244,41 @@ void weapon_scan(benchmark::State& state) {
         return;
     }
     using clock = std::chrono::steady_clock;
-    clock::duration engine{}, bare{};
-    bool engine_first = true;
-    int shots = 0;
+    // The game, the vectorised baseline and the scalar one take turns, each first in turn.
+    clock::duration spent[3]{};
+    int first = 0;
+    int shots = 0, vector_shots = 0;
     for (auto _ : state) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool engine_turn = (turn == 0) == engine_first;
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (first + turn) % 3;
             const auto t0 = clock::now();
-            if (engine_turn)
+            if (side == 0)
                 scene.fire_round();
+            else if (side == 1)
+                vector_shots += scene.bare_vector_round();
             else
                 shots += scene.bare_round();
-            (engine_turn ? engine : bare) += clock::now() - t0;
+            spent[side] += clock::now() - t0;
         }
-        engine_first = !engine_first;
+        first = (first + 1) % 3;
         state.PauseTiming();
         scene.settle();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(shots);
-    const double e = std::chrono::duration<double, std::micro>(engine).count();
-    const double b = std::chrono::duration<double, std::micro>(bare).count();
+    benchmark::DoNotOptimize(vector_shots);
+    const double e = std::chrono::duration<double, std::micro>(spent[0]).count();
+    const double v = std::chrono::duration<double, std::micro>(spent[1]).count();
+    const double b = std::chrono::duration<double, std::micro>(spent[2]).count();
     const auto n = static_cast<double>(state.iterations());
     state.counters["fire_us"] = e / n;
+    state.counters["vector_us"] = v / n;
     state.counters["bare_us"] = b / n;
     state.counters["shots"] = shots / n;
-    state.counters["ratio"] = b > 0 ? e / b : 0;
-    if (b > 0) g_ratio.offer(state.iterations(), e / b);
+    state.counters["vector_shots"] = vector_shots / n;
+    state.counters["ratio"] = v > 0 ? e / v : 0;
+    if (v > 0) g_ratio.offer(state.iterations(), e / v);
+    if (b > 0) g_scalar_ratio.offer(state.iterations(), e / b);
 }
 BENCHMARK(weapon_scan)->Unit(benchmark::kMicrosecond);
 

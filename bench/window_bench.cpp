@@ -1,6 +1,8 @@
 // The game in a real window under Xvfb (started by the benchmark), played by the built-in
 // player, every frame timed:
 //   frame_worst, frame_worst_software, memory_window: village 12, the heaviest;
+//   render_floor: village 12's mean frame over its last kLateSeconds, against one opaque
+//   full-window copy and present on the same renderer, timed in the same process after it;
 //   frame_fog: village 1, whose fog attacks are the heaviest drawing;
 //   frame_village_change, memory_window_villages: villages 10 to 12 in one game, through
 //   the two village changes.
@@ -45,6 +47,7 @@
 #include "main/main.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/sdl/backend_internal.h"
 
 namespace {
 
@@ -57,6 +60,8 @@ constexpr int kDrawEvery = 6;
 constexpr double kLimitMs = 4.0 * 3600 * 1000;
 constexpr double kMemoryAimMb = 200;
 constexpr double kVillagesMemoryAimMb = 120;
+constexpr int kLateSeconds = 60;          // render_floor: the game's mean frame over its last seconds
+constexpr int kFloorFrames = 120;         // ... against this many frames of one opaque full-window copy
 constexpr double kChangeAfterMs = 15000;  // a village change's seconds: after the next one is entered
 
 using Clock = std::chrono::steady_clock;
@@ -102,6 +107,7 @@ struct Run {
     double longest_change = 0;
     long frames = 0;
     std::map<int, long> peak_after;  // village: the peak resident memory when it ended
+    std::vector<double> second_means;
 };
 
 // The game times at which each village but the first was entered.
@@ -117,6 +123,31 @@ public:
 private:
     std::vector<double> starts_;
 };
+
+// The least a frame of the window costs on its renderer: one opaque full-window copy and
+// the present, the mean of kFloorFrames (after one untimed).
+double floor_frame_ms() {
+    eng::sdl::Canvas* c = eng::sdl::window_canvas();
+    if (!c) return 0;
+    SDL_Renderer* r = c->renderer();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, eng::sdl::kCanvasW, eng::sdl::kCanvasH, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return 0;
+    SDL_FillRect(s, nullptr, 0xff406080);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    double total = 0;
+    for (int i = 0; i <= kFloorFrames; ++i) {
+        const auto t0 = Clock::now();
+        SDL_RenderCopy(r, t, nullptr, nullptr);
+        SDL_RenderPresent(r);
+        if (i > 0) total += ms_since(t0);
+    }
+    SDL_DestroyTexture(t);
+    return total / kFloorFrames;
+}
 
 int window_child(const std::string& renderer) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -181,6 +212,7 @@ int window_child(const std::string& renderer) {
         ++run.frames;
         if (now.frames == kFramesPerSecond) {
             run.total_ms += now.mean() * now.frames;
+            run.second_means.push_back(now.mean());
             if (now.mean() > run.worst.mean()) {
                 run.worst = now;
                 run.worst_at = at;
@@ -195,6 +227,11 @@ int window_child(const std::string& renderer) {
     }
     run.peak_after[village] = peak_rss_kb();
     const bool finished = autoplay_finished();
+    double late_ms = 0;
+    const std::size_t late = std::min<std::size_t>(kLateSeconds, run.second_means.size());
+    for (std::size_t i = run.second_means.size() - late; i < run.second_means.size(); ++i)
+        late_ms += run.second_means[i] / static_cast<double>(late);
+    const double floor_ms = floor_frame_ms();
     // The game prints its console lines on standard output: the figures go to a file.
     const char* path = std::getenv(kFiguresEnv);
     std::FILE* out = path ? std::fopen(path, "w") : nullptr;
@@ -203,11 +240,12 @@ int window_child(const std::string& renderer) {
     std::fprintf(out,
                  "finished %d\nworst_ms %.3f\nworst_at_s %.1f\nmean_ms %.3f\nframes %ld\nmax_rss_kb %ld\n"
                  "longest_frame_ms %.3f\nlongest_frame_at_s %.2f\nworst_update_ms %.3f\nworst_draw_ms %.3f\n"
-                 "change_worst_ms %.3f\nchange_worst_at_s %.1f\nchange_longest_frame_ms %.3f\n",
+                 "change_worst_ms %.3f\nchange_worst_at_s %.1f\nchange_longest_frame_ms %.3f\n"
+                 "late_mean_ms %.3f\nfloor_ms %.4f\n",
                  finished ? 1 : 0, w.mean(), run.worst_at / 1000, run.frames ? run.total_ms / run.frames : 0,
                  run.frames, peak_rss_kb(), run.longest, run.longest_at / 1000,
                  w.frames ? w.update_ms / w.frames : 0, w.drawn ? w.draw_ms / w.drawn : 0,
-                 run.worst_change.mean(), run.worst_change_at / 1000, run.longest_change);
+                 run.worst_change.mean(), run.worst_change_at / 1000, run.longest_change, late_ms, floor_ms);
     for (const auto& [v, kb] : run.peak_after) std::fprintf(out, "peak_after_%d_kb %ld\n", v, kb);
     std::fclose(out);
     eng::engine_shutdown();
@@ -275,7 +313,9 @@ void frame_worst_with(benchmark::State& state, const std::string& renderer, cons
     if (f.empty()) return;
     state.counters["ratio"] = f["worst_ms"] / kFrameMs;
     g_lines.ratio[name] = f["worst_ms"] / kFrameMs;
-    if (renderer == "default") g_lines.ratio["memory_window"] = f["max_rss_kb"] / 1024 / kMemoryAimMb;
+    if (renderer != "default") return;
+    g_lines.ratio["memory_window"] = f["max_rss_kb"] / 1024 / kMemoryAimMb;
+    if (f["floor_ms"] > 0) g_lines.ratio["render_floor"] = f["late_mean_ms"] / f["floor_ms"];
 }
 
 void frame_worst(benchmark::State& state) { frame_worst_with(state, "default", "frame_worst"); }

@@ -302,6 +302,23 @@ TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
     }
 }
 
+// A tinted copy is kept from frame to frame: a tint that changes, and changes back, shows
+// as it is each time, and two copies of one picture in two tints each show their own.
+TEST_F(BackendTest, KeptTintedCopiesFollowTheirTint) {
+    solid_png("white.png", 120, 120, kWhite);
+    const auto a = image("white.png", 200, 200, 120, 120);
+    const auto b = image("white.png", 600, 200, 120, 120);
+    b->set_tint(0, 0, 1);
+    for (const eng::Color& tint : {eng::Color{1, 0, 0}, eng::Color{0, 1, 0}, eng::Color{1, 0, 0}}) {
+        a->set_tint(tint.r, tint.g, tint.b);
+        const Shot shot(shoot());
+        ASSERT_TRUE(shot.ok());
+        EXPECT_TRUE(near(shot.at(200, 200), (Rgb{int(tint.r * 255), int(tint.g * 255), int(tint.b * 255)})))
+            << shot.at(200, 200);
+        EXPECT_TRUE(near(shot.at(600, 200), kBlue)) << shot.at(600, 200);
+    }
+}
+
 TEST_F(BackendTest, SpriteShowsItsFrameFromRowsAndColumns) {
     // Four 10 x 10 frames in two columns: red, green / blue, white.
     write_png("sheet.png", 20, 20, [](int x, int y) {

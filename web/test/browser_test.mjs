@@ -199,7 +199,7 @@ const TEXT = {
   tr: { failed: 'İndirme olmadı. Bağlantıyı denetleyip yeniden deneyin.', cut: 'İndirme yarıda kesildi. Yeniden deneyin.',
     damaged: 'İndirilen bir dosya bozuk. Yeniden deneyin.', retry: 'Yeniden dene', otherTab: 'Brimholt başka bir sekmede açık.',
     movedAway: 'Brimholt artık başka bir sekmede oynanıyor.', playHere: 'Burada oyna', rotate: 'Oynamak için telefonu yan çevirin.',
-    loading: 'Yükleniyor', village: 'Köy yükleniyor' },
+    loading: 'Yükleniyor', village: 'Kasaba yükleniyor' },
 };
 const notice = (page) => page.evaluate(() => document.getElementById('notice').hidden ? null : {
   text: document.getElementById('notice-text').textContent, button: document.getElementById('notice-button').textContent });
@@ -272,6 +272,9 @@ const SOUND_SWITCH = [1230, 50], EXIT_NO = [750, 380];
 const MENU_AT_MS = 2500;  // the main menu's frame compared with the native game's
 const DOWNLOAD_BUDGET = 20e6;  // bytes, compressed: the whole site
 const FIRST_FRAME_BUDGET = 4e6;  // bytes, compressed: what the main menu needs
+const HEAVY_FROM_MS = 305000, HEAVY_TO_MS = 325000;  // village 12's heaviest stretch of game time
+const MAX_DRAWS = 400;  // WebGL draw calls in any frame of it
+const LONG_WAIT_MS = 10000;  // the recording's waits the clock's pace is read over
 
 // @state lines must be equal as they stand. In the other @ lines a computed angle or
 // position may differ in its last bits: the browser's C library (musl) rounds atan2 and
@@ -772,6 +775,92 @@ const cases = {
     const after = await game.until('the menu after the reload', (s) => s.nerdeyim === 1, { fresh: false });
     if (after.sesler_acik !== 0) throw new Error('the sound switch came back on after a reload');
     await context.close();
+  },
+
+  // The heaviest stretch of play, village 12 late on (the remains of ten attacks, the last
+  // one's enemies alive): a recording of the native built-in player replayed in the page
+  // at real time, from a profile with every village open. Every frame's WebGL draw calls
+  // are counted and the frames timed in the page; the game clock, read from @state lines
+  // put at the recording's waits, must keep to real time through the whole replay.
+  async heavy({ browser, base, errors, scripts }) {
+    const docs = fs.mkdtempSync(path.join(os.tmpdir(), 'brimholt-web-docs-'));
+    const profile = ['5', ...Array(12).fill('1'), ...Array(12).fill('0'), '1', '1', '0'].join('\n');
+    fs.writeFileSync(path.join(docs, 'profil.txt'), profile);
+    const rec = path.join(OUT, 'village12.rec');
+    try {
+      execFileSync(NATIVE, ['--headless', '--autoplay', '--from', '12', '--until', '12', '--seed', '1', '--lang', 'en',
+        '--docs', docs, '--record', rec], { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+        stdio: ['ignore', 'ignore', 'ignore'] });
+    } finally {
+      fs.rmSync(docs, { recursive: true, force: true });
+    }
+    // A state line after every wait: the clock, read as the replay goes (nothing else changes).
+    const lines = fs.readFileSync(rec, 'utf8').split('\n').filter((l) => l && !l.startsWith('#'));
+    fs.writeFileSync(path.join(scripts, 'village12.txt'),
+      lines.flatMap((l) => (l.startsWith('wait ') ? [l, 'state'] : [l])).join('\n') + '\n');
+
+    // The profile first, as the game keeps it, then the replay in a fresh start.
+    const { context, page } = await open(browser, base, 'seed=1&lang=en', errors);
+    await page.evaluate(async (text) => {
+      FS.writeFile('/docs/profil.txt', text);
+      await new Promise((resolve, reject) => FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+    }, profile);
+    await page.evaluateOnNewDocument(() => {
+      window.__frames = [];  // [time of the frame, its draw calls]
+      window.__states = [];  // [time, game clock]
+      let draws = 0;
+      for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype])
+        for (const name of ['drawArrays', 'drawElements']) {
+          const real = proto[name];
+          proto[name] = function (...a) { ++draws; return real.apply(this, a); };
+        }
+      const frame = (t) => { window.__frames.push([t, draws]); draws = 0; requestAnimationFrame(frame); };
+      requestAnimationFrame(frame);
+      const log = console.log;
+      console.log = (...a) => {
+        const text = String(a[0]);
+        if (text.startsWith('@state ')) window.__states.push([performance.now(), JSON.parse(text.slice(7)).clock]);
+        log.apply(console, a);
+      };
+    });
+    await page.goto(`${base}/index.html?seed=1&lang=en&script=test/village12.txt`, { waitUntil: 'load' });
+    await page.waitForFunction('window.Module && Module.brimholtRunning === true', { timeout: 60000 });
+    // The replay lasts as long as its game (about 330 s): looked at every few seconds.
+    for (const end = Date.now() + 480000; !(await page.evaluate('Module.brimholtEnded !== undefined'));) {
+      if (Date.now() > end) throw new Error('the replay did not end');
+      await sleep(2000);
+    }
+    const { frames, states } = await page.evaluate(() => ({ frames: window.__frames, states: window.__states }));
+    await context.close();
+    if (states.length < 10) throw new Error(`the replay printed ${states.length} states`);
+    // The wall time at which the game clock passed `clock`, between the states around it.
+    const wallAt = (clock) => {
+      const i = states.findIndex(([, c]) => c >= clock);
+      if (i <= 0) throw new Error(`the replay never reached ${clock} ms (last ${states[states.length - 1][1]})`);
+      const [[t0, c0], [t1, c1]] = [states[i - 1], states[i]];
+      return t0 + ((clock - c0) * (t1 - t0)) / Math.max(1e-9, c1 - c0);
+    };
+    const [from, to] = [wallAt(HEAVY_FROM_MS), wallAt(HEAVY_TO_MS)];
+    const heavy = frames.filter(([t]) => t >= from && t < to);
+    const fps = (1000 * heavy.length) / (to - from);
+    const most = Math.max(...heavy.map(([, d]) => d));
+    // The clock's pace over the long waits (most of the game): a frame the driver spends on
+    // a script line moves no time, which the long waits make negligible.
+    let clock = 0, wall = 0;
+    for (let i = 1; i < states.length; ++i) {
+      if (states[i][1] - states[i - 1][1] < LONG_WAIT_MS) continue;
+      clock += states[i][1] - states[i - 1][1];
+      wall += states[i][0] - states[i - 1][0];
+    }
+    const pace = clock / wall;
+    const said = `${fps.toFixed(1)} fps and at most ${most} draw calls a frame over game time ` +
+      `${HEAVY_FROM_MS / 1000}-${HEAVY_TO_MS / 1000} s; the clock ran at ${pace.toFixed(4)} x real time ` +
+      `over ${(clock / 1000).toFixed(0)} s of long waits`;
+    if (most > MAX_DRAWS) throw new Error(said);
+    // The frame rate is the machine's as much as the game's: said, never a failure (speed
+    // is measured, not tested). A slow frame must not slow the game: the clock catches up.
+    if (Math.abs(pace - 1) > 0.01) throw new Error(said);
+    return said;
   },
 
   async parity({ browser, base, errors, scripts }) {

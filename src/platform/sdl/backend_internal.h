@@ -61,12 +61,15 @@ constexpr int kMaxPictureSide = 8192;                  // a picture file claimin
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;     // ... and so is one of more pixels in all
 constexpr int64_t kDropPixelsAbove = 512 * 512;  // the window keeps a bigger picture as its texture only
 constexpr uint64_t kUnshownFrames = 120;
+constexpr int kAtlasSide = 2048;           // accelerated renderers: pictures share pages this big...
+constexpr int kAtlasMaxPictureSide = 512;  // ... when no side is longer than this
 constexpr int kMappedBufferBytes =
     256 *
     1024;  // window: a buffer this big or bigger has a mapping of its own         // a picture freed when unshown goes after this many frames
 constexpr std::size_t kCacheKeep = 256;   // text/circle textures cached before unused ones go
 constexpr int kPremodulateMaxSide = 256;  // software renderer: tint pictures' pixels up to this size...
 constexpr double kPremodulateOverheadPixels = 3000;  // ... when 3 x the pixels covered exceed theirs and this
+constexpr std::size_t kTintedPixels = 1 << 18;       // software renderer: pixels of tinted copies kept (1 MB)
 constexpr std::size_t kPremultipliedKept = 8;        // tinted, premultiplied copies of wobbling pictures kept
 constexpr double kQuadCellPixels = 256;  // software renderer: a textured quad's cells at most this wide
 constexpr double kRotozoomMaxPixels =
@@ -397,6 +400,10 @@ public:
     void draw_stage(double scale);
     // The texture of a picture for this renderer, made on first use.
     SDL_Texture* texture(const Picture& p);
+    // How many draw calls the last frame cost the renderer: SDL joins consecutive copies
+    // and triangles of one texture and blend mode into one call (anything else between
+    // them, a fill or a clip change, ends it).
+    std::size_t draw_batches() const { return batches_; }
     // How many children of cached groups the last frame drew from their pictures.
     std::size_t drawn_from_cache() const { return from_cache_; }
     // How many settled children the last frame copied from looks of their own (impostors).
@@ -447,8 +454,11 @@ private:
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
     bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
-    // src of p with the tint and opacity applied, in a scratch texture valid until the next call.
+    // src of p with the tint and opacity applied: a texture kept for the frames that ask
+    // for the same (valid until the frame after the last that asked), or, when the kept
+    // ones this frame uses fill kTintedPixels, a scratch texture valid until the next call.
     SDL_Texture* premodulated(const Picture& p, const SDL_Rect& src, SDL_Color mod);
+    bool tint_into(SDL_Texture* t, const Picture& p, const SDL_Rect& src, SDL_Color mod);
     void draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0,
                             double w, double h, SDL_Color mod);
     bool on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const;
@@ -456,6 +466,13 @@ private:
     const Cached* text_entry(const Text& t, int pixel_size);
     const Cached* circle_entry(int diameter);
     SDL_Texture* dot_texture();
+    // Counts a draw call when this one (texture or none, with its blend mode) cannot join
+    // the previous one; call before each SDL draw.
+    void batch(SDL_Texture* tex);
+    // Accelerated renderers: the picture's place in a shared page (atlas.cpp), so copies
+    // of different pictures join into one draw call; false when it has none (too big, or
+    // the software renderer, where sharing gains nothing).
+    bool atlas_slot(const Picture& p, SDL_Texture*& tex, int& ox, int& oy);
     void evict();
     void free_unshown_pictures();
 
@@ -523,12 +540,33 @@ private:
     uint64_t frame_ = 0;
     std::vector<SDL_Texture*> pictures_;  // by Picture::id
     std::vector<bool> tried_;             // by Picture::id
-    std::vector<uint64_t> shown_;         // by Picture::id: frame_ when its texture was last asked for
+    struct AtlasPage {
+        SDL_Texture* tex = nullptr;  // owned
+        int x = 0, shelf_y = 0, shelf_h = 0;
+    };
+    struct AtlasSlot {
+        bool tried = false;
+        int page = -1, x = 0, y = 0;  // the picture's top-left texel in its page
+    };
+    std::vector<AtlasPage> atlas_;
+    std::vector<AtlasSlot> slots_;  // by Picture::id
+    std::vector<uint32_t> atlas_staging_;
+    std::size_t batches_ = 0;
+    SDL_Texture* last_tex_ = nullptr;
+    SDL_BlendMode last_blend_ = SDL_BLENDMODE_INVALID;
+    std::vector<uint64_t> shown_;  // by Picture::id: frame_ when its texture was last asked for
     bool drops_pixels_ = false;
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* premod_ = nullptr;  // scratch for premodulated(); owned
+    struct Tinted {
+        SDL_Texture* tex = nullptr;  // owned
+        int w = 0, h = 0;
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Tinted> tinted_;  // by picture, source box and modulation
+    std::size_t tinted_pixels_ = 0;
     bool cpu_drawing_ = true;
     int layer_factor_ = 2;                // target pixels a layer pixel spans, each way
     std::vector<uint32_t> wobble_layer_;  // premultiplied, 1 / layer_factor_ of the target's size

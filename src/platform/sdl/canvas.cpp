@@ -134,6 +134,8 @@ Canvas::~Canvas() {
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
     destroy(premod_);
+    for (auto& [key, t] : tinted_) destroy(t.tex);
+    for (AtlasPage& page : atlas_) destroy(page.tex);
     destroy(wobble_tex_);
     for (auto& L : layers_) {
         for (auto& s : L->segs) drop_segment(*L, s.get());
@@ -212,6 +214,9 @@ void Canvas::draw_stage(double scale) {
     }
     from_cache_ = 0;
     from_impostors_ = 0;
+    batches_ = 0;
+    last_tex_ = nullptr;
+    last_blend_ = SDL_BLENDMODE_INVALID;
     const Group& root = eng::stage();
     const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
     const Affine root_m = root.local_transform().then(to_pixels);
@@ -285,17 +290,25 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
                           double w, double h, double alpha) {
     const double margin = obj.wobble > 0 ? obj.wobble * scale_ : 0;
     if (!on_target(m, 0, 0, w, h, margin)) return;
-    SDL_Texture* tex = texture(p);
+    SDL_Texture* tex = nullptr;
+    SDL_Rect at = src;  // src where the texture holds it
+    int ox = 0, oy = 0;
+    if (atlas_slot(p, tex, ox, oy)) {
+        at.x += ox;
+        at.y += oy;
+    } else {
+        tex = texture(p);
+    }
     if (!tex) return;
     const SDL_Color mod = modulation(obj.tint, alpha);
-    if (obj.wobble > 0) return draw_wobble(tex, src, m, w, h, mod, obj.wobble);
+    if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
     if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
     if (worth_premodulating(src, m, w, h, mod)) {
         if (SDL_Texture* t = premodulated(p, src, mod))
             return draw_quad(t, SDL_Rect{0, 0, src.w, src.h}, m, 0, 0, w, h, SDL_Color{255, 255, 255, 255},
                              false);
     }
-    draw_quad(tex, src, m, 0, 0, w, h, mod, p.opaque);
+    draw_quad(tex, at, m, 0, 0, w, h, mod, p.opaque);
 }
 
 // SDL's software renderer blends a tinted or faded copy through a general per-pixel loop
@@ -314,7 +327,51 @@ bool Canvas::worth_premodulating(const SDL_Rect& src, const Affine& m, double w,
     return 3 * covered > src_pixels + kPremodulateOverheadPixels;
 }
 
+// Tinted copies come back frame after frame (an enemy kind's tint, a remain's fade held
+// still): each is made once and kept while it is asked for, up to kTintedPixels; the
+// least lately used not asked for this frame go first.
 SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Color mod) {
+    const SDL_Surface* s = pictures().pixels(p);
+    if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
+    uint64_t key = (uint64_t(uint32_t(p.id)) << 32) ^
+                   (uint64_t(mod.r) << 24 | uint64_t(mod.g) << 16 | uint64_t(mod.b) << 8 | uint64_t(mod.a));
+    for (int v : {src.x, src.y, src.w, src.h}) key = (key ^ uint64_t(uint32_t(v))) * 1099511628211ULL;
+    auto it = tinted_.find(key);
+    if (it != tinted_.end() && it->second.w == src.w && it->second.h == src.h) {
+        it->second.used = frame_;
+        return it->second.tex;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h);
+    while (tinted_pixels_ + pixels > kTintedPixels) {
+        auto oldest = tinted_.end();
+        for (auto e = tinted_.begin(); e != tinted_.end(); ++e)
+            if (e->second.used != frame_ && (oldest == tinted_.end() || e->second.used < oldest->second.used))
+                oldest = e;
+        if (oldest == tinted_.end()) break;
+        tinted_pixels_ -=
+            static_cast<std::size_t>(oldest->second.w) * static_cast<std::size_t>(oldest->second.h);
+        destroy(oldest->second.tex);
+        tinted_.erase(oldest);
+    }
+    if (it == tinted_.end() && tinted_pixels_ + pixels <= kTintedPixels) {
+        Tinted t;
+        t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src.w, src.h);
+        if (t.tex) {
+            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.tex, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            if (!tint_into(t.tex, p, src, mod)) {
+                destroy(t.tex);
+                return nullptr;
+            }
+            t.w = src.w;
+            t.h = src.h;
+            t.used = frame_;
+            tinted_pixels_ += pixels;
+            tinted_[key] = t;
+            return t.tex;
+        }
+    }
+    // No room among this frame's copies: the scratch texture, written for this copy.
     if (!premod_) {
         premod_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     kPremodulateMaxSide, kPremodulateMaxSide);
@@ -322,13 +379,17 @@ SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Col
         SDL_SetTextureBlendMode(premod_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(premod_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    const SDL_Surface* s = pictures().pixels(p);
-    if (!s || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h) return nullptr;
+    return tint_into(premod_, p, src, mod) ? premod_ : nullptr;
+}
+
+// Writes src of p, tinted and faded with the same products as SDL's own (x * m / 255),
+// into the top-left of t; SDL draws what is queued with t first.
+bool Canvas::tint_into(SDL_Texture* t, const Picture& p, const SDL_Rect& src, SDL_Color mod) {
+    const SDL_Surface* s = p.surface;
     const SDL_Rect region{0, 0, src.w, src.h};
     void* locked = nullptr;
     int pitch = 0;
-    // Written straight into the texture's pixels; SDL draws what is queued with it first.
-    if (SDL_LockTexture(premod_, &region, &locked, &pitch) != 0) return nullptr;
+    if (!s || SDL_LockTexture(t, &region, &locked, &pitch) != 0) return false;
     const uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
     for (int y = 0; y < src.h; ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
@@ -341,8 +402,8 @@ SDL_Texture* Canvas::premodulated(const Picture& p, const SDL_Rect& src, SDL_Col
                      (times_over_255((c >> 8) & 0xff, mg) << 8) | times_over_255(c & 0xff, mb);
         }
     }
-    SDL_UnlockTexture(premod_);
-    return premod_;
+    SDL_UnlockTexture(t);
+    return true;
 }
 
 void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double w, double h,
@@ -354,6 +415,7 @@ void Canvas::draw_wobble(SDL_Texture* tex, const SDL_Rect& src, const Affine& m,
         verts_.push_back(vertex(x, y, mod, (src.x + u * src.w) / tw, (src.y + v * src.h) / th));
     });
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    batch(tex);
     SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), mesh_indices_.data(),
                        static_cast<int>(mesh_indices_.size()));
 }
@@ -364,9 +426,13 @@ void Canvas::draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, d
     m.apply(x0, y0, ox, oy);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_SetTextureBlendMode(tex, additive_                              ? SDL_BLENDMODE_ADD
-                                 : replace_ || (opaque && mod.a == 255) ? SDL_BLENDMODE_NONE
-                                                                        : SDL_BLENDMODE_BLEND);
+    // An opaque copy is not blended on the software renderer, where blending costs; on
+    // an accelerated one it costs nothing, and one blend mode for all lets copies join.
+    const bool plain = replace_ || (opaque && mod.a == 255 && whole_pixels_);
+    SDL_SetTextureBlendMode(tex, additive_ ? SDL_BLENDMODE_ADD
+                                 : plain   ? SDL_BLENDMODE_NONE
+                                           : SDL_BLENDMODE_BLEND);
+    batch(tex);
 
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
         // Unrotated: whole pixels, so an unscaled object is a plain copy and neighbours
@@ -510,6 +576,7 @@ void Canvas::draw_emitter(const Emitter& em, const Affine& m, double alpha) {
     }
     if (indices_.empty()) return;
     SDL_SetTextureBlendMode(tex, em.def.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    batch(tex);
     SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -522,6 +589,7 @@ void Canvas::draw_rect(const DisplayObject& obj, const Affine& m, double alpha) 
     const SDL_Color c = modulation(obj.tint, alpha);
     SDL_SetRenderDrawBlendMode(r_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    batch(nullptr);
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) {
         const long x1 = std::lround(m.e), y1 = std::lround(m.f);
         const long x2 = std::lround(m.e + m.a * w), y2 = std::lround(m.f + m.d * h);
@@ -546,6 +614,18 @@ void Canvas::draw_rect(const DisplayObject& obj, const Affine& m, double alpha) 
 // ============================================================================================
 // [SECTION] Geometry and caches
 // ============================================================================================
+
+void Canvas::batch(SDL_Texture* tex) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (tex)
+        SDL_GetTextureBlendMode(tex, &blend);
+    else
+        SDL_GetRenderDrawBlendMode(r_, &blend);
+    if (tex == last_tex_ && blend == last_blend_) return;
+    last_tex_ = tex;
+    last_blend_ = blend;
+    ++batches_;
+}
 
 bool Canvas::on_target(const Affine& m, double x0, double y0, double w, double h, double margin) const {
     double xs[4], ys[4];

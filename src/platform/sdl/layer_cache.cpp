@@ -199,11 +199,16 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
         if (it.seg) {
             from_cache_ += it.seg->objs.size();
             const SDL_Rect& b = it.seg->box;
-            if (b.w > 0 && b.h > 0 && it.seg->tex) SDL_RenderCopy(r_, it.seg->tex, &b, &b);
+            if (b.w > 0 && b.h > 0 && it.seg->tex) {
+                batch(it.seg->tex);
+                SDL_RenderCopy(r_, it.seg->tex, &b, &b);
+            }
             continue;
         }
         const DisplayObject& o = *ch[it.index];
-        if (!it.settled || !draw_impostor(L, o, kept)) draw_object(o, alpha, m);
+        // Accelerated renderers draw a child as cheaply as its impostor, and copies of the
+        // shared pages join into one draw call where an impostor's own texture would not.
+        if (!it.settled || !whole_pixels_ || !draw_impostor(L, o, kept)) draw_object(o, alpha, m);
         // Every unkept child is remembered, kept or not, so one that changed while kept
         // stays marked through the frames it is hidden.
         if (it.index == 0) continue;
@@ -329,6 +334,7 @@ bool Canvas::draw_impostor(LayerCache& L, const DisplayObject& o,
         imp.box = box;
         L.impostor_pixels += pixels;
     }
+    batch(imp.tex);
     SDL_RenderCopy(r_, imp.tex, nullptr, &imp.box);
     ++from_impostors_;
     kept.emplace(&o, std::move(imp));

@@ -337,6 +337,7 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
                         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y + 1 - y0) * pitch));
     }
     SDL_UnlockTexture(wobble_tex_);
+    batch(wobble_tex_);
     SDL_RenderCopy(r_, wobble_tex_, &dst, &dst);
 }
 
