@@ -58,8 +58,9 @@ TEST(RecordRefuses, AnyOfTheGamesOwnFilesByDeviceAndInode) {
     write_text(docs + "/build34txt", "0");
     ::symlink((docs + "/profil.txt").c_str(), (dir + "/link.rec").c_str());
     ::link((docs + "/profil.txt").c_str(), (dir + "/hard.rec").c_str());
-    for (const std::string& target : {docs + "/profil.txt", dir + "/link.rec", dir + "/hard.rec", docs,
-                                      docs + "/./build34txt", docs + "/pencere.txt", docs + "/map3.txt"}) {
+    for (const std::string& target :
+         {docs + "/profil.txt", dir + "/link.rec", dir + "/hard.rec", docs, docs + "/./build34txt",
+          docs + "/pencere.txt", docs + "/ipucu.txt", docs + "/map3.txt"}) {
         const Outcome r = run_game({"--headless", "--docs", docs, "--seed", "1", "--record", target});
         EXPECT_EQ(r.status, 2) << target << "\n" << r.output;
         EXPECT_NE(r.output.find("would write over the game's own"), std::string::npos) << target << r.output;

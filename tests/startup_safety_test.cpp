@@ -247,7 +247,7 @@ TEST(StartUpLeftovers, EveryFileTheGameWritesIsSwept) {
     fs::create_directory(docs);
     fs::create_directory(config);
     const std::vector<std::string> gone = {docs + "/pencere.txt.tmp-a1B2c3", docs + "/profil.txt.tmp-Zz9Yy8",
-                                           docs + "/map2.txt.tmp-000aaa",
+                                           docs + "/map2.txt.tmp-000aaa", docs + "/ipucu.txt.tmp-b2C3d4",
                                            config + "/settings.txt.tmp-q1W2e3"};
     const std::vector<std::string> kept = {docs + "/notes.txt.tmp-a1B2c3", docs + "/pencere.txt.tmp-toolong1",
                                            config + "/settings.txt.tmp-n3W4e5",
@@ -255,7 +255,7 @@ TEST(StartUpLeftovers, EveryFileTheGameWritesIsSwept) {
     for (const std::string& f : gone) write_text(f, "x");
     for (const std::string& f : kept) write_text(f, "x");
     // Old enough: all but the fresh settings temporary, which another copy may be writing.
-    for (const std::string& f : {gone[3], kept[3]}) {
+    for (const std::string& f : {gone[4], kept[3]}) {
         const fs::file_time_type old = fs::last_write_time(f) - std::chrono::hours(1);
         fs::last_write_time(f, old);
     }

@@ -81,6 +81,8 @@ DesktopGuide desktop_guide();
 // shows it whenever it comes and writes nothing. A test may ask for either; it acts from the
 // next start-up.
 void desktop_hint_remembered(bool on);
+// The hint's mark's file name in the documents directory.
+const char* desktop_hint_file_name();
 int desktop_picked();  // the weapon kind picked by a key, 0 when none
 NextAttack desktop_next_attack();
 

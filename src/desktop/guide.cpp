@@ -265,6 +265,7 @@ void guide_unload() {
 }  // namespace desk
 
 void desktop_hint_remembered(bool on) { desk::g_remember = on ? 1 : 0; }
+const char* desktop_hint_file_name() { return desk::kHintFile; }
 
 DesktopGuide desktop_guide() {
     const desk::Guide& gd = desk::guide();

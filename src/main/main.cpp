@@ -116,10 +116,11 @@ std::vector<std::string> resource_dir_candidates(const StartOptions& opt) {
 }
 
 // Every file the game writes into the documents directory: the profile (and the copy of a
-// damaged one), the first-run marker, the window file and the editor's village files.
+// damaged one), the first-run marker, the window file (there with --docs, or left by an
+// earlier build), the village-1 hint's mark and the editor's village files.
 std::vector<std::string> own_documents() {
     std::vector<std::string> names{"profil.txt", "profil.txt.damaged", "build34txt",
-                                   window_settings_file_name()};
+                                   window_settings_file_name(), desktop_hint_file_name()};
     for (int n = 1; n <= tun::villages; ++n) {
         names.push_back("map" + std::to_string(n) + ".txt");
         names.push_back("map" + std::to_string(n) + "_place.txt");
@@ -252,6 +253,8 @@ std::vector<std::string> game_file_paths(const StartOptions& opt) {
     if (docs.empty()) return {};
     std::vector<std::string> paths{docs};
     for (const std::string& name : own_documents()) paths.push_back(docs + "/" + name);
+    const std::string state = opt.docs.empty() ? eng::Device::default_state_dir() : opt.docs;
+    if (!state.empty() && state != docs) paths.push_back(state + "/" + window_settings_file_name());
     return paths;
 }
 
