@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child_game.h"
+#include "platform/sdl/backend_internal.h"
 #include "test_io.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +174,27 @@ TEST(StartUpAssets, AFifoOrACutMusicFileStopsStartUpNamingIt) {
         EXPECT_EQ(r.status, 1) << c.file << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << "\n" << r.output;
         EXPECT_NE(r.output.find(c.file), std::string::npos) << r.output;
+    }
+}
+
+// Opened as a regular file, a sound still decodes whole on the window's decoder (which
+// otherwise falls back on SDL_mixer's own loader without a word), and a FIFO gives nothing
+// at once.
+TEST(StartUpAssets, ARegularSoundFileStillDecodesWholeAndAFifoGivesNothing) {
+    const std::string dir = temp_dir("startup-decoder");
+    ::mkfifo((dir + "/f.ogg").c_str(), 0644);
+    struct Case {
+        std::string path;
+        bool decodes;
+    };
+    for (const Case& c :
+         {Case{std::string(BRIMHOLT_ASSET_DIR) + "/jet.ogg", true}, Case{dir + "/f.ogg", false}}) {
+        eng::sdl::OggDecoder decoder(c.path, 44100, AUDIO_S16SYS, 2);
+        EXPECT_TRUE(decoder.step(-1));
+        Uint32 bytes = 0;
+        Uint8* samples = decoder.take(bytes);
+        EXPECT_EQ(samples != nullptr && bytes > 44100, c.decodes) << c.path << ": " << bytes << " bytes";
+        SDL_free(samples);
     }
 }
 

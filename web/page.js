@@ -35,7 +35,7 @@ var Module = {};
       rotate: 'Turn your phone sideways to play.', fullscreen: 'Fullscreen',
     },
     tr: {
-      loading: 'Yükleniyor', village: 'Köy yükleniyor', percent: function (p) { return '%' + p; },
+      loading: 'Yükleniyor', village: 'Kasaba yükleniyor', percent: function (p) { return '%' + p; },
       failed: 'İndirme olmadı. Bağlantıyı denetleyip yeniden deneyin.',
       cut: 'İndirme yarıda kesildi. Yeniden deneyin.',
       damaged: 'İndirilen bir dosya bozuk. Yeniden deneyin.',

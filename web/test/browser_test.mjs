@@ -199,7 +199,7 @@ const TEXT = {
   tr: { failed: 'İndirme olmadı. Bağlantıyı denetleyip yeniden deneyin.', cut: 'İndirme yarıda kesildi. Yeniden deneyin.',
     damaged: 'İndirilen bir dosya bozuk. Yeniden deneyin.', retry: 'Yeniden dene', otherTab: 'Brimholt başka bir sekmede açık.',
     movedAway: 'Brimholt artık başka bir sekmede oynanıyor.', playHere: 'Burada oyna', rotate: 'Oynamak için telefonu yan çevirin.',
-    loading: 'Yükleniyor', village: 'Köy yükleniyor' },
+    loading: 'Yükleniyor', village: 'Kasaba yükleniyor' },
 };
 const notice = (page) => page.evaluate(() => document.getElementById('notice').hidden ? null : {
   text: document.getElementById('notice-text').textContent, button: document.getElementById('notice-button').textContent });

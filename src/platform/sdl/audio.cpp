@@ -105,7 +105,7 @@ Mix_Chunk* load_wav(const std::string& path) {
 
 OggDecoder::OggDecoder(const std::string& path, int freq, uint16_t format, int channels) {
     std::string why;
-    if (!open_ogg(path, vf_, why)) return;
+    if (open_ogg(path, vf_, why) != 0) return;
     open_ = true;
     const vorbis_info* vi = ov_info(&vf_, -1);
     if (vi) {
