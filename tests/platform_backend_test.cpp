@@ -17,6 +17,7 @@
 #include <SDL_ttf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -812,28 +813,121 @@ TEST_F(BackendWindowTest, ChannelZeroLeavesBusyChannelsAloneInSdlMixerToo) {
     EXPECT_TRUE(!Mix_Playing(rain_channel - 1) || Mix_FadingChannel(rain_channel - 1) == MIX_FADING_OUT);
 }
 
-// SDL_mixer runs a channel's finished callback when a new play replaces the old one
-// on that channel, at that moment; the game's mixer does the same on its own clock.
+// SDL_mixer runs a channel's finished callback when a new play replaces the old one on
+// that channel, at that moment; the game's mixer does the same on its own clock. The
+// backend itself does not let SDL_mixer cut the old sound: it fades out where it was.
 TEST_F(BackendWindowTest, AReplacedPlayFinishesAtTheReplacementInBothMixers) {
     write_ogg(dir / "jet.ogg", 2.0);
     const eng::SoundId jet = eng::mixer().load((dir / "jet.ogg").string(), "jet.ogg");
     ASSERT_TRUE(jet);
+    int game_finished = 0;
+    eng::mixer().play(jet, eng::fixed_channel(12), 0, [&] { ++game_finished; });
+    Mix_Chunk* chunk = Mix_GetChunk(11);
+    ASSERT_NE(chunk, nullptr);
+    eng::clock().advance(500);
+    eng::mixer().play(jet, eng::fixed_channel(12), 0, [&] { ++game_finished; });
+    EXPECT_EQ(game_finished, 1);
+    EXPECT_TRUE(eng::mixer().playing(eng::fixed_channel(12)));
+    EXPECT_EQ(Mix_FadingChannel(11), MIX_FADING_OUT) << "the replaced sound was cut";
+    eng::clock().advance(2000);
+    EXPECT_EQ(game_finished, 2);
+
+    // SDL_mixer's own rule, straight on a channel of its own.
     static std::atomic<int> sdl_finished{0};
     sdl_finished = 0;
     Mix_ChannelFinished([](int channel) {
-        if (channel == 11) ++sdl_finished;
+        if (channel == 5) ++sdl_finished;
     });
-    int game_finished = 0;
-    eng::mixer().play(jet, eng::fixed_channel(12), 0, [&] { ++game_finished; });
-    eng::clock().advance(500);
-    eng::mixer().play(jet, eng::fixed_channel(12), 0, [&] { ++game_finished; });
+    Mix_PlayChannel(5, chunk, 0);
+    Mix_PlayChannel(5, chunk, 0);
     const int sdl_at_replacement = sdl_finished.load();
     Mix_ChannelFinished(nullptr);
     EXPECT_EQ(sdl_at_replacement, 1);
-    EXPECT_EQ(game_finished, 1);
-    EXPECT_TRUE(Mix_Playing(11));
-    eng::clock().advance(2000);
-    EXPECT_EQ(game_finished, 2);
+    Mix_HaltChannel(5);
+}
+
+// A play on a channel whose sound still plays (a gun's next burst, the next kill cry) does
+// not cut the old sound in one sample: it fades out on its SDL channel while the channel
+// plays the new one from a silent spare. Stops and volumes follow the channel there.
+TEST_F(BackendWindowTest, AReplacedSoundThatStillPlaysFadesOut) {
+    write_ogg(dir / "old.ogg", 2.0);
+    write_ogg(dir / "new.ogg", 1.5);
+    const eng::SoundId old_sound = eng::mixer().load((dir / "old.ogg").string(), "old.ogg");
+    const eng::SoundId new_sound = eng::mixer().load((dir / "new.ogg").string(), "new.ogg");
+    ASSERT_TRUE(old_sound && new_sound);
+    // What plays now on SDL channels, fading or not.
+    struct Heard {
+        std::vector<int> plain, fading;
+    };
+    auto heard = [](Mix_Chunk* chunk) {
+        Heard h;
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c) {
+            if (!Mix_Playing(c) || Mix_GetChunk(c) != chunk) continue;
+            (Mix_FadingChannel(c) == MIX_FADING_OUT ? h.fading : h.plain).push_back(c);
+        }
+        return h;
+    };
+    const eng::Channel cases[] = {eng::fixed_channel(7), eng::fixed_channel(40), eng::weapon_channel(3)};
+    for (const eng::Channel ch : cases) {
+        SCOPED_TRACE(ch.bank == eng::Bank::Weapon ? "weapon" : "fixed " + std::to_string(ch.n));
+        const int home = eng::sdl::sdl_channel(ch);
+        eng::mixer().play(old_sound, ch, -1);
+        Mix_Chunk* old_chunk = Mix_GetChunk(home);
+        ASSERT_TRUE(Mix_Playing(home));
+        int finished = 0;
+        eng::mixer().play(old_sound, ch, -1, [&] { ++finished; });
+        eng::mixer().play(new_sound, ch, -1);
+        EXPECT_EQ(finished, 1) << "the replaced play ends for the game at once";
+        EXPECT_TRUE(eng::mixer().playing(ch));
+        Mix_Chunk* new_chunk = nullptr;
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+            if (Mix_Playing(c) && Mix_GetChunk(c) != old_chunk && Mix_FadingChannel(c) == MIX_NO_FADING)
+                new_chunk = Mix_GetChunk(c);
+        ASSERT_NE(new_chunk, nullptr) << "the new sound does not play";
+        const Heard old_heard = heard(old_chunk), new_heard = heard(new_chunk);
+        EXPECT_EQ(old_heard.plain.size(), 0u) << "a replaced sound plays on";
+        EXPECT_EQ(old_heard.fading.size(), 2u) << "a replaced sound was cut";
+        EXPECT_TRUE(std::count(old_heard.fading.begin(), old_heard.fading.end(), home))
+            << "it fades where it was";
+        ASSERT_EQ(new_heard.plain.size(), 1u);
+        const int now = new_heard.plain[0];
+        EXPECT_NE(now, home);
+
+        eng::mixer().set_volume(ch, 0.5);
+        EXPECT_EQ(Mix_Volume(now, -1), MIX_MAX_VOLUME / 2);
+        eng::mixer().stop(ch);
+        EXPECT_EQ(Mix_FadingChannel(now), MIX_FADING_OUT) << "the stop did not reach the channel's new place";
+        SDL_Delay(eng::sdl::kStopFadeMs + 60);
+        EXPECT_TRUE(heard(old_chunk).plain.empty() && heard(old_chunk).fading.empty())
+            << "a fade does not end";
+        EXPECT_TRUE(heard(new_chunk).plain.empty() && heard(new_chunk).fading.empty());
+    }
+
+    // Weapon n + 256 shares weapon n's place: its play fades weapon n's sound out, and
+    // weapon n can no longer stop what now plays there.
+    eng::mixer().play(old_sound, eng::weapon_channel(9), -1);
+    eng::mixer().play(new_sound, eng::weapon_channel(9 + eng::sdl::kWeaponSdlChannels), -1);
+    const int home9 = eng::sdl::sdl_channel(eng::weapon_channel(9));
+    Mix_Chunk* old_chunk9 = Mix_GetChunk(home9);
+    EXPECT_EQ(Mix_FadingChannel(home9), MIX_FADING_OUT);
+    eng::mixer().stop(eng::weapon_channel(9));
+    int plain_new = 0;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        plain_new += Mix_Playing(c) && Mix_FadingChannel(c) == MIX_NO_FADING && Mix_GetChunk(c) != old_chunk9;
+    EXPECT_EQ(plain_new, 1) << "weapon 9 stopped weapon 265's sound";
+    eng::mixer().stop(eng::weapon_channel(9 + eng::sdl::kWeaponSdlChannels));
+
+    // Bursts faster than the fades run out of spares: then the old sound is cut, and the
+    // channel still plays the newest sound and nothing else.
+    for (int i = 0; i < eng::sdl::kFadeSpares + 8; ++i)
+        eng::mixer().play(i % 2 ? new_sound : old_sound, eng::weapon_channel(1), -1);
+    int plain = 0;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        plain += Mix_Playing(c) && Mix_FadingChannel(c) == MIX_NO_FADING;
+    EXPECT_EQ(plain, 1);
+    eng::mixer().stop(eng::weapon_channel(1));
+    SDL_Delay(eng::sdl::kStopFadeMs + 60);
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c) EXPECT_FALSE(Mix_Playing(c)) << "SDL channel " << c;
 }
 
 // The effects decode on a worker after their load; one played before the worker got to it
@@ -863,6 +957,9 @@ TEST_F(BackendWindowTest, AnEffectPlayedRightAfterItsLoadIsHeardAtOnceAndWhole) 
     EXPECT_NEAR(heard_ms(6), eng::mixer().length(fx.back()), 5);
     eng::clock().advance(eng::mixer().length(fx.back()) + 1);
     EXPECT_FALSE(eng::mixer().playing(eng::fixed_channel(7)));
+    // The game's clock ran ahead of the sound card's: end there too what ended for the
+    // game, or the next play on fixed 7 would fade it out and sound on a spare channel.
+    Mix_HaltChannel(6);
 
     for (int frame = 0; frame < 50; ++frame) {  // the worker's, kept as frames come
         eng::FrameInput in;

@@ -182,8 +182,8 @@ bool SdlAudio::open(std::string& why) {
     owner_.clear();
     volume_.clear();
     waiting_.clear();
-    fixed_at_.resize(kFixedSdlChannels);
-    for (int n = 0; n < kFixedSdlChannels; ++n) fixed_at_[n] = n;
+    at_.resize(kFixedSdlChannels + kWeaponSdlChannels);
+    for (std::size_t n = 0; n < at_.size(); ++n) at_[n] = static_cast<int>(n);
     spare_.clear();
     for (int i = 0; i < kFadeSpares; ++i) spare_.push_back(kFixedSdlChannels + kWeaponSdlChannels + i);
     allocate(kFixedSdlChannels + kSdlChannelStep);
@@ -468,8 +468,21 @@ void SdlAudio::adopt_samples(int index, Uint8* samples, Uint32 bytes) {
 
 int SdlAudio::sdl_of(Channel ch) const {
     const int c = sdl_channel(ch);
-    if (c < 0 || ch.bank != Bank::Fixed || fixed_at_.empty()) return c;
-    return fixed_at_[static_cast<std::size_t>(ch.n - 1)];
+    if (c < 0 || at_.empty()) return c;
+    return at_[static_cast<std::size_t>(c)];
+}
+
+int SdlAudio::move_to_spare(Channel ch, int c) {
+    if (c >= allocated() || !Mix_Playing(c)) return c;
+    if (volume_[c] == 0 && Mix_FadingChannel(c) != MIX_FADING_OUT) return c;  // silent: no click
+    for (int& s : spare_) {
+        if (s < allocated() && Mix_Playing(s)) continue;
+        std::swap(s, c);
+        at_[static_cast<std::size_t>(sdl_channel(ch))] = c;
+        fade_stop(s);  // s is now the old SDL channel; a fade under way goes on as it is
+        return c;
+    }
+    return c;  // every spare still fades: the old sound is cut
 }
 
 void SdlAudio::fade_stop(int c) {
@@ -481,25 +494,17 @@ void SdlAudio::fade_stop(int c) {
     if (Mix_FadingChannel(c) != MIX_FADING_OUT) Mix_FadeOutChannel(c, kStopFadeMs);
 }
 
-// A play on a fixed channel whose stopped sound still fades out would cut the fade in one
-// sample, a click (the next village's music right after the old one's stop): the fade goes
-// on where it is and the channel moves to a spare SDL channel that is silent. With none
-// silent the fade is cut. A sound that plays on is replaced at once, as SDL_mixer does.
+// A play on a channel whose old sound still sounds (the next burst of a gun, the next
+// village's music right after the old one's stop) would cut that sound in one sample, a
+// click: the old sound fades out where it is and the channel moves to a silent spare SDL
+// channel (move_to_spare). The game's mixer knows nothing of this: for it the old play ended.
 void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     int c = sdl_of(ch);
     if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size()) return;
-    if (ch.bank == Bank::Fixed && c < allocated() && Mix_Playing(c) &&
-        Mix_FadingChannel(c) == MIX_FADING_OUT) {
-        for (int& s : spare_) {
-            if (s < allocated() && Mix_Playing(s)) continue;
-            std::swap(s, c);
-            fixed_at_[static_cast<std::size_t>(ch.n - 1)] = c;
-            break;
-        }
-    }
     const std::size_t i = static_cast<std::size_t>(index);
     if (!chunks_[i] && pending_[i] && !track_[i]) decode_now(index);
     if (!chunks_[i] && !pending_[i]) return;
+    c = move_to_spare(ch, c);
     allocate(c + 1);
     owner_[c] = ch;
     volume_[c] = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));

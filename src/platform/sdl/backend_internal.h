@@ -84,7 +84,7 @@ constexpr int kWeaponSdlChannels = 256;  // weapons from 96 on, allocated as the
                                          // weapon n + 256 shares weapon n's (long gone)
 constexpr int kSdlChannelStep = 16;      // SDL channels are allocated this many at a time
 constexpr int kStopFadeMs = 30;          // a sound the game stops fades out this long
-constexpr int kFadeSpares = 16;          // SDL channels after the weapons' where such a fade ends
+constexpr int kFadeSpares = 64;          // SDL channels after the weapons' where a replaced sound fades
 #ifdef BRIMHOLT_NO_THREADS
 constexpr bool kDecodeThreads = false;  // the browser: everything decodes on the game thread
 #else
@@ -681,9 +681,12 @@ private:
     // Weapon channels far apart may share one SDL channel; only the last one played
     // there may stop it or change its volume.
     int owned_channel(Channel ch) const;
-    // The SDL channel a channel plays on now: a fixed one moves to a spare when a play
-    // comes while its old sound still fades (see play); -1 for none.
+    // The SDL channel a channel plays on now: it moves to a spare when a play comes while
+    // its old sound still sounds (see play); -1 for none.
     int sdl_of(Channel ch) const;
+    // For a play of ch on SDL channel c: when c still sounds, fades it out and hands ch a
+    // silent spare, which it returns; c itself when c is silent or no spare is.
+    int move_to_spare(Channel ch, int c);
     // Fades what sounds on SDL channel c out over kStopFadeMs (at once when silent).
     void fade_stop(int c);
     void slot(int index);                                   // grows the per-sound lists
@@ -715,8 +718,8 @@ private:
     // By SDL channel, as many as are allocated: the fixed ones at open, weapon ones as
     // the weapon bank grows.
     std::vector<Channel> owner_;
-    std::vector<int> fixed_at_;  // by fixed channel - 1: its SDL channel now
-    std::vector<int> spare_;     // SDL channels no fixed channel uses now (some still fading)
+    std::vector<int> at_;     // by a channel's first SDL channel (sdl_channel): its SDL channel now
+    std::vector<int> spare_;  // SDL channels no channel uses now (some still fading)
     std::vector<int> volume_;
     std::vector<Waiting> waiting_;
     int allocated() const { return static_cast<int>(owner_.size()); }
