@@ -33,7 +33,9 @@ private:
 
 }  // namespace bench
 
-// ---- the vectorised least work -------------------------------------------------------------
+// ============================================================================================
+// [SECTION] The vectorised least work
+// ============================================================================================
 // The fewest instructions "1 in n" rolls can take: a counter-based generator (SplitMix64's
 // mix of counter x its constant), so rolls need no chain from one to the next, eight to a
 // 512-bit register where the processor has AVX-512 (as the game's look-ahead uses), each

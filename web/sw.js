@@ -83,6 +83,7 @@ function listKept() {
   });
 }
 var listed = listKept();
+var own = new Set(entries().map(function (e) { return new URL(e.url, self.registration.scope).pathname; }));
 
 self.addEventListener('fetch', function (event) {
   var req = event.request;
@@ -98,6 +99,9 @@ self.addEventListener('fetch', function (event) {
     }).then(function (hit) { return hit || fetch(req); }));
     return;
   }
-  if (!kept.has(url.pathname)) return;
+  // This version's own files are in its cache from the install on (the install fails
+  // otherwise), so they are answered even before the list of kept paths is read: a worker
+  // started for this very request (an icon asked for by the browser itself) has it empty.
+  if (!kept.has(url.pathname) && !own.has(url.pathname)) return;
   event.respondWith(caches.match(path).then(function (hit) { return hit || fetch(req); }));
 });
