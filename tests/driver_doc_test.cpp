@@ -58,7 +58,7 @@ TEST(DriverDocOptions, EveryOptionOfTheGameIsListedAndEveryListedOneIsTheGames) 
     std::string help;
     ASSERT_EQ(run_brimholt("--help", help), 0) << help;
     std::set<std::string> taken;
-    static const std::regex option("(^|[\\s,])(--[a-z][a-z-]*)");
+    static const std::regex option("(^|[\\s,])(--?[a-z][a-z-]*)");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
         taken.insert((*it)[2]);
     ASSERT_GE(taken.size(), 10u) << help;
