@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,6 +178,16 @@ TEST_F(PadTest, TheStickMovesTheRingFasterTheLongerItIsHeldAndTheMouseTakesOver)
     EXPECT_EQ(eng::engine().input.pointer().x, rest);
     run("hover 500 500");
     EXPECT_FALSE(eng::engine().input.pointer().pad);  // the mouse has it now: no ring
+    // A d-pad held past its jump moves the ring on as the stick does (the credits screen has
+    // nothing above the ring to jump to).
+    run("tap 640 500\nhover 640 700\npad button dpup down\nwait 200");
+    EXPECT_EQ(eng::engine().input.pointer().y, 700);
+    run("wait 600");
+    EXPECT_LT(eng::engine().input.pointer().y, 600);
+    run("pad button dpup up\nwait 100");
+    const double held = eng::engine().input.pointer().y;
+    run("wait 300");
+    EXPECT_EQ(eng::engine().input.pointer().y, held);
 }
 
 // ============================================================================================
@@ -216,6 +227,26 @@ private:
     int index_ = -1;
     SDL_Joystick* js_ = nullptr;
 };
+
+TEST_F(PadTest, ControllersComeAndGoAtAnyTimeAndSeveralActAsOne) {
+    start();
+    auto first = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(first->ok()) << SDL_GetError();
+    auto second = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(second->ok()) << SDL_GetError();
+    EXPECT_EQ(eng::engine().pad.connected(), 2);
+    press("dpup");  // the ring onto START
+    ASSERT_EQ(state()["pointer"]["hover"], "basla_buton");
+    first->set(SDL_CONTROLLER_BUTTON_A, true);
+    second->set(SDL_CONTROLLER_BUTTON_A, true);
+    first->set(SDL_CONTROLLER_BUTTON_A, false);  // the other still holds the finger down
+    EXPECT_EQ(game_state.common.nerdeyim, screen::main_menu);
+    second.reset();  // pulled out while holding A: the finger lets go, START acts
+    EXPECT_EQ(game_state.common.nerdeyim, screen::village_select);
+    EXPECT_EQ(eng::engine().pad.connected(), 1);
+    first.reset();
+    EXPECT_EQ(eng::engine().pad.connected(), 0);
+}
 
 struct Touch {
     double wait = 0;  // game time before it
