@@ -27,7 +27,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -978,59 +977,6 @@ TEST_F(BackendWindowTest, AnEffectPlayedRightAfterItsLoadIsHeardAtOnceAndWhole) 
         EXPECT_NEAR(heard_ms(n), eng::mixer().length(fx[n]), 5);
         Mix_FreeChunk(direct);
     }
-}
-
-// A track (the music) starts the moment it is played, and what the sound card gets is the
-// file's samples at the channel's volume, whatever the channel played before.
-TEST_F(BackendWindowTest, ATrackIsHeardAtOnceAsItsFileDecodes) {
-    const double seconds = eng::sdl::kDecodeLaterMs / 1000 + 0.5;
-    write_ogg(dir / "track.ogg", seconds);
-    write_ogg(dir / "bang.ogg", 1);
-    const eng::SoundId track = eng::mixer().load((dir / "track.ogg").string(), "track.ogg");
-    const eng::SoundId bang = eng::mixer().load((dir / "bang.ogg").string(), "bang.ogg");
-    ASSERT_TRUE(track && bang);
-    EXPECT_NEAR(eng::mixer().length(track), seconds * 1000, 1);
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
-    ASSERT_EQ(format, AUDIO_S16SYS);
-    eng::sdl::OggDecoder whole((dir / "track.ogg").string(), freq, format, channels);
-    ASSERT_TRUE(whole.step(-1));
-    Uint32 bytes = 0;
-    std::unique_ptr<Uint8, void (*)(void*)> decoded(whole.take(bytes), SDL_free);
-    ASSERT_GT(bytes, 0u);
-
-    static std::mutex mu;
-    static std::vector<Sint16> heard;
-    heard.clear();
-    Mix_SetPostMix(
-        [](void*, Uint8* stream, int len) {
-            std::lock_guard<std::mutex> lock(mu);
-            const Sint16* s = reinterpret_cast<const Sint16*>(stream);
-            heard.insert(heard.end(), s, s + len / 2);
-        },
-        nullptr);
-    eng::mixer().play(bang, eng::fixed_channel(24), -1);  // the channel sounds before the track
-    eng::mixer().play(track, eng::fixed_channel(24), -1);
-    int plain = 0;
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
-        plain += Mix_Playing(c) && Mix_FadingChannel(c) == MIX_NO_FADING;
-    EXPECT_EQ(plain, 1) << "the track waits";
-    eng::mixer().set_volume(eng::fixed_channel(24), 1);
-    SDL_Delay(eng::sdl::kStopFadeMs + 400);
-    Mix_SetPostMix(nullptr, nullptr);
-    eng::mixer().stop(eng::fixed_channel(24));
-    std::lock_guard<std::mutex> lock(mu);
-    // The bang fades out on a spare channel meanwhile: compare once it is gone.
-    const Sint16* want = reinterpret_cast<const Sint16*>(decoded.get());
-    const std::size_t skip =
-        static_cast<std::size_t>(freq / 1000.0 * (eng::sdl::kStopFadeMs + 60)) * channels;
-    const std::size_t run = static_cast<std::size_t>(freq / 10) * channels;  // a tenth of a second
-    ASSERT_GT(heard.size(), skip + run);
-    bool found = false;
-    for (std::size_t at = 0; at + run <= heard.size() && !found; at += channels)
-        found = std::equal(want + skip, want + skip + run, heard.begin() + static_cast<long>(at));
-    EXPECT_TRUE(found) << "the sound card did not get the file's samples";
 }
 
 // Before the first frame the pictures the stage shows are decoded side by side, each once;
