@@ -1,3 +1,8 @@
+// Index of this file:
+// [SECTION] The queue
+// [SECTION] Timers
+// [SECTION] Advancing
+
 #include "clock.h"
 
 #include "stop.h"
