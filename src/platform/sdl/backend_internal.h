@@ -408,9 +408,13 @@ public:
     std::size_t drawn_from_cache() const { return from_cache_; }
     // How many settled children the last frame copied from looks of their own (impostors).
     std::size_t drawn_from_impostors() const { return from_impostors_; }
-    // Whether the software renderer's wobbling pictures and large turned ones are drawn by
-    // the canvas itself (the default) or by SDL; tests compare the two.
+    // Whether the software renderer's wobbling pictures and turned ones are drawn by the
+    // canvas itself (the default) or by SDL; tests compare the two.
     void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
+    // The surface a software renderer made by SDL_CreateSoftwareRenderer draws onto: the
+    // canvas may then write turned copies into it itself (a window's software renderer
+    // needs none: its surface is the window's). It must outlive the canvas, or be unset.
+    void set_target_surface(SDL_Surface* s) { target_surface_ = s; }
     // The window's canvas: a picture bigger than kDropPixelsAbove keeps only its texture
     // here, its decoded pixels dropped once the texture is made.
     void set_drops_pixels(bool on) { drops_pixels_ = on; }
@@ -454,6 +458,12 @@ private:
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
     bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
+    // The software renderer: a turned (or mirrored) copy of src of p drawn by the canvas
+    // straight into the target; false when it must go to SDL (no writable target, the
+    // picture's pixels not decoded, an additive copy, an upright one).
+    bool draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                          SDL_Color mod);
+    SDL_Surface* writable_target() const;
     // src of p with the tint and opacity applied: a texture kept for the frames that ask
     // for the same (valid until the frame after the last that asked), or, when the kept
     // ones this frame uses fill kTintedPixels, a scratch texture valid until the next call.
@@ -556,6 +566,7 @@ private:
     SDL_BlendMode last_blend_ = SDL_BLENDMODE_INVALID;
     std::vector<uint64_t> shown_;  // by Picture::id: frame_ when its texture was last asked for
     bool drops_pixels_ = false;
+    SDL_Surface* target_surface_ = nullptr;       // what r_ draws onto, when known (not owned)
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
