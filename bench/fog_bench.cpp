@@ -54,6 +54,7 @@ public:
                                                   SDL_PIXELFORMAT_ARGB8888);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         canvas_ = std::make_unique<eng::sdl::Canvas>(renderer_);
+        canvas_->set_target_surface(surface_);
         puffs_ = game_state.common.foggrup->num_children();
     }
     ~FogFrame() {

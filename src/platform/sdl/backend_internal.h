@@ -18,6 +18,7 @@
 #endif
 #include <vorbis/vorbisfile.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -411,6 +412,10 @@ public:
     // Whether the software renderer's wobbling pictures and large turned ones are drawn by
     // the canvas itself (the default) or by SDL; tests compare the two.
     void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
+    // The surface a software renderer made by SDL_CreateSoftwareRenderer draws into, so
+    // the canvas may blend its own layers straight into it (the window's it finds itself).
+    // Valid while the renderer lives; null: none.
+    void set_target_surface(SDL_Surface* s) { target_surface_ = s; }
     // The window's canvas: a picture bigger than kDropPixelsAbove keeps only its texture
     // here, its decoded pixels dropped once the texture is made.
     void set_drops_pixels(bool on) { drops_pixels_ = on; }
@@ -478,8 +483,9 @@ private:
 
     // Wobbling pictures drawn by the canvas on the software renderer (wobble_layer.cpp).
     struct WobblePoint {
-        double x, y;  // in layer pixels (half the target's)
-        double s, t;  // in texels of the picture
+        double x, y;     // in layer pixels (half the target's)
+        double s, t;     // in texels of the picture
+        int64_t sx, sy;  // x and y rounded to the rasteriser's sub-pixel steps
     };
     struct WobbleMesh {
         const Picture* picture = nullptr;
@@ -489,6 +495,9 @@ private:
     };
     struct Premultiplied {
         std::vector<uint32_t> texels;
+        // The highest alpha of each mesh cell's texels (a texel beyond its edges included),
+        // row by row: a cell its picture's opacity leaves wholly transparent is not drawn.
+        std::array<uint8_t, kWobbleCells * kWobbleCells> cell_alpha{};
         uint64_t used = 0;  // frame_ when last asked for
     };
     bool wobbles_on_cpu(const DisplayObject& o) const;
@@ -497,11 +506,13 @@ private:
                          const Affine& parent_m);
     void mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                      WobbleMesh& mesh) const;
-    const std::vector<uint32_t>& premultiplied_texels(const Picture& p, SDL_Color mod);
-    void rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels);
-    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
-                  const std::vector<uint32_t>& texels, int tw, int th, uint32_t alpha);
+    const Premultiplied& premultiplied_texels(const Picture& p, SDL_Color mod);
+    void rasterise(const WobbleMesh& mesh, const Premultiplied& texels);
+    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2, const uint32_t* texels,
+                  int tw, int th, uint32_t alpha);
     void show_wobble_layer(const SDL_Rect& box);
+    void show_through_texture(int x0, int y0, int x1, int y1);
+    SDL_Surface* writable_target() const;
     void size_layer(int factor);
     void clear_layer(const SDL_Rect& box);
     bool turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
@@ -571,7 +582,8 @@ private:
     int layer_factor_ = 2;                // target pixels a layer pixel spans, each way
     std::vector<uint32_t> wobble_layer_;  // premultiplied, 1 / layer_factor_ of the target's size
     int wobble_layer_w_ = 0, wobble_layer_h_ = 0;
-    SDL_Texture* wobble_tex_ = nullptr;  // the layer scaled up, straight alpha; owned
+    SDL_Surface* target_surface_ = nullptr;  // not owned: see set_target_surface
+    SDL_Texture* wobble_tex_ = nullptr;      // the layer scaled up, straight alpha; owned
     int wobble_tex_w_ = 0, wobble_tex_h_ = 0;
     std::vector<WobbleMesh> wobble_meshes_;  // reused frame to frame, points and all
     std::unordered_map<uint64_t, Premultiplied> premultiplied_;

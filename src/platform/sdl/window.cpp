@@ -276,6 +276,7 @@ bool make_shot_target() {
         return false;
     }
     s.shot_canvas = std::make_unique<Canvas>(s.shot_renderer);
+    s.shot_canvas->set_target_surface(s.shot_surface);
     return true;
 }
 
