@@ -25,6 +25,7 @@
 #include "autoplay/autoplay.h"
 #include "depot/attack_record.h"
 #include "depot/depot.h"
+#include "depot/profile.h"
 #include "desktop/desktop.h"
 #include "driver/driver.h"
 #include "main/main.h"
@@ -382,9 +383,12 @@ int run_headless(ScriptReader* script, bool autoplay) {
     if (autoplay && !script) {
         // Whole game seconds at a time; the player acts through its own timers. A game
         // that stops moving (a fault) still ends: no village takes hours.
+        // Nothing reads the profile until the game ends: its writes sync behind the game.
         constexpr double kMaxMsPerVillage = 4.0 * 3600 * 1000;
+        profile_write_behind(true);
         while (!autoplay_finished() && eng::clock().now() < kMaxMsPerVillage * 12 && eng::stop_signal() == 0)
             eng::clock().advance(1000);
+        profile_write_behind(false);
         std::cout << autoplay_result_line() << '\n';
         return 0;
     }

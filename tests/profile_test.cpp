@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "depot/profile.h"
 #include "game_fixture.h"
@@ -51,6 +53,41 @@ TEST_F(ProfileTest, WriteSaysSoAndLeavesNoTemporaryFile) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "profil.txt" || name == "build34txt") << "stray file " << name;
     }
+}
+
+// Writes finished behind the game leave the file as the last one made it and no
+// temporaries; a rename refused behind the game (a directory took the profile's name) is
+// said once, as a write refused at once is, and leaves nothing behind.
+TEST_F(ProfileTest, WritesBehindTheGameEndAsTheLastOneAndSayAFailure) {
+    start();
+    console_output();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(docs))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    profile_write_behind(true);
+    for (int v = 1; v <= 6; ++v) {
+        game_state.common.toplam_elmas = v;
+        dosyaya_yaz();
+    }
+    profile_write_behind(false);
+    EXPECT_EQ(count_of(console_output(), "dosya yazildi"), 6);
+    EXPECT_EQ(read_doc("profil.txt"), profile_text());
+    EXPECT_EQ(read_doc("profil.txt").substr(0, 2), "6\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"build34txt", "profil.txt"}));
+
+    std::filesystem::remove(docs + "/profil.txt");
+    std::filesystem::create_directory(docs + "/profil.txt");
+    profile_write_behind(true);
+    dosyaya_yaz();
+    dosyaya_yaz();
+    profile_write_behind(false);
+    EXPECT_EQ(count_of(console_output(), "cannot be written"), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"build34txt", "profil.txt"}));
+    EXPECT_TRUE(std::filesystem::is_directory(docs + "/profil.txt"));
 }
 
 TEST_F(ProfileTest, AnEarlierBuildsProfileIsTakenOver) {

@@ -271,13 +271,13 @@ TEST(RecorderReplay, AKilledGameLeavesEveryLineItPlayed) {
 
 TEST(RecorderReplay, AGameStoppedBySigtermEndsItsRecordingWithTheStateItStoppedIn) {
     const std::string dir = temp_dir("recorder"), rec = dir + "/t.rec";
-    // The built-in player through all villages takes seconds: the signal comes mid-game,
-    // likely in the middle of a clock advance.
+    // The built-in player through all villages takes about half a second on a quiet
+    // machine: the signal comes early in the game, likely in the middle of a clock advance.
     ChildGame g(words("--headless --autoplay --seed 8 --lang en --docs " + dir + "/docs --record " + rec),
                 apart());
     for (int i = 0; i < 200 && read_text(rec).find("wait 150\ntouch") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     g.signal(SIGTERM);
     g.wait_exit(30);
     const json stopped = final_state(g.output());

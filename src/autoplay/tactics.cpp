@@ -234,11 +234,13 @@ double seconds_inside(const Road& r, double x, double y, double range) {
     return s;
 }
 
+void cover_step(const Village& v, double x, double y, int k, Cover& c) {
+    for (int r = 0; r < 2; ++r) c.t[k][r] = seconds_inside(v.roads[r], x, y, kFirstRange + kRangeStep * k);
+}
+
 Cover cover_at(const Village& v, double x, double y) {
     Cover c;
-    for (int k = 0; k < kSteps; ++k)
-        for (int r = 0; r < 2; ++r)
-            c.t[k][r] = seconds_inside(v.roads[r], x, y, kFirstRange + kRangeStep * k);
+    for (int k = 0; k < kSteps; ++k) cover_step(v, x, y, k, c);
     return c;
 }
 
@@ -263,9 +265,10 @@ double road_gap(const Village& v, const Spot& s) {
 }
 
 // A gun spot's promise: its cover with a new gun's range, a middling and a wide one.
+constexpr int kScoreSteps[] = {0, 4, 12};
 double spot_score(const Spot& s) {
     double sum = 0;
-    for (int k : {0, 4, 12})
+    for (int k : kScoreSteps)
         sum += s.cover.t[static_cast<std::size_t>(k)][0] + s.cover.t[static_cast<std::size_t>(k)][1];
     return sum;
 }
@@ -277,7 +280,9 @@ bool under_hud(double x, double y) {
     return o && !dynamic_cast<const Weapon*>(o) && !dynamic_cast<const Enemy*>(o);
 }
 
-// The best probe points of one area (strictly inside it).
+// The best probe points of one area (strictly inside it). The probes are ranked on the
+// range steps of their score alone; only the kept ones get their whole cover and are
+// asked whether the HUD lies over them.
 std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool mine) {
     std::vector<Spot> out;
     const double hx = 50 * a.xScale, hy = 50 * a.yScale;
@@ -288,8 +293,8 @@ std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool
             s.ty = a.y + hy * kSpotReach * (2.0 * j / (kSpotGrid - 1) - 1);
             s.hx = s.tx + (mine ? kMineDx : 0);
             s.hy = s.ty + (mine ? kMineDy : kGunDy);
-            s.clear = !under_hud(s.hx, s.hy);
-            if (!mine) s.cover = cover_at(v, s.hx, s.hy);
+            if (!mine)
+                for (int k : kScoreSteps) cover_step(v, s.hx, s.hy, k, s.cover);
             out.push_back(s);
         }
     if (mine) {
@@ -304,6 +309,10 @@ std::vector<Spot> area_spots(const Village& v, const eng::DisplayObject& a, bool
                          [](const Spot& a1, const Spot& b1) { return spot_score(a1) > spot_score(b1); });
     }
     if (static_cast<int>(out.size()) > kSpotsPerArea) out.resize(kSpotsPerArea);
+    for (Spot& s : out) {
+        s.clear = !under_hud(s.hx, s.hy);
+        if (!mine) s.cover = cover_at(v, s.hx, s.hy);
+    }
     return out;
 }
 

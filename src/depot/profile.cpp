@@ -9,11 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "depot/depot.h"
@@ -56,6 +62,90 @@ ProfileFile g_file;
 // A profile that exists but cannot be read is never overwritten: progress stays in
 // memory for this run, as with an unwritable documents directory.
 bool profile_unreadable() { return g_file.read && g_file.status == eng::Device::Read::Unreadable; }
+
+// Profile writes synced and renamed behind the game (profile_write_behind): one thread
+// finishes them in the order they were begun, so the file ends as the last write left it
+// and a crash at any moment leaves one whole profile or the one before. The data sync is
+// the disk's time, a wait the game need not make.
+class WriteBehind {
+public:
+    ~WriteBehind() { stop(); }
+    void set(bool on) {
+        if (!on) stop();
+        on_ = on;
+    }
+    bool on() const { return on_; }
+    // Finishes w behind the game (at once, here, when no thread can be started).
+    void post(eng::Device::PendingWrite w) {
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                finish(w);
+                return;
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_);
+        queue_.push_back(std::move(w));
+        wake_.notify_one();
+    }
+    // Waits until every write posted so far has finished.
+    void drain() {
+        std::unique_lock<std::mutex> lock(m_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+    // A write behind the game failed since the last call (said on stderr as it failed).
+    bool failed_since() { return failed_.exchange(false); }
+
+private:
+    void finish(eng::Device::PendingWrite& w) {
+        if (!eng::Device::write_file_finish(w)) failed_ = true;
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // quit, with nothing left to finish
+            eng::Device::PendingWrite w = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            finish(w);
+            lock.lock();
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+            wake_.notify_one();
+        }
+        thread_.join();  // the thread finishes what is queued first
+        quit_ = false;
+        thread_ = std::thread();
+    }
+
+    bool on_ = false;
+    std::mutex m_;
+    std::condition_variable wake_, idle_;
+    std::deque<eng::Device::PendingWrite> queue_;
+    bool busy_ = false, quit_ = false;
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+WriteBehind g_behind;
+
+// The profile's bytes written at `path`: behind the game while that is on, else at once.
+bool write_profile_file(const std::string& path, const std::string& text) {
+    if (!g_behind.on()) return eng::Device::write_file_atomic(path, text);
+    eng::Device::PendingWrite w;
+    if (!eng::Device::write_file_begin(path, text, w)) return false;
+    g_behind.post(std::move(w));
+    return true;
+}
 
 // The profile's fields in file order.
 std::vector<int*> profile_fields() {
@@ -170,6 +260,7 @@ eng::Device::Read read_words(const std::string& path, std::string& out) {
 // copy of its bytes where the file system has no such names.
 // Returns the copy's path; empty when it could not be made.
 std::string keep_damaged_copy() {
+    g_behind.drain();
     eng::Device& d = eng::device();
     const std::string from = d.docs_path(kProfile);
     std::string to = d.docs_path(kDamagedCopy);
@@ -183,6 +274,7 @@ std::string keep_damaged_copy() {
 
 const std::string& profile_read() {
     if (!g_file.read) {
+        g_behind.drain();
         g_file.status = read_words(eng::device().docs_path(kProfile), g_file.text);
         g_file.read = true;
     }
@@ -205,17 +297,22 @@ void say_if_link(const std::string& path) {
             " is left as it is)");
 }
 
+// A write behind the game that failed is said as a write that fails at once is, once.
+void say_write_failure() {
+    if (g_write_failure_said) return;
+    console("profil.txt cannot be written in " + eng::device().docs_dir +
+            "; progress is kept until the game closes");
+    g_write_failure_said = true;
+}
+
 bool write_profile(bool say) {
     if (profile_unreadable() || g_in_memory) return false;  // said once when it was found
     const std::string path = eng::device().docs_path(kProfile);
     say_if_link(path);
     const std::string text = profile_text();
-    if (!eng::Device::write_file_atomic(path, text)) {
-        if (!g_write_failure_said) {
-            console("profil.txt cannot be written in " + eng::device().docs_dir +
-                    "; progress is kept until the game closes");
-            g_write_failure_said = true;
-        }
+    if (g_behind.failed_since()) say_write_failure();
+    if (!write_profile_file(path, text)) {
+        say_write_failure();
         return false;
     }
     g_file = ProfileFile{true, eng::Device::Read::Ok, text};
@@ -232,6 +329,11 @@ bool write_profile(bool say) {
 void profile_keep_in_memory(const std::string& why) {
     g_in_memory = true;
     console(why + "; progress is kept until the game closes");
+}
+
+void profile_write_behind(bool on) {
+    g_behind.set(on);
+    if (!on && g_behind.failed_since()) say_write_failure();
 }
 
 void profile_reset_notices() {

@@ -33,6 +33,13 @@ std::string profile_format(const ProfileValues& values);
 // kept in memory until the game closes (the documents directory could not be locked, so
 // another copy may be writing there). Says `why` with that on the console once.
 void profile_keep_in_memory(const std::string& why);
+// While on, the profile's data sync and rename are made behind the game on a thread of
+// their own, in the order written, so a crash still leaves the last profile or the one
+// before it. The new file is made and filled at once, so a write the directory refuses is
+// said as before; a sync or rename that fails behind is said at the next write (or when
+// turned off), after the "dosya yazildi" it came with. Turning it off waits for every
+// write. For a run that nothing watches until its end (a whole game by the built-in player).
+void profile_write_behind(bool on);
 // A new run reads its profile afresh (once: later reads of the run see what it last read
 // or wrote) and says its profile notices (damage, unreadable, write failure) afresh.
 void profile_reset_notices();

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "depot/depot.h"
 #include "enemy/enemy.h"
@@ -42,13 +44,34 @@ bool in_sight(const Weapon& w, const Enemy& e, double range) {
            (game_state.common.pause == 0);
 }
 
-// Whether slots i .. i + kAhead - 1 all hold an enemy (and lie within the tick's reach).
-bool run_present(const EnemyRef* slots, int i, int last) {
-    if (i + eng::Random::kAhead - 1 > last) return false;
-    bool all = true;
-    for (int k = 0; k < eng::Random::kAhead; ++k) all &= slots[i + k] != nullptr;
-    return all;
-}
+// Which slots of the enemy list hold an enemy, a bit a slot, worked out again only when
+// the list has changed (an enemy came, the village ended): every tick of every weapon
+// asks it of runs of kAhead slots.
+class Presence {
+public:
+    // Whether slots i .. i + kAhead - 1 all hold an enemy (and lie within the tick's reach).
+    bool run_present(const List1<EnemyRef>& list, int i, int last) {
+        if (i + eng::Random::kAhead - 1 > last) return false;
+        if (list.serial() != serial_) fill(list);
+        const std::size_t word = static_cast<std::size_t>(i) >> 6;
+        const unsigned shift = static_cast<unsigned>(i) & 63;
+        uint64_t run = bits_[word] >> shift;
+        if (shift != 0) run |= bits_[word + 1] << (64 - shift);
+        return run == ~uint64_t(0);
+    }
+
+private:
+    void fill(const List1<EnemyRef>& list) {
+        const EnemyRef* slots = list.data();
+        const std::size_t n = static_cast<std::size_t>(list.last()) + 1;
+        bits_.assign(n / 64 + 2, 0);  // a word beyond the last, for the run's second half
+        for (std::size_t i = 0; i < n; ++i) bits_[i >> 6] |= uint64_t(slots[i] != nullptr) << (i & 63);
+        serial_ = list.serial();
+    }
+    uint64_t serial_ = 0;  // no list has serial 0
+    std::vector<uint64_t> bits_;
+};
+Presence g_presence;
 
 // One tick of weapon w: a roll for every enemy present, `fire(w, slot)` for each shot.
 // The roll comes first and the enemy is read only when it succeeds (one slot in N): the
@@ -70,7 +93,7 @@ void fire_tick(Weapon& w, int base_chance, Fire fire) {
     const EnemyRef* slots = g.enemy.enemys.data();
     int last = last_slot();
     for (int i = 1; i <= last; ++i) {
-        if (look_ahead && run_present(slots, i, last)) {
+        if (look_ahead && g_presence.run_present(g.enemy.enemys, i, last)) {
             const eng::Random::Ahead ahead = rng.ahead(n);
             uint64_t stop = ahead.may_redraw;
             for (uint64_t rolls = ahead.gives_n; rolls != 0; rolls &= rolls - 1) {

@@ -1,3 +1,8 @@
+// Index of this file:
+// [SECTION] The queue
+// [SECTION] Timers
+// [SECTION] Advancing
+
 #include "clock.h"
 
 #include "stop.h"
@@ -5,6 +10,46 @@
 #include <cassert>
 
 namespace eng {
+
+// ============================================================================================
+// [SECTION] The queue
+// ============================================================================================
+
+void Scheduler::Queue::push(const Entry& e) {
+    std::size_t i = heap_.size();
+    heap_.push_back(e);
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 4;
+        if (!(heap_[parent] > e)) break;
+        heap_[i] = heap_[parent];
+        i = parent;
+    }
+    heap_[i] = e;
+}
+
+void Scheduler::Queue::pop() {
+    const Entry last = heap_.back();
+    heap_.pop_back();
+    const std::size_t n = heap_.size();
+    if (n == 0) return;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t first = 4 * i + 1;
+        if (first >= n) break;
+        const std::size_t end = first + 4 < n ? first + 4 : n;
+        std::size_t least = first;
+        for (std::size_t c = first + 1; c < end; ++c)
+            if (heap_[least] > heap_[c]) least = c;
+        if (!(last > heap_[least])) break;
+        heap_[i] = heap_[least];
+        i = least;
+    }
+    heap_[i] = last;
+}
+
+// ============================================================================================
+// [SECTION] Timers
+// ============================================================================================
 
 Scheduler::Slot* Scheduler::find(TimerId id) {
     if (id.slot == 0 || id.slot >= slots_.size()) return nullptr;
@@ -182,7 +227,7 @@ void Scheduler::reset() {
     // from before the reset never matches a new timer.
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].live) release(i);
-    while (!queue_.empty()) queue_.pop();
+    queue_.clear();
     live_ = 0;
     now_ = 0;
     ++epoch_;

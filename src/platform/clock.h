@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <vector>
 
 namespace eng {
@@ -147,7 +146,21 @@ private:
     std::size_t live_ = 0;
     std::vector<Slot> slots_{1};  // slot 0 unused so a default handle never matches
     std::vector<uint32_t> free_;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
+    // The armed entries, earliest at the top: a heap of four children a node, shallower
+    // than a binary one and its children side by side in memory. Entries never tie (the
+    // arming serial differs), so they leave in the same order whatever the heap's shape.
+    class Queue {
+    public:
+        bool empty() const { return heap_.empty(); }
+        const Entry& top() const { return heap_.front(); }
+        void push(const Entry& e);
+        void pop();
+        void clear() { heap_.clear(); }
+
+    private:
+        std::vector<Entry> heap_;
+    };
+    Queue queue_;
     std::function<void(double, bool)> hook_;
 };
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -397,6 +398,11 @@ bool Device::read_file(const std::string& path, std::string& out) {
 }
 
 bool Device::write_file_atomic(const std::string& path, const std::string& data) {
+    PendingWrite w;
+    return write_file_begin(path, data, w) && write_file_finish(w);
+}
+
+bool Device::write_file_begin(const std::string& path, const std::string& data, PendingWrite& out) {
     if (path.empty()) {
         log_error("device", "not written: there is no documents directory");
         return false;
@@ -414,6 +420,21 @@ bool Device::write_file_atomic(const std::string& path, const std::string& data)
         fail("cannot write " + path, errno);
         return false;
     }
+    if (!write_all(fd, data)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        fail("cannot write " + path, err);
+        return false;
+    }
+    out.fd = fd;
+    out.tmp = std::move(tmp);
+    out.path = path;
+    return true;
+}
+
+bool Device::write_file_finish(PendingWrite& w) {
+    assert(w.fd >= 0 && "write_file_finish: a write begun and not yet finished");
     // The data is on the disk before the rename, so after a crash or a power cut the name
     // holds the old file or the new one, never a torn one (fdatasync: the data and the
     // size, without the times). The directory is not synced after the rename: the rename
@@ -421,12 +442,13 @@ bool Device::write_file_atomic(const std::string& path, const std::string& data)
     // the old, complete file, the last few seconds' change lost at worst. Syncing it too
     // cost a second wait on the disk for every arriving diamond.
     int err = 0;
-    if (!write_all(fd, data) || ::fdatasync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (::fdatasync(w.fd) != 0) err = errno;
+    if (::close(w.fd) != 0 && err == 0) err = errno;
+    w.fd = -1;
+    if (err == 0 && ::rename(w.tmp.c_str(), w.path.c_str()) != 0) err = errno;
     if (err != 0) {
-        ::unlink(tmp.c_str());
-        fail("cannot write " + path, err);
+        ::unlink(w.tmp.c_str());
+        fail("cannot write " + w.path, err);
         return false;
     }
     persist_docs();

@@ -98,6 +98,18 @@ public:
     // directory) and any path in device().resource_dir are refused: the game's own files
     // are never written over, whatever directory a caller was given.
     static bool write_file_atomic(const std::string& path, const std::string& data);
+    // write_file_atomic in its two halves, for a writer that syncs behind the game. The
+    // first makes the temporary file and writes `data` into it: what fails for want of
+    // rights or room fails here, said and cleaned up as write_file_atomic does, and `out`
+    // then holds the open file. The second syncs, closes and renames it over its path; it
+    // touches nothing shared, so it may run on any thread. Every write begun is finished
+    // exactly once.
+    struct PendingWrite {
+        int fd = -1;
+        std::string tmp, path;
+    };
+    static bool write_file_begin(const std::string& path, const std::string& data, PendingWrite& out);
+    static bool write_file_finish(PendingWrite& w);
     static bool file_exists(const std::string& path);
     // Opens an asset (or any file the game only reads) for reading, as a regular file only:
     // opened without waiting and checked, so a FIFO or a device in its place never holds the

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "engine.h"
@@ -172,9 +173,9 @@ void DisplayObject::remove_self() {
     if (removed_) return;
     assert(this != &stage() && "the stage is never removed (reset_stage empties it)");
     if (this == &stage()) return;
-    // Detaching may drop the last handle; stay alive until done.
-    const Ref keep = weak_from_this().lock();
-    if (parent_) parent_->detach(this);
+    // Detaching may drop the last handle; stay alive until done (on the group's own handle,
+    // taken out of its list, when there is one).
+    const Ref keep = parent_ ? parent_->detach(this) : weak_from_this().lock();
     removed_ = true;
     if (kind_ == Kind::Group) {
         std::vector<Ref> kids = static_cast<Group*>(this)->children_.take();
@@ -218,16 +219,17 @@ void Group::add(const Ref& obj) { insert(num_children() + 1, obj); }
 void Group::insert(int position, const Ref& obj) {
     assert(obj && "Group::insert needs an object");
     if (!obj || obj->removed()) return;
-    const Ref keep = obj;  // `obj` may be an element of a children list we are about to edit
+    Ref keep = obj;  // `obj` may be an element of a children list we are about to edit
+    DisplayObject* o = keep.get();
     for (const DisplayObject* g = this; g; g = g->parent_) {
-        assert(g != keep.get() && "a group cannot be put inside itself");
-        if (g == keep.get()) return;
+        assert(g != o && "a group cannot be put inside itself");
+        if (g == o) return;
     }
-    if (keep->parent_) keep->parent_->detach(keep.get());
+    if (o->parent_) o->parent_->detach(o);
     int index = position - 1;
     index = std::max(0, std::min(index, num_children()));
-    children_.insert(static_cast<std::size_t>(index), keep);
-    keep->parent_ = this;
+    children_.insert(static_cast<std::size_t>(index), std::move(keep));
+    o->parent_ = this;
 }
 
 int Group::index_of(const DisplayObject* obj) const {
@@ -235,11 +237,11 @@ int Group::index_of(const DisplayObject* obj) const {
     return i < children_.size() ? static_cast<int>(i) + 1 : 0;
 }
 
-void Group::detach(DisplayObject* obj) {
+Ref Group::detach(DisplayObject* obj) {
     const std::size_t i = children_.find(obj);
-    if (i == children_.size()) return;
+    if (i == children_.size()) return nullptr;
     obj->parent_ = nullptr;
-    children_.erase(i);
+    return children_.erase(i);
 }
 
 // ============================================================================================
@@ -298,9 +300,10 @@ void ChildList::insert(std::size_t i, Ref obj) {
     store_[front_ + i] = std::move(obj);
 }
 
-void ChildList::erase(std::size_t i) {
+Ref ChildList::erase(std::size_t i) {
     const std::size_t n = size();
     auto first = store_.begin() + static_cast<std::ptrdiff_t>(front_);
+    Ref out = std::move(first[static_cast<std::ptrdiff_t>(i)]);
     if (i < n / 2) {
         std::move_backward(first, first + static_cast<std::ptrdiff_t>(i),
                            first + static_cast<std::ptrdiff_t>(i) + 1);
@@ -313,6 +316,7 @@ void ChildList::erase(std::size_t i) {
         store_.clear();
         front_ = 0;
     }
+    return out;
 }
 
 void ChildList::erase_removed() {
@@ -326,7 +330,8 @@ void ChildList::erase_removed() {
 }
 
 std::vector<Ref> ChildList::take() {
-    std::vector<Ref> out(begin(), end());
+    std::vector<Ref> out(std::make_move_iterator(store_.begin() + static_cast<std::ptrdiff_t>(front_)),
+                         std::make_move_iterator(store_.end()));
     store_.clear();
     front_ = 0;
     return out;

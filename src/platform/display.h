@@ -138,7 +138,7 @@ public:
     // Index of obj, searching from both ends at once; size() when absent.
     std::size_t find(const DisplayObject* obj) const;
     void insert(std::size_t i, Ref obj);  // i <= size()
-    void erase(std::size_t i);            // i < size()
+    Ref erase(std::size_t i);             // i < size(); gives the list's handle
     void erase_removed();                 // every child marked removed, the others kept in order
     std::vector<Ref> take();              // every child, the list left empty
 
@@ -179,7 +179,7 @@ public:
 
 private:
     friend class DisplayObject;
-    void detach(DisplayObject* obj);
+    Ref detach(DisplayObject* obj);  // the list's handle of obj; null when not a child
     ChildList children_;
 };
 
