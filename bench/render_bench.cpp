@@ -111,6 +111,7 @@ public:
         surface_ = argb(eng::sdl::kCanvasW, eng::sdl::kCanvasH);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         canvas_ = std::make_unique<eng::sdl::Canvas>(renderer_);
+        canvas_->set_target_surface(surface_);
         const eng::sdl::Picture* sprite = eng::sdl::pictures().add("bench_sprite.png", make_sprite());
         sprite_tex_ = canvas_->texture(*sprite);
         SDL_SetTextureBlendMode(sprite_tex_, SDL_BLENDMODE_BLEND);

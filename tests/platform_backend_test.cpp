@@ -1339,6 +1339,79 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
     EXPECT_LE(sdl_against_canvas("big"), 6);
 }
 
+// The software renderer's turned copies (enemies walking their legs, remains, shots) are
+// drawn by the canvas straight into the target in one pass: each lands as SDL's own
+// three passes put it, its frame, tint and opacity too, mirrored or inside a turned group,
+// and what is drawn after it still lies above it.
+TEST_F(BackendTest, TurnedCopiesDrawnByTheCanvasLookAsSdlDrawsThem) {
+    write_png("ground.png", 1280, 720, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 200}; });
+    {  // four 40 x 40 frames of soft discs in one row, each of its own colours
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 160, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const int frame = x / 40, fx = x % 40;
+                const double d = std::hypot(fx - 19.5, y - 19.5);
+                const auto a = static_cast<uint32_t>(std::lround(255 * std::clamp((19 - d) / 8, 0.0, 1.0)));
+                const uint32_t r = frame == 0 ? 240 : 40 + 4 * fx, g = frame == 1 ? 230 : 30 + 5 * y,
+                               b = frame >= 2 ? 220 - 60 * (frame - 2) : 60;
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                    (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "walkers.png").c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    solid_png("marker.png", 20, 20, kRed);
+    auto sheet = std::make_shared<eng::SpriteSheet>();
+    sheet->file = "walkers.png";
+    sheet->frame_w = sheet->frame_h = 40;
+    sheet->frames = 4;
+    image("ground.png", 640, 360, 1280, 720);
+    auto turned_group = eng::new_group();
+    turned_group->x = 300;
+    turned_group->y = 500;
+    turned_group->rotation = 70;
+    Lcg rng;
+    for (int i = 0; i < 120; ++i) {
+        auto spr = eng::new_sprite(sheet, 1 + i % 4, 1, 100);
+        spr->x = rng.in(-20, 1300);
+        spr->y = rng.in(-20, 740);
+        spr->rotation = rng.in(0, 360);
+        spr->set_scale(rng.in(0.5, 3));
+        if (i % 5 == 0) spr->xScale = -spr->xScale;  // mirrored
+        spr->set_tint(static_cast<float>(rng.in(0.5, 1)), static_cast<float>(rng.in(0.5, 1)),
+                      static_cast<float>(rng.in(0.5, 1)));
+        spr->alpha = i % 3 == 0 ? 1 : rng.in(0.2, 1);
+        if (i % 7 == 0) {  // inside the turned group, which lies beneath the others
+            spr->x -= 300;
+            spr->y -= 500;
+            turned_group->add(spr);
+        }
+    }
+    image("marker.png", 640, 360, 20, 20);  // above them all
+
+    shoot("first.png");  // makes the screenshot canvas
+    eng::sdl::Canvas* canvas = eng::sdl::screenshot_canvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->set_cpu_drawing(false);
+    Shot by_sdl(shoot("sdl.png"));
+    canvas->set_cpu_drawing(true);
+    Shot by_canvas(shoot("canvas.png"));
+    ASSERT_TRUE(by_sdl.ok() && by_canvas.ok());
+    // Edges may land a pixel apart (SDL turns about whole pixels); nothing else may differ.
+    long covered = 0, off = 0, total = 0;
+    by_sdl.each(0, 0, by_sdl.w(), by_sdl.h(), [&](int x, int y, const Rgb& a) {
+        const Rgb b = by_canvas.at(x, y);
+        const int diff = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        total += diff;
+        if (!near_by(a, Rgb{x % 256, y % 256, (x + y) % 200}, 2)) ++covered;
+        if (diff > 24) ++off;
+    });
+    EXPECT_GT(covered, 100000) << "the sprites show";
+    EXPECT_LT(off, covered / 100) << "pixels far apart of " << covered << " covered";
+    EXPECT_LT(static_cast<double>(total) / (by_sdl.w() * by_sdl.h()), 2.0) << "mean difference";
+    EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above them";
+}
+
 // Start-up reads only the pictures' headers: the size each claims, and a refusal for what
 // no picture of the game can be. A sound header does not make a sound picture: decoding
 // such a file still fails, later, with false.

@@ -409,12 +409,13 @@ public:
     std::size_t drawn_from_cache() const { return from_cache_; }
     // How many settled children the last frame copied from looks of their own (impostors).
     std::size_t drawn_from_impostors() const { return from_impostors_; }
-    // Whether the software renderer's wobbling pictures and large turned ones are drawn by
-    // the canvas itself (the default) or by SDL; tests compare the two.
+    // Whether the software renderer's wobbling pictures and turned ones are drawn by the
+    // canvas itself (the default) or by SDL; tests compare the two.
     void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
-    // The surface a software renderer made by SDL_CreateSoftwareRenderer draws into, so
-    // the canvas may blend its own layers straight into it (the window's it finds itself).
-    // Valid while the renderer lives; null: none.
+    // The surface a software renderer made by SDL_CreateSoftwareRenderer draws onto: the
+    // canvas may then write turned copies and the fog's layer into it itself (a window's
+    // software renderer needs none: its surface is the window's). It must outlive the
+    // canvas, or be unset.
     void set_target_surface(SDL_Surface* s) { target_surface_ = s; }
     // The window's canvas: a picture bigger than kDropPixelsAbove keeps only its texture
     // here, its decoded pixels dropped once the texture is made.
@@ -459,6 +460,12 @@ private:
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
     bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
+    // The software renderer: a turned (or mirrored) copy of src of p drawn by the canvas
+    // straight into the target; false when it must go to SDL (no writable target, the
+    // picture's pixels not decoded, an additive copy, an upright one).
+    bool draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                          SDL_Color mod);
+    SDL_Surface* writable_target() const;
     // src of p with the tint and opacity applied: a texture kept for the frames that ask
     // for the same (valid until the frame after the last that asked), or, when the kept
     // ones this frame uses fill kTintedPixels, a scratch texture valid until the next call.
@@ -512,7 +519,6 @@ private:
                   int tw, int th, uint32_t alpha);
     void show_wobble_layer(const SDL_Rect& box);
     void show_through_texture(int x0, int y0, int x1, int y1);
-    SDL_Surface* writable_target() const;
     void size_layer(int factor);
     void clear_layer(const SDL_Rect& box);
     bool turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
@@ -567,6 +573,7 @@ private:
     SDL_BlendMode last_blend_ = SDL_BLENDMODE_INVALID;
     std::vector<uint64_t> shown_;  // by Picture::id: frame_ when its texture was last asked for
     bool drops_pixels_ = false;
+    SDL_Surface* target_surface_ = nullptr;       // what r_ draws onto, when known (not owned)
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels
     SDL_Texture* dot_ = nullptr;
@@ -582,8 +589,7 @@ private:
     int layer_factor_ = 2;                // target pixels a layer pixel spans, each way
     std::vector<uint32_t> wobble_layer_;  // premultiplied, 1 / layer_factor_ of the target's size
     int wobble_layer_w_ = 0, wobble_layer_h_ = 0;
-    SDL_Surface* target_surface_ = nullptr;  // not owned: see set_target_surface
-    SDL_Texture* wobble_tex_ = nullptr;      // the layer scaled up, straight alpha; owned
+    SDL_Texture* wobble_tex_ = nullptr;  // the layer scaled up, straight alpha; owned
     int wobble_tex_w_ = 0, wobble_tex_h_ = 0;
     std::vector<WobbleMesh> wobble_meshes_;  // reused frame to frame, points and all
     std::unordered_map<uint64_t, Premultiplied> premultiplied_;

@@ -6,16 +6,22 @@
 // of a copy. So every object takes the cheapest call that draws it exactly: a plain copy
 // when it is unscaled and unrotated, a scaled copy when only scaled, a rotated copy when
 // rotated, a textured quad only for mirrored or skewed transforms; invisible and
-// off-canvas objects cost nothing.
+// off-canvas objects cost nothing. Where the software renderer's target surface can be
+// written (the window's, a screenshot's), turned and mirrored copies are drawn by the
+// canvas itself into it, in one pass instead of SDL's three.
 //
 // Index of this file:
 // [SECTION] Pure helpers
 // [SECTION] Canvas
 // [SECTION] Pictures and sprites
+// [SECTION] Turned copies drawn by the canvas
 // [SECTION] Circles, texts, particles, plain rectangles
 // [SECTION] Geometry and caches
 #include <algorithm>
 #include <cmath>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -303,6 +309,7 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
     const SDL_Color mod = modulation(obj.tint, alpha);
     if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
     if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
+    if (draw_turned_here(m, p, src, w, h, mod)) return;
     if (worth_premodulating(src, m, w, h, mod)) {
         if (SDL_Texture* t = premodulated(p, src, mod))
             return draw_quad(t, SDL_Rect{0, 0, src.w, src.h}, m, 0, 0, w, h, SDL_Color{255, 255, 255, 255},
@@ -501,6 +508,218 @@ void Canvas::draw_textured_quad(SDL_Texture* tex, const SDL_Rect& src, const Aff
     if (verts_.empty()) return;
     SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+}
+
+// ============================================================================================
+// [SECTION] Turned copies drawn by the canvas
+// ============================================================================================
+
+namespace {
+
+// One row of a turned copy: n target pixels from `out` on, the texel under each pixel
+// centre at (u, v) (16.16 fixed point, from the top-left texel of the source box), stepping
+// (du, dv) a pixel, clamped to the box.
+struct TexelSpan {
+    uint32_t* out = nullptr;
+    int n = 0;
+    int32_t u = 0, v = 0, du = 0, dv = 0;
+    const uint32_t* texels = nullptr;  // the box's top-left texel
+    int pitch = 0;                     // texels a row
+    int max_u = 0, max_v = 0;
+    SDL_Color mod{255, 255, 255, 255};
+    bool replace = false;  // written, not blended
+};
+
+// x * m / 255 for the bytes of c, each with its own m (SDL's colour and alpha modulation).
+inline uint32_t modulated(uint32_t c, SDL_Color m) {
+    return (times_over_255(c >> 24, m.a) << 24) | (times_over_255((c >> 16) & 0xff, m.r) << 16) |
+           (times_over_255((c >> 8) & 0xff, m.g) << 8) | times_over_255(c & 0xff, m.b);
+}
+
+// Straight-alpha c over the target pixel d: c times its alpha plus d times the rest.
+inline uint32_t blended(uint32_t c, uint32_t d) {
+    const uint32_t a = c >> 24;
+    return over_premultiplied(scaled(c | 0xff000000u, a), d);
+}
+
+void span_scalar(const TexelSpan& s, int from) {
+    const bool tinted = s.mod.r != 255 || s.mod.g != 255 || s.mod.b != 255 || s.mod.a != 255;
+    int32_t u = s.u + from * s.du, v = s.v + from * s.dv;
+    for (int i = from; i < s.n; ++i, u += s.du, v += s.dv) {
+        const int tu = std::clamp(u >> 16, 0, s.max_u), tv = std::clamp(v >> 16, 0, s.max_v);
+        uint32_t c = s.texels[tv * s.pitch + tu];
+        if (s.replace) {
+            s.out[i] = tinted ? modulated(c, s.mod) : c;
+            continue;
+        }
+        if ((c >> 24) == 0) continue;
+        if (tinted) c = modulated(c, s.mod);
+        s.out[i] = blended(c, s.out[i]);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Both bytes of each 16-bit lane times m / 255 (m a byte per lane), as times_over_255.
+__attribute__((target("avx2"))) inline __m256i lanes_times(__m256i x, __m256i m) {
+    const __m256i p = _mm256_mullo_epi16(x, m);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(p, _mm256_set1_epi16(1)), _mm256_srli_epi16(p, 8)), 8);
+}
+
+// The same arithmetic as span_scalar, eight pixels at a time.
+__attribute__((target("avx2"))) void span_avx2(const TexelSpan& s) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(s.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.du)));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(s.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.dv)));
+    const __m256i du8 = _mm256_set1_epi32(s.du * 8), dv8 = _mm256_set1_epi32(s.dv * 8);
+    const __m256i zero = _mm256_setzero_si256(), low = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i max_u = _mm256_set1_epi32(s.max_u), max_v = _mm256_set1_epi32(s.max_v);
+    const __m256i pitch = _mm256_set1_epi32(s.pitch);
+    const bool tinted = s.mod.r != 255 || s.mod.g != 255 || s.mod.b != 255 || s.mod.a != 255;
+    const __m256i mod_br = _mm256_set1_epi32(int(s.mod.b) | int(s.mod.r) << 16);
+    const __m256i mod_ga = _mm256_set1_epi32(int(s.mod.g) | int(s.mod.a) << 16);
+    const __m256i alpha_lane = _mm256_set1_epi32(0x00ff0000);
+    const __m256i all = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= s.n; i += 8) {
+        const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), max_u);
+        const __m256i tv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), max_v);
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(tv, pitch), tu);
+        __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), at, 4);
+        auto* out = reinterpret_cast<__m256i*>(s.out + i);
+        if (tinted) {
+            const __m256i br = lanes_times(_mm256_and_si256(c, low), mod_br);
+            const __m256i ga = lanes_times(_mm256_and_si256(_mm256_srli_epi32(c, 8), low), mod_ga);
+            c = _mm256_or_si256(br, _mm256_slli_epi32(ga, 8));
+        }
+        if (s.replace) {
+            _mm256_storeu_si256(out, c);
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi32(c, 24);
+        if (_mm256_testz_si256(a, a)) continue;  // nothing shows here
+        const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i rest = _mm256_sub_epi16(all, a2);
+        // c premultiplied (its alpha times 255 / 255 stays a), plus d times 255 - a.
+        const __m256i top_br = lanes_times(_mm256_and_si256(c, low), a2);
+        const __m256i top_ga = lanes_times(
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xff)), alpha_lane),
+            a2);
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i low_br = lanes_times(_mm256_and_si256(d, low), rest);
+        const __m256i low_ga = lanes_times(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), rest);
+        const __m256i br = _mm256_add_epi32(top_br, low_br), ga = _mm256_add_epi32(top_ga, low_ga);
+        _mm256_storeu_si256(out, _mm256_or_si256(br, _mm256_slli_epi32(ga, 8)));
+    }
+    if (i < s.n) span_scalar(s, i);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+void draw_span(const TexelSpan& s) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_avx2()) return span_avx2(s);
+#endif
+    span_scalar(s, 0);
+}
+
+}  // namespace
+
+// The surface the software renderer draws onto, when the canvas may write into it: the
+// window's own surface, or the one given to set_target_surface; 32-bit xRGB only.
+SDL_Surface* Canvas::writable_target() const {
+    if (!whole_pixels_ || !cpu_drawing_) return nullptr;
+    SDL_Surface* t = target_surface_;
+    if (!t) {
+        SDL_Window* w = SDL_RenderGetWindow(r_);
+        t = w ? SDL_GetWindowSurface(w) : nullptr;
+    }
+    if (!t || !t->pixels || SDL_MUSTLOCK(t)) return nullptr;
+    const uint32_t f = t->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
+}
+
+// SDL's software renderer turns a copy in three passes, each into a new surface: the
+// source box scaled to the copy's size, that turned, then blended with its tint (the
+// general per-pixel loop when tinted). A hundred turned, tinted enemies cost it 4 to 6 ms
+// a frame. The canvas draws such a copy itself in one pass straight into the target:
+// every target pixel whose centre the transform maps into the box takes the nearest
+// texel, tinted and faded with SDL's products (x * m / 255), blended as SDL blends (or
+// written, for an impostor). What SDL queued before is drawn first.
+bool Canvas::draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                              SDL_Color mod) {
+    if (additive_ || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return false;
+    if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) return false;
+    const double det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12) return false;
+    SDL_Surface* target = writable_target();
+    const SDL_Surface* pic = target ? p.surface : nullptr;  // never decoded again for this
+    if (!pic || src.x < 0 || src.y < 0 || src.x + src.w > pic->w || src.y + src.h > pic->h) return false;
+    // Target pixels to texels: the inverse of m, then the box's units to the source's.
+    const double ku = src.w / w, kv = src.h / h;
+    const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    const double ie = -(ia * m.e + ic * m.f), iff = -(ib * m.e + id * m.f);
+    // u = (ia x + ic y + ie) ku, v = (ib x + id y + iff) kv, in texels.
+    const double ux = ia * ku, uy = ic * ku, u0 = ie * ku;
+    const double vx = ib * kv, vy = id * kv, v0 = iff * kv;
+    double xs[4], ys[4];
+    m.apply(0, 0, xs[0], ys[0]);
+    m.apply(w, 0, xs[1], ys[1]);
+    m.apply(w, h, xs[2], ys[2]);
+    m.apply(0, h, xs[3], ys[3]);
+    const int right = std::min(target_w_, target->w), bottom = std::min(target_h_, target->h);
+    const int x_lo = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
+    const int y_lo = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
+    const int x_hi = std::min(right, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y_hi = std::min(bottom, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
+    batch(nullptr);
+    if (x_lo >= x_hi || y_lo >= y_hi) return true;
+    SDL_RenderFlush(r_);
+    const int64_t one = int64_t(1) << 16;
+    TexelSpan span;
+    span.texels = static_cast<const uint32_t*>(pic->pixels) + src.y * (pic->pitch / 4) + src.x;
+    span.pitch = pic->pitch / 4;
+    span.max_u = src.w - 1;
+    span.max_v = src.h - 1;
+    span.du = static_cast<int32_t>(std::llround(ux * one));
+    span.dv = static_cast<int32_t>(std::llround(vx * one));
+    span.mod = mod;
+    span.replace = replace_;
+    const bool u_flat = std::fabs(ux) < 1e-12, v_flat = std::fabs(vx) < 1e-12;
+    const double inv_ux = u_flat ? 0 : 1 / ux, inv_vx = v_flat ? 0 : 1 / vx;
+    for (int y = y_lo; y < y_hi; ++y) {
+        // The pixels of this row whose centres fall inside the box: 0 <= u < src.w, 0 <= v < src.h.
+        const double cy = y + 0.5;
+        double lo = x_lo + 0.5, hi = x_hi - 0.5;
+        auto keep_inside = [&](double start, bool flat, double inv, double limit) {
+            if (flat) {
+                if (start < 0 || start >= limit) hi = lo - 1;
+                return;
+            }
+            const double a = -start * inv, b = (limit - start) * inv;
+            lo = std::max(lo, std::ceil(std::min(a, b) - 0.5) + 0.5);
+            hi = std::min(hi, std::floor(std::max(a, b) - 0.5) + 0.5);
+        };
+        keep_inside(u0 + uy * cy, u_flat, inv_ux, src.w);
+        keep_inside(v0 + vy * cy, v_flat, inv_vx, src.h);
+        if (hi < lo) continue;
+        const int first = static_cast<int>(lo - 0.5), last = static_cast<int>(hi - 0.5);
+        int64_t u = std::llround((u0 + uy * cy + ux * (first + 0.5)) * one);
+        int64_t v = std::llround((v0 + vy * cy + vx * (first + 0.5)) * one);
+        span.out =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + first;
+        span.n = last - first + 1;
+        span.u = static_cast<int32_t>(u);
+        span.v = static_cast<int32_t>(v);
+        draw_span(span);
+    }
+    return true;
 }
 
 // ============================================================================================

@@ -263,6 +263,7 @@ bool Canvas::make_baker(int w, int h) {
         return false;
     }
     baker_ = std::make_unique<Canvas>(bake_renderer_);
+    baker_->set_target_surface(bake_surface_);
     baker_->smooth_ = smooth_;  // kept children look as they do drawn by this canvas
     return true;
 }
@@ -278,6 +279,7 @@ Canvas* Canvas::baker_over(LayerCache& L, const SDL_Rect& box) {
     b.now_ = now_;
     b.target_w_ = L.w;
     b.target_h_ = L.h;
+    b.cpu_drawing_ = cpu_drawing_;  // kept children are drawn as this canvas draws them
     return &b;
 }
 

@@ -549,29 +549,6 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
 // [SECTION] Showing the layer
 // ============================================================================================
 
-// The surface the renderer draws into when the canvas may blend the layer straight into it:
-// SDL's software renderer onto a 32-bit RGB surface (the window's, or one it was given),
-// no render target, no scaling. Null otherwise.
-SDL_Surface* Canvas::writable_target() const {
-    if (!whole_pixels_ || SDL_GetRenderTarget(r_)) return nullptr;
-    SDL_Surface* s = target_surface_;
-    if (!s) {
-        SDL_Window* w = SDL_RenderGetWindow(r_);
-        s = w ? SDL_GetWindowSurface(w) : nullptr;
-    }
-    if (!s || !s->format || s->w < target_w_ || s->h < target_h_) return nullptr;
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)
-        return nullptr;
-    int lw = 0, lh = 0;
-    float sx = 1, sy = 1;
-    SDL_Rect view{0, 0, 0, 0};
-    SDL_RenderGetLogicalSize(r_, &lw, &lh);
-    SDL_RenderGetScale(r_, &sx, &sy);
-    SDL_RenderGetViewport(r_, &view);
-    if (lw != 0 || lh != 0 || sx != 1 || sy != 1 || view.x != 0 || view.y != 0) return nullptr;
-    return s;
-}
-
 // The layer's box blended onto the target, each layer pixel over layer_factor_ squared
 // target pixels. Straight into the target's pixels where the canvas may write them (after
 // what SDL has queued is drawn); otherwise turned to straight alpha in a texture that SDL
@@ -584,7 +561,6 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
     if (x1 <= x0 || y1 <= y0) return;
     if (SDL_Surface* target = writable_target()) {
         SDL_RenderFlush(r_);
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         for (int y = y0; y < y1; ++y) {
             const uint32_t* in =
                 wobble_layer_.data() + static_cast<std::size_t>(y / f) * wobble_layer_w_ + box.x;
@@ -593,7 +569,6 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
                         x0;
             lay_row_over(out, in, x1 - x0, f);
         }
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         return;
     }
     show_through_texture(x0, y0, x1, y1);
