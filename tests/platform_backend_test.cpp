@@ -1260,6 +1260,27 @@ TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
     for (auto& r : remains) r->remove_self();
     moving->remove_self();
     check("all gone", false);
+
+    // The software renderer's canvas blends its pictures into the target itself; one that
+    // stops drawing itself shows the same pictures through textures made of them then.
+    for (int i = 0; i < 200; ++i) {
+        auto r = image("blot.png", rng.in(0, 1280), rng.in(0, 720), 40, 40);
+        r->set_scale(rng.in(0.5, 2.5));  // upright: SDL and the canvas place it alike
+        r->set_tint(static_cast<float>(rng.in(0.3, 1)), 1, static_cast<float>(rng.in(0.3, 1)));
+        r->alpha = rng.in(0.3, 1);
+        layer->insert(2, r);
+    }
+    check("upright remains", true);
+    eng::sdl::Canvas* canvas = eng::sdl::screenshot_canvas();
+    canvas->set_cpu_drawing(false);
+    layer->cache_settled = false;
+    Shot ref(shoot("ref.png"));
+    layer->cache_settled = true;
+    Shot through_textures(shoot("textures.png"));
+    canvas->set_cpu_drawing(true);
+    ASSERT_TRUE(ref.ok() && through_textures.ok());
+    EXPECT_EQ(canvas->drawn_from_cache(), 200u);
+    EXPECT_LE(largest_difference(ref, through_textures), kRoundOff);
 }
 
 // The software renderer draws a run of wobbling pictures itself, at half resolution: a fog

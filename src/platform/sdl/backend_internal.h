@@ -522,6 +522,10 @@ private:
     void draw_cached_group(const Group& g, double alpha, const Affine& m);
     LayerCache& layer_for(const Group& g);
     Segment* new_segment(LayerCache& L);
+    SDL_Texture* texture_of(Segment& s, const LayerCache& L);
+    // Premultiplied `pixels` (`stride` a row, in the target's coordinates) laid over the
+    // target inside box.
+    void blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box);
     void drop_segment(LayerCache& L, Segment* s);
     // Draws `objs` (bottom to top) with the baker and lays them under or over s.
     void bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under);

@@ -622,6 +622,38 @@ bool has_avx2() {
 }
 #endif
 
+// Premultiplied src laid over the n pixels of dst.
+void over_row_scalar(uint32_t* dst, const uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i)
+        if (src[i] != 0) dst[i] = over_premultiplied(src[i], dst[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void over_row_avx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff), all = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(c, c)) continue;  // nothing kept here
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i a = _mm256_srli_epi32(c, 24);
+        const __m256i rest = _mm256_sub_epi16(all, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i br = lanes_times(_mm256_and_si256(d, low), rest);
+        const __m256i ga = lanes_times(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), rest);
+        _mm256_storeu_si256(out, _mm256_add_epi32(c, _mm256_or_si256(br, _mm256_slli_epi32(ga, 8))));
+    }
+    over_row_scalar(dst + i, src + i, n - i);
+}
+#endif
+
+void over_row(uint32_t* dst, const uint32_t* src, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_avx2()) return over_row_avx2(dst, src, n);
+#endif
+    over_row_scalar(dst, src, n);
+}
+
 void draw_span(const TexelSpan& s) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (has_avx2()) return span_avx2(s);
@@ -643,6 +675,16 @@ SDL_Surface* Canvas::writable_target() const {
     if (!t || !t->pixels || SDL_MUSTLOCK(t)) return nullptr;
     const uint32_t f = t->format->format;
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
+}
+
+void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride,
+                                 const SDL_Rect& box) {
+    const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
+    const int x1 = std::min({box.x + box.w, target->w, target_w_});
+    const int y1 = std::min({box.y + box.h, target->h, target_h_});
+    for (int y = y0; y < y1; ++y)
+        over_row(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + x0,
+                 pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + x0, x1 - x0);
 }
 
 // SDL's software renderer turns a copy in three passes, each into a new surface: the
