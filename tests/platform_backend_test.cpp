@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1122,6 +1123,44 @@ TEST(BackendAudio, ChannelsMapOntoSdlChannels) {
     for (const auto& [ch, sdl] : cases)
         EXPECT_EQ(eng::sdl::sdl_channel(ch), sdl)
             << (ch.bank == eng::Bank::Weapon ? "weapon " : "fixed ") << ch.n;
+}
+
+// The music streams from its file as it plays: what a stream gives is what the file decodes
+// to, play after play with no gap or seam, and silence once its plays are done.
+TEST(BackendAudio, AStreamedTrackIsTheDecodedFilePlayAfterPlayThenSilence) {
+    const fs::path dir = temp_dir("stream");
+    const std::string path = (dir / "track.ogg").string();
+    std::vector<float> tone(kTestOggRate * 2);  // not a whole number of periods: a seam would show
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * std::sin(2 * 3.14159265f * 437 * i / kTestOggRate);
+    ASSERT_TRUE(write_ogg_file(path, tone));
+    // The file's own rate and layout, so the samples pass through unconverted.
+    eng::sdl::OggDecoder whole(path, kTestOggRate, AUDIO_S16SYS, 1);
+    ASSERT_TRUE(whole.step(-1));
+    Uint32 bytes = 0;
+    std::unique_ptr<Uint8, void (*)(void*)> decoded(whole.take(bytes), SDL_free);
+    ASSERT_EQ(bytes, tone.size() * 2);
+    for (const int plays : {1, 3}) {
+        SCOPED_TRACE(plays);
+        std::string why;
+        auto stream = eng::sdl::OggStream::open(path, plays, kTestOggRate, AUDIO_S16SYS, 1, why);
+        ASSERT_TRUE(stream) << why;
+        // As SDL_mixer asks: buffers of odd sizes over the silent chunk's zeros.
+        std::vector<Uint8> heard;
+        for (int n = 0; heard.size() < bytes * (plays + 1); ++n) {
+            std::vector<Uint8> buffer(n % 2 ? 4096 : 1534, 0);
+            stream->fill(buffer.data(), static_cast<int>(buffer.size()));
+            heard.insert(heard.end(), buffer.begin(), buffer.end());
+        }
+        for (int play = 0; play < plays; ++play)
+            EXPECT_EQ(std::memcmp(heard.data() + play * bytes, decoded.get(), bytes), 0) << "play " << play;
+        EXPECT_TRUE(std::all_of(heard.begin() + plays * bytes, heard.end(), [](Uint8 b) { return b == 0; }))
+            << "sound after the last play";
+    }
+    std::string why;
+    EXPECT_FALSE(
+        eng::sdl::OggStream::open((dir / "missing.ogg").string(), 1, kTestOggRate, AUDIO_S16SYS, 1, why));
+    EXPECT_NE(why.find("missing.ogg"), std::string::npos) << why;
 }
 
 TEST(BackendAudio, LengthOfDecodedAudio) {

@@ -21,16 +21,20 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "child_game.h"
+#include "ogg_file.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
@@ -241,6 +245,65 @@ TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
     // ... and it is known without loading an OpenGL driver, which would stay in memory.
     for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libEGL.so.1"})
         EXPECT_EQ(dlopen(lib, RTLD_NOW | RTLD_NOLOAD), nullptr) << lib << " is loaded";
+}
+
+// A track (the music) starts the moment it is played, and what the sound card gets is the
+// file's samples at the channel's volume, whatever the channel played before.
+TEST_F(XvfbWindowTest, ATrackIsHeardAtOnceAsItsFileDecodes) {
+    const fs::path dir = temp_dir("window-track");
+    const double seconds = eng::sdl::kDecodeLaterMs / 1000 + 0.5;
+    for (const auto& [name, length] :
+         {std::pair<const char*, double>{"track.ogg", seconds}, {"bang.ogg", 1}}) {
+        std::vector<float> tone(static_cast<std::size_t>(kTestOggRate * length));
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.3f * std::sin(2 * 3.14159265f * 440 * i / kTestOggRate);
+        ASSERT_TRUE(write_ogg_file((dir / name).string(), tone));
+    }
+    const eng::SoundId track = eng::mixer().load((dir / "track.ogg").string(), "track.ogg");
+    const eng::SoundId bang = eng::mixer().load((dir / "bang.ogg").string(), "bang.ogg");
+    ASSERT_TRUE(track && bang);
+    EXPECT_NEAR(eng::mixer().length(track), seconds * 1000, 1);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    eng::sdl::OggDecoder whole((dir / "track.ogg").string(), freq, format, channels);
+    ASSERT_TRUE(whole.step(-1));
+    Uint32 bytes = 0;
+    std::unique_ptr<Uint8, void (*)(void*)> decoded(whole.take(bytes), SDL_free);
+    ASSERT_GT(bytes, 0u);
+
+    static std::mutex mu;
+    static std::vector<Sint16> heard;
+    heard.clear();
+    Mix_SetPostMix(
+        [](void*, Uint8* stream, int len) {
+            std::lock_guard<std::mutex> lock(mu);
+            const Sint16* s = reinterpret_cast<const Sint16*>(stream);
+            heard.insert(heard.end(), s, s + len / 2);
+        },
+        nullptr);
+    eng::mixer().play(bang, eng::fixed_channel(24), -1);  // the channel sounds before the track
+    eng::mixer().play(track, eng::fixed_channel(24), -1);
+    int plain = 0;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        plain += Mix_Playing(c) && Mix_FadingChannel(c) == MIX_NO_FADING;
+    EXPECT_EQ(plain, 1) << "the track waits";
+    eng::mixer().set_volume(eng::fixed_channel(24), 1);
+    frames(eng::sdl::kStopFadeMs + 400);
+    Mix_SetPostMix(nullptr, nullptr);
+    eng::mixer().stop(eng::fixed_channel(24));
+    std::lock_guard<std::mutex> lock(mu);
+    // The bang fades out on a spare channel meanwhile: compare once it is gone.
+    const Sint16* want = reinterpret_cast<const Sint16*>(decoded.get());
+    const std::size_t skip =
+        static_cast<std::size_t>(freq / 1000.0 * (eng::sdl::kStopFadeMs + 60)) * channels;
+    const std::size_t run = static_cast<std::size_t>(freq / 10) * channels;  // a tenth of a second
+    ASSERT_GT(heard.size(), skip + run);
+    bool found = false;
+    for (std::size_t at = 0; at + run <= heard.size() && !found; at += channels)
+        found = std::equal(want + skip, want + skip + run, heard.begin() + static_cast<long>(at));
+    EXPECT_TRUE(found) << "the sound card did not get the file's samples";
 }
 
 // ============================================================================================

@@ -8,6 +8,7 @@
 #include "stop.h"
 
 #include <cassert>
+#include <cmath>
 
 namespace eng {
 
@@ -16,11 +17,13 @@ namespace eng {
 // ============================================================================================
 
 void Scheduler::Queue::push(const Entry& e) {
+    assert(e.due >= 0 && !std::signbit(e.due) && "Scheduler: a due time before the clock's start");
     std::size_t i = heap_.size();
     heap_.push_back(e);
+    const auto rank = e.rank();
     while (i > 0) {
         const std::size_t parent = (i - 1) / 4;
-        if (!(heap_[parent] > e)) break;
+        if (!(heap_[parent].rank() > rank)) break;
         heap_[i] = heap_[parent];
         i = parent;
     }
@@ -32,15 +35,22 @@ void Scheduler::Queue::pop() {
     heap_.pop_back();
     const std::size_t n = heap_.size();
     if (n == 0) return;
+    const auto rank = last.rank();
     std::size_t i = 0;
     for (;;) {
         const std::size_t first = 4 * i + 1;
         if (first >= n) break;
-        const std::size_t end = first + 4 < n ? first + 4 : n;
+        // The least of the (up to) four children, chosen without a branch each.
         std::size_t least = first;
-        for (std::size_t c = first + 1; c < end; ++c)
-            if (heap_[least] > heap_[c]) least = c;
-        if (!(last > heap_[least])) break;
+        auto least_rank = heap_[first].rank();
+        const std::size_t end = first + 4 < n ? first + 4 : n;
+        for (std::size_t c = first + 1; c < end; ++c) {
+            const auto r = heap_[c].rank();
+            const bool less = r < least_rank;
+            least = less ? c : least;
+            least_rank = less ? r : least_rank;
+        }
+        if (!(rank > least_rank)) break;
         heap_[i] = heap_[least];
         i = least;
     }

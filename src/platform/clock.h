@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -127,7 +128,16 @@ private:
         static constexpr uint64_t kLast = uint64_t(1) << 63;
         uint64_t serial() const { return (key & ~kLast) >> kSlotBits; }
         uint32_t slot() const { return static_cast<uint32_t>(key & kSlotMask); }
-        bool operator>(const Entry& o) const { return due > o.due || (due == o.due && key > o.key); }
+        bool operator>(const Entry& o) const { return rank() > o.rank(); }
+        // The order as one number: due times are never negative (the clock starts at 0 and
+        // timers are armed no sooner than now), and a non-negative double's bits order as
+        // its value does, so the due time's bits then the key compare without a branch.
+        __extension__ typedef unsigned __int128 Rank;  // a compiler's own type, not the standard's
+        Rank rank() const {
+            uint64_t bits;
+            std::memcpy(&bits, &due, sizeof bits);
+            return (static_cast<Rank>(bits) << 64) | key;
+        }
     };
 
     Slot* find(TimerId id);

@@ -9,6 +9,7 @@
 // [SECTION] Pure helpers
 // [SECTION] Lengths the start-up check read
 // [SECTION] Decoding off the game thread
+// [SECTION] Streaming the music
 // [SECTION] SDL_mixer backend
 // [SECTION] Decode check
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/device.h"
@@ -166,6 +168,114 @@ Uint8* OggDecoder::take(Uint32& bytes) {
 }
 
 // ============================================================================================
+// [SECTION] Streaming the music
+// ============================================================================================
+
+std::unique_ptr<OggStream> OggStream::open(const std::string& path, int plays, int freq, uint16_t format,
+                                           int channels, std::string& why) {
+    SDL_RWops* rw = open_asset(path, why);
+    if (!rw) return nullptr;
+    std::unique_ptr<OggStream> s(new OggStream);
+    const Sint64 size = SDL_RWsize(rw);
+    if (size > 0) s->bytes_.resize(static_cast<std::size_t>(size));
+    const bool read = size > 0 && SDL_RWread(rw, &s->bytes_[0], 1, s->bytes_.size()) == s->bytes_.size();
+    SDL_RWclose(rw);
+    if (!read) {
+        why = "cannot read " + path;
+        return nullptr;
+    }
+    const ov_callbacks io{&OggStream::read, &OggStream::seek, nullptr, &OggStream::tell};
+    if (ov_open_callbacks(s.get(), &s->vf_, nullptr, 0, io) != 0) {
+        why = "not Ogg Vorbis: " + path;
+        return nullptr;
+    }
+    s->open_ = true;
+    const vorbis_info* vi = ov_info(&s->vf_, -1);
+    if (vi)
+        s->convert_ =
+            SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate),
+                               format, static_cast<Uint8>(channels), freq);
+    if (!s->convert_) {
+        why = std::string("cannot convert ") + path + ": " + SDL_GetError();
+        return nullptr;
+    }
+    s->plays_left_ = plays;
+    return s;
+}
+
+OggStream::~OggStream() {
+    if (open_) ov_clear(&vf_);
+    if (convert_) SDL_FreeAudioStream(convert_);
+}
+
+size_t OggStream::read(void* to, size_t size, size_t n, void* self) {
+    OggStream& s = *static_cast<OggStream*>(self);
+    if (size == 0) return 0;
+    const std::size_t items = std::min(n, (s.bytes_.size() - s.at_) / size);
+    std::memcpy(to, s.bytes_.data() + s.at_, items * size);
+    s.at_ += items * size;
+    return items;
+}
+
+int OggStream::seek(void* self, ogg_int64_t offset, int whence) {
+    OggStream& s = *static_cast<OggStream*>(self);
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s.at_)
+                                                  : static_cast<ogg_int64_t>(s.bytes_.size());
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(s.bytes_.size())) return -1;
+    s.at_ = static_cast<std::size_t>(to);
+    return 0;
+}
+
+long OggStream::tell(void* self) { return static_cast<long>(static_cast<OggStream*>(self)->at_); }
+
+void OggStream::fill(Uint8* out, int len) {
+    char buffer[4096];
+    int section = 0;
+    bool heard_since_start = true;  // a track that gives nothing from its start ends
+    const vorbis_info* first = ov_info(&vf_, -1);
+    while (len > 0) {
+        const int ready = SDL_AudioStreamAvailable(convert_);
+        if (ready > 0) {
+            const int got = SDL_AudioStreamGet(convert_, out, std::min(ready, len));
+            if (got <= 0) break;
+            out += got;
+            len -= got;
+            continue;
+        }
+        if (ended_) return;  // the rest stays the silent chunk's silence
+        const long got =
+            ov_read(&vf_, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        if (got == OV_HOLE) continue;  // a recoverable gap
+        const vorbis_info* now = got > 0 ? ov_info(&vf_, section) : nullptr;
+        if (got > 0 && now && first && now->channels == first->channels && now->rate == first->rate &&
+            SDL_AudioStreamPut(convert_, buffer, static_cast<int>(got)) == 0) {
+            heard_since_start = true;
+            continue;
+        }
+        // The end of one play (or a fault): the next play from the start, or the end.
+        const bool again = got == 0 && heard_since_start && plays_left_ != 1 && ov_pcm_seek(&vf_, 0) == 0;
+        if (plays_left_ > 0) --plays_left_;
+        heard_since_start = false;
+        if (!again) {
+            ended_ = true;
+            SDL_AudioStreamFlush(convert_);
+        }
+    }
+}
+
+namespace {
+
+void SDLCALL stream_effect(int, void* stream, int len, void* udata) {
+    static_cast<OggStream*>(udata)->fill(static_cast<Uint8*>(stream), len);
+}
+
+void SDLCALL stream_done(int, void* udata) { delete static_cast<OggStream*>(udata); }
+
+}  // namespace
+
+// ============================================================================================
 // [SECTION] SDL_mixer backend
 // ============================================================================================
 
@@ -187,6 +297,14 @@ bool SdlAudio::open(std::string& why) {
     spare_.clear();
     for (int i = 0; i < kFadeSpares; ++i) spare_.push_back(kFixedSdlChannels + kWeaponSdlChannels + i);
     allocate(kFixedSdlChannels + kSdlChannelStep);
+    // Streamed tracks play over silence; an unsigned device format (whose silence is not
+    // zero) decodes them whole instead. The browser decodes them whole too.
+    if (kDecodeThreads && SDL_AUDIO_ISSIGNED(format_)) {
+        silent_samples_.assign(static_cast<std::size_t>(kSilenceFrames) * (SDL_AUDIO_BITSIZE(format_) / 8) *
+                                   static_cast<std::size_t>(channels_),
+                               0);
+        silence_ = Mix_QuickLoad_RAW(silent_samples_.data(), static_cast<Uint32>(silent_samples_.size()));
+    }
     open_ = true;
     return true;
 }
@@ -203,6 +321,8 @@ void SdlAudio::allocate(int channels) {
 void SdlAudio::close() {
     if (!open_) return;
     unload_all();
+    if (silence_) Mix_FreeChunk(silence_);  // every channel halted: nothing plays it
+    silence_ = nullptr;
     Mix_CloseAudio();
     open_ = false;
 }
@@ -216,6 +336,8 @@ void SdlAudio::slot(int index) {
     path_.resize(n);
     pending_.resize(n, false);
     track_.resize(n, false);
+    streamed_.resize(n, false);
+    length_ms_.resize(n, 0);
     played_.resize(n, 0);
 }
 
@@ -244,6 +366,12 @@ double SdlAudio::load(int index, const std::string& path) {
     // anything that is not Ogg Vorbis.
     const double from_headers = sound_length_ms(path);
     track_[i] = from_headers > kDecodeLaterMs;
+    streamed_[i] = track_[i] && silence_;
+    length_ms_[i] = from_headers;
+    if (streamed_[i]) {
+        replace(index, nullptr, nullptr);
+        return from_headers;
+    }
     if (track_[i]) {
         replace(index, nullptr, nullptr);
         decode_later(index, path);
@@ -503,7 +631,7 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     if (!open_ || c < 0 || index < 0 || static_cast<std::size_t>(index) >= chunks_.size()) return;
     const std::size_t i = static_cast<std::size_t>(index);
     if (!chunks_[i] && pending_[i] && !track_[i]) decode_now(index);
-    if (!chunks_[i] && !pending_[i]) return;
+    if (!chunks_[i] && !pending_[i] && !streamed_[i]) return;
     c = move_to_spare(ch, c);
     allocate(c + 1);
     owner_[c] = ch;
@@ -511,6 +639,11 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     Mix_Volume(c, volume_[c]);
     waiting_[c] = Waiting{};
     const int sdl_loops = loops < 0 ? -1 : loops;
+    if (streamed_[i]) {
+        played_[i] = ++plays_;
+        play_stream(index, c, sdl_loops);
+        return;
+    }
     if (!chunks_[i]) {
         // Not decoded yet: the channel falls silent and waits; the track goes first.
         Mix_HaltChannel(c);
@@ -523,6 +656,34 @@ void SdlAudio::play(int index, Channel ch, int loops, double volume) {
     played_[i] = ++plays_;
     if (Mix_PlayChannel(c, chunks_[i], sdl_loops) < 0)
         eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
+}
+
+bool SdlAudio::play_stream(int index, int c, int loops) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    std::string why;
+    std::unique_ptr<OggStream> s =
+        OggStream::open(path_[i], loops < 0 ? -1 : loops + 1, freq_, format_, channels_, why);
+    if (!s) {
+        eng::log_error("audio", "cannot play " + path_[i] + ": " + why);
+        return false;
+    }
+    // The effect goes on a silent channel: a play on a channel that sounds would end its
+    // effects (SDL_mixer resets them at every play's end), the new one among them.
+    if (Mix_Playing(c)) Mix_HaltChannel(c);
+    OggStream* stream = s.release();  // SDL_mixer's from here: stream_done frees it
+    if (Mix_RegisterEffect(c, stream_effect, stream_done, stream) == 0) {
+        delete stream;
+        eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
+        return false;
+    }
+    // A counted play ends with its last sample; an endless one never.
+    const int ticks = loops < 0 ? -1 : static_cast<int>(std::ceil(length_ms_[i] * (loops + 1)));
+    if (Mix_PlayChannelTimed(c, silence_, -1, ticks) < 0) {
+        eng::log_error("audio", std::string("cannot play: ") + Mix_GetError());
+        Mix_UnregisterEffect(c, stream_effect);  // runs stream_done
+        return false;
+    }
+    return true;
 }
 
 int SdlAudio::owned_channel(Channel ch) const {
@@ -569,6 +730,8 @@ void SdlAudio::unload_all() {
     path_.clear();
     pending_.clear();
     track_.clear();
+    streamed_.clear();
+    length_ms_.clear();
     played_.clear();
     for (auto& o : owner_) o = Channel{};
     for (auto& w : waiting_) w = Waiting{};

@@ -104,8 +104,9 @@ bool decode_threads();
 bool start_worker(std::thread& t, std::function<void()> work);
 constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
 constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
-constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) decode when first played
-constexpr int kKeptTracks = 2;                  // decoded music kept at most (about 6 MB a track)
+constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) stream as they play
+constexpr int kKeptTracks = 2;                  // without threads: decoded music kept at most (6 MB a track)
+constexpr int kSilenceFrames = 4096;            // the silent chunk a streamed track's channel plays
 constexpr double kFramePeriodMs = 1000.0 / 60;  // the window's frames come at most this often
 constexpr double kVsyncFastFraction = 0.5;      // presents closer than this part of a period...
 constexpr int kVsyncFastFrames = 30;            // ...this many times running: vsync is not pacing
@@ -666,6 +667,38 @@ private:
     Uint32 bytes_ = 0;
 };
 
+// A long sound (the music) played from its Ogg Vorbis bytes, decoded on the audio thread
+// as the channel plays: its SDL channel plays a short silent chunk over and over, and an
+// effect registered on the channel writes the decoded samples over it before SDL_mixer
+// applies the channel's volume and fades. So a track costs its file's bytes and a decoder
+// while it plays, not its decoded samples (about 10 MB a minute), and starts at once.
+// Made on the game thread; from its registration on only the audio thread touches it, and
+// SDL_mixer frees it (stream_done) when the channel stops.
+class OggStream {
+public:
+    // nullptr (`why` says) when the file cannot be read or decoded.
+    static std::unique_ptr<OggStream> open(const std::string& path, int plays, int freq, uint16_t format,
+                                           int channels, std::string& why);
+    ~OggStream();
+    OggStream(const OggStream&) = delete;
+    OggStream& operator=(const OggStream&) = delete;
+    // Writes the next `len` bytes of the track (device format) over `out`; once the last
+    // play ended, leaves `out` as it is (the silent chunk's silence).
+    void fill(Uint8* out, int len);
+
+private:
+    OggStream() = default;
+    static size_t read(void* to, size_t size, size_t n, void* self);
+    static int seek(void* self, ogg_int64_t offset, int whence);
+    static long tell(void* self);
+    std::string bytes_;  // the whole file
+    std::size_t at_ = 0;
+    OggVorbis_File vf_{};
+    bool open_ = false, ended_ = false;
+    int plays_left_ = -1;  // -1: for ever
+    SDL_AudioStream* convert_ = nullptr;
+};
+
 class SdlAudio : public AudioBackend {
 public:
     ~SdlAudio() override;
@@ -721,6 +754,8 @@ private:
     void decode_now(int index);     // a short sound played before its samples were ready
     void ask_decode(int index);     // under mu_: the track goes to the front of the jobs
     void forget_tracks(int keep);   // frees decoded music beyond kKeptTracks, oldest first
+    // Plays a streamed track on SDL channel c (silent, its volume set); false when it cannot.
+    bool play_stream(int index, int c, int loops);
     void worker_main(bool effects);
     void worker_stop();
     void decode_slice();  // without threads: a slice of the next job, from collect()
@@ -738,7 +773,11 @@ private:
     std::vector<std::string> path_;   // by sound index
     std::vector<bool> pending_;       // by sound index: its samples are still being decoded
     std::vector<bool> track_;         // by sound index: longer than kDecodeLaterMs (the music)
-    std::vector<uint64_t> played_;    // by sound index: when it was last played (a count)
+    std::vector<bool> streamed_;      // by sound index: a track played as an OggStream
+    std::vector<double> length_ms_;   // by sound index: its length from the Ogg headers
+    Mix_Chunk* silence_ = nullptr;    // what a streamed track's channel plays (kSilenceFrames)
+    std::vector<Uint8> silent_samples_;
+    std::vector<uint64_t> played_;  // by sound index: when it was last played (a count)
     uint64_t plays_ = 0;
     // By SDL channel, as many as are allocated: the fixed ones at open, weapon ones as
     // the weapon bank grows.
