@@ -1370,6 +1370,23 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
     Shot by_canvas((shots / "fog_canvas.png").string());
     ASSERT_TRUE(by_canvas.ok());
     EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above the fog";
+    {  // A canvas not given its renderer's surface sends the layer through a texture: the same look.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(r, nullptr);
+        {
+            eng::sdl::Canvas through_texture(r);
+            through_texture.draw_stage(1.0);
+            SDL_RenderFlush(r);
+        }
+        SDL_DestroyRenderer(r);
+        ASSERT_EQ(IMG_SavePNG(surface, (shots / "fog_texture.png").c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+        Shot by_texture((shots / "fog_texture.png").string());
+        ASSERT_TRUE(by_texture.ok());
+        EXPECT_LE(largest_difference(by_texture, by_canvas), 3);
+    }
 
     // A large turned picture (a range circle at a long range) is drawn by the canvas too,
     // at full resolution.

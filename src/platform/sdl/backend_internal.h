@@ -18,6 +18,7 @@
 #endif
 #include <vorbis/vorbisfile.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -413,8 +414,9 @@ public:
     // canvas itself (the default) or by SDL; tests compare the two.
     void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
     // The surface a software renderer made by SDL_CreateSoftwareRenderer draws onto: the
-    // canvas may then write turned copies into it itself (a window's software renderer
-    // needs none: its surface is the window's). It must outlive the canvas, or be unset.
+    // canvas may then write turned copies and the fog's layer into it itself (a window's
+    // software renderer needs none: its surface is the window's). It must outlive the
+    // canvas, or be unset.
     void set_target_surface(SDL_Surface* s) { target_surface_ = s; }
     // The window's canvas: a picture bigger than kDropPixelsAbove keeps only its texture
     // here, its decoded pixels dropped once the texture is made.
@@ -499,8 +501,9 @@ private:
 
     // Wobbling pictures drawn by the canvas on the software renderer (wobble_layer.cpp).
     struct WobblePoint {
-        double x, y;  // in layer pixels (half the target's)
-        double s, t;  // in texels of the picture
+        double x, y;     // in layer pixels (half the target's)
+        double s, t;     // in texels of the picture
+        int64_t sx, sy;  // x and y rounded to the rasteriser's sub-pixel steps
     };
     struct WobbleMesh {
         const Picture* picture = nullptr;
@@ -510,6 +513,9 @@ private:
     };
     struct Premultiplied {
         std::vector<uint32_t> texels;
+        // The highest alpha of each mesh cell's texels (a texel beyond its edges included),
+        // row by row: a cell its picture's opacity leaves wholly transparent is not drawn.
+        std::array<uint8_t, kWobbleCells * kWobbleCells> cell_alpha{};
         uint64_t used = 0;  // frame_ when last asked for
     };
     bool wobbles_on_cpu(const DisplayObject& o) const;
@@ -518,11 +524,12 @@ private:
                          const Affine& parent_m);
     void mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                      WobbleMesh& mesh) const;
-    const std::vector<uint32_t>& premultiplied_texels(const Picture& p, SDL_Color mod);
-    void rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels);
-    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
-                  const std::vector<uint32_t>& texels, int tw, int th, uint32_t alpha);
+    const Premultiplied& premultiplied_texels(const Picture& p, SDL_Color mod);
+    void rasterise(const WobbleMesh& mesh, const Premultiplied& texels);
+    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2, const uint32_t* texels,
+                  int tw, int th, uint32_t alpha);
     void show_wobble_layer(const SDL_Rect& box);
+    void show_through_texture(int x0, int y0, int x1, int y1);
     void size_layer(int factor);
     void clear_layer(const SDL_Rect& box);
     bool turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
