@@ -18,6 +18,7 @@
 #endif
 #include <vorbis/vorbisfile.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -102,16 +103,18 @@ bool decode_threads();
 // Starts `t` running `work`; false when no thread can be made (said once on stderr, and
 // decode_threads() is false from then on): the caller then does the work itself.
 bool start_worker(std::thread& t, std::function<void()> work);
-constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
-constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
-constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) stream as they play
-constexpr int kKeptTracks = 2;                  // without threads: decoded music kept at most (6 MB a track)
-constexpr int kSilenceFrames = 4096;            // the silent chunk a streamed track's channel plays
-constexpr double kFramePeriodMs = 1000.0 / 60;  // the window's frames come at most this often
-constexpr double kVsyncFastFraction = 0.5;      // presents closer than this part of a period...
-constexpr int kVsyncFastFrames = 30;            // ...this many times running: vsync is not pacing
-constexpr double kSizeSettleMs = 250;           // after a fullscreen change or size event, the
-                                                // window manager's answer is in by then
+constexpr double kDecodeStepMs = 4;        // without threads: the music decodes this long a frame
+constexpr double kWorkerSliceMs = 2;       // a worker checks for shut-down this often
+constexpr double kDecodeLaterMs = 8000;    // longer sounds (the music) stream as they play
+constexpr int kKeptTracks = 2;             // without threads: decoded music kept at most (6 MB a track)
+constexpr int kSilenceFrames = 4096;       // the silent chunk a streamed track's channel plays
+constexpr uint64_t kHeapCheckFrames = 60;  // window: the heap's free space is looked at this often...
+constexpr std::size_t kHeapFreedBytes = 4 << 20;  // ... and given back once this much more lies free
+constexpr double kFramePeriodMs = 1000.0 / 60;    // the window's frames come at most this often
+constexpr double kVsyncFastFraction = 0.5;        // presents closer than this part of a period...
+constexpr int kVsyncFastFrames = 30;              // ...this many times running: vsync is not pacing
+constexpr double kSizeSettleMs = 250;             // after a fullscreen change or size event, the
+                                                  // window manager's answer is in by then
 
 // Fills what SDL initialises on first use (CPU features, blitters, sample converters) on
 // the calling thread; start-up calls it on the main thread before any worker thread.
@@ -413,8 +416,9 @@ public:
     // canvas itself (the default) or by SDL; tests compare the two.
     void set_cpu_drawing(bool on) { cpu_drawing_ = on; }
     // The surface a software renderer made by SDL_CreateSoftwareRenderer draws onto: the
-    // canvas may then write turned copies into it itself (a window's software renderer
-    // needs none: its surface is the window's). It must outlive the canvas, or be unset.
+    // canvas may then write turned copies and the fog's layer into it itself (a window's
+    // software renderer needs none: its surface is the window's). It must outlive the
+    // canvas, or be unset.
     void set_target_surface(SDL_Surface* s) { target_surface_ = s; }
     // The window's canvas: a picture bigger than kDropPixelsAbove keeps only its texture
     // here, its decoded pixels dropped once the texture is made.
@@ -432,6 +436,10 @@ private:
     struct Cached {
         SDL_Texture* tex = nullptr;
         SDL_Texture* shadow = nullptr;
+        // A text's own pixels, kept once it is drawn faded or tinted by the canvas itself
+        // (draw_text_here); owned, freed with the entry.
+        SDL_Surface* fill_pixels = nullptr;
+        SDL_Surface* shadow_pixels = nullptr;
         int w = 0, h = 0, pad = 0;
         uint64_t used = 0;
         // identity of a text entry (hash collisions are caught by comparing these)
@@ -465,6 +473,12 @@ private:
     bool draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
                           SDL_Color mod);
     SDL_Surface* writable_target() const;
+    // src of `pixels` (ARGB8888) drawn by the canvas onto the box (0, 0, w, h) mapped by m,
+    // any affine map; false when it must go to SDL.
+    bool draw_here(const Affine& m, const SDL_Surface* pixels, const SDL_Rect& src, double w, double h,
+                   SDL_Color mod);
+    bool draw_text_here(const Text& t, const Cached& e, const Affine& m, double k, double alpha);
+    void forget(Cached& e);  // frees what a text or circle entry holds
     // src of p with the tint and opacity applied: a texture kept for the frames that ask
     // for the same (valid until the frame after the last that asked), or, when the kept
     // ones this frame uses fill kTintedPixels, a scratch texture valid until the next call.
@@ -489,8 +503,9 @@ private:
 
     // Wobbling pictures drawn by the canvas on the software renderer (wobble_layer.cpp).
     struct WobblePoint {
-        double x, y;  // in layer pixels (half the target's)
-        double s, t;  // in texels of the picture
+        double x, y;     // in layer pixels (half the target's)
+        double s, t;     // in texels of the picture
+        int64_t sx, sy;  // x and y rounded to the rasteriser's sub-pixel steps
     };
     struct WobbleMesh {
         const Picture* picture = nullptr;
@@ -500,6 +515,9 @@ private:
     };
     struct Premultiplied {
         std::vector<uint32_t> texels;
+        // The highest alpha of each mesh cell's texels (a texel beyond its edges included),
+        // row by row: a cell its picture's opacity leaves wholly transparent is not drawn.
+        std::array<uint8_t, kWobbleCells * kWobbleCells> cell_alpha{};
         uint64_t used = 0;  // frame_ when last asked for
     };
     bool wobbles_on_cpu(const DisplayObject& o) const;
@@ -508,11 +526,12 @@ private:
                          const Affine& parent_m);
     void mesh_points(const Affine& m, double w, double h, double amp, const Picture& p,
                      WobbleMesh& mesh) const;
-    const std::vector<uint32_t>& premultiplied_texels(const Picture& p, SDL_Color mod);
-    void rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels);
-    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
-                  const std::vector<uint32_t>& texels, int tw, int th, uint32_t alpha);
+    const Premultiplied& premultiplied_texels(const Picture& p, SDL_Color mod);
+    void rasterise(const WobbleMesh& mesh, const Premultiplied& texels);
+    void triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2, const uint32_t* texels,
+                  int tw, int th, uint32_t alpha);
     void show_wobble_layer(const SDL_Rect& box);
+    void show_through_texture(int x0, int y0, int x1, int y1);
     void size_layer(int factor);
     void clear_layer(const SDL_Rect& box);
     bool turned_on_cpu(const DisplayObject& o, const Affine& m, double w, double h, const SDL_Rect& src,
@@ -523,6 +542,10 @@ private:
     void draw_cached_group(const Group& g, double alpha, const Affine& m);
     LayerCache& layer_for(const Group& g);
     Segment* new_segment(LayerCache& L);
+    SDL_Texture* texture_of(Segment& s, const LayerCache& L);
+    // Premultiplied `pixels` (`stride` a row, in the target's coordinates) laid over the
+    // target inside box.
+    void blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box);
     void drop_segment(LayerCache& L, Segment* s);
     // Draws `objs` (bottom to top) with the baker and lays them under or over s.
     void bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under);

@@ -1,21 +1,40 @@
-// Wobbling pictures, and large turned ones, on the software renderer. SDL draws a textured triangle through a
-// general per-pixel loop (about 13 ns a pixel with blending): the fog's hundred 256 x 256
-// smoke images, each a mesh, cost it 85 ms a frame. Here a run of wobbling pictures that
-// follow each other in a group is drawn by the canvas itself instead: each picture's mesh
-// (the same mesh as the accelerated path draws) is rasterised at half the target's
-// resolution into one premultiplied layer, which is then turned back to straight alpha,
-// doubled and blended onto the target with one copy. Smoke is soft, so half the resolution
-// loses nothing a player can see, and the run costs a few milliseconds.
+// Wobbling pictures, and large turned ones, on the software renderer. SDL draws a textured
+// triangle through a general per-pixel loop (about 13 ns a pixel with blending): the fog's
+// hundred 256 x 256 smoke images, each a mesh, cost it 85 ms a frame. Here a run of wobbling
+// pictures that follow each other in a group is drawn by the canvas itself instead: each
+// picture's mesh (the same mesh as the accelerated path draws) is rasterised at half the
+// target's resolution into one premultiplied layer, which is then laid over the target, each
+// layer pixel over two by two target pixels. Smoke is soft, so half the resolution loses
+// nothing a player can see.
+//
+// Where the time goes (village 1's fog: about 1.3 million layer pixels a frame in 170 000
+// spans of about eight): a triangle's rows are found by exact integer edge walks (a quotient
+// and a remainder stepped row by row, no division), a span's texels are stepped in 16.16
+// fixed point and blended four (SSE2) or eight (AVX2, gathered) at a time, with a plain loop
+// where neither is (the browser build); a mesh cell whose texels are all transparent at the
+// picture's opacity is skipped. The layer is blended straight into the target surface's
+// pixels when the canvas may write them (the window's surface, a screenshot's), otherwise
+// through a texture SDL blends with one copy.
 //
 // The layer, its staging pixels and its texture are the canvas's own; they live until the
 // canvas goes or the target changes size.
 //
 // Index of this file:
+// [SECTION] Spans
+// [SECTION] Laying the layer over the target
 // [SECTION] The run
 // [SECTION] Rasterising
 // [SECTION] Showing the layer
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WOBBLE_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
@@ -25,10 +44,193 @@ namespace eng::sdl {
 
 namespace {
 
-constexpr int kSub = 16;  // sub-pixel steps of the rasteriser's vertex positions
+constexpr int kSub = 16;     // sub-pixel steps of the rasteriser's vertex positions
+constexpr int kFrac = 16;    // fraction bits of the texel coordinates stepped along a span
+constexpr int kSpanPad = 7;  // a span may read and write back this many layer pixels past its end
 
 int64_t floor_div(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// std::llround without the library call: halves away from zero.
+int64_t round_half_away(double v) {
+    auto r = static_cast<int64_t>(v);
+    const double f = v - static_cast<double>(r);
+    if (f >= 0.5) ++r;
+    if (f <= -0.5) --r;
+    return r;
+}
+
+// floor(v) of a value that fits an int32_t.
+int32_t floor_to_int(double v) {
+    const auto r = static_cast<int32_t>(v);
+    return r - static_cast<int32_t>(static_cast<double>(r) > v);
+}
+
+// ============================================================================================
+// [SECTION] Spans
+// ============================================================================================
+// n layer pixels from `out` on: each the texel at (s, t) >> kFrac (16.16 fixed point,
+// stepped by ds, dt a pixel), its every channel times alpha / 255, laid over the pixel.
+// The caller has checked that every (s, t) of the span lies inside the picture.
+
+[[maybe_unused]] void span_plain(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt,
+                                 const uint32_t* texels, int tw, uint32_t alpha) {
+    for (int i = 0; i < n; ++i, s += ds, t += dt) {
+        const uint32_t texel = scaled(texels[(t >> kFrac) * tw + (s >> kFrac)], alpha);
+        if ((texel >> 24) != 0) out[i] = over_premultiplied(texel, out[i]);
+    }
+}
+
+// The same, each coordinate held inside the picture (a span along its edge).
+void span_clamped(uint32_t* out, int n, int64_t s, int64_t t, int32_t ds, int32_t dt, const uint32_t* texels,
+                  int tw, int th, uint32_t alpha) {
+    for (int i = 0; i < n; ++i, s += ds, t += dt) {
+        const auto si = static_cast<int>(std::clamp<int64_t>(s >> kFrac, 0, tw - 1));
+        const auto ti = static_cast<int>(std::clamp<int64_t>(t >> kFrac, 0, th - 1));
+        const uint32_t texel = scaled(texels[ti * tw + si], alpha);
+        if ((texel >> 24) != 0) out[i] = over_premultiplied(texel, out[i]);
+    }
+}
+
+#if defined(__SSE2__)
+// x / 255 rounded down in each 16-bit lane, x at most 255 * 255: times_over_255's sum.
+inline __m128i lanes_over_255(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// Two premultiplied pixels a lane of 16 bits a channel: `top` laid over `below` (the same
+// products as over_premultiplied(); a transparent top leaves below as it is).
+// Each channel times alpha / 255 (scaled()'s products).
+inline __m128i faded(__m128i v, __m128i alpha) { return lanes_over_255(_mm_mullo_epi16(v, alpha)); }
+
+inline __m128i over_two(__m128i top, __m128i below) {
+    __m128i a =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(top, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(top, lanes_over_255(_mm_mullo_epi16(below, a)));
+}
+
+// Four pixels at a time; the lanes past the span's end take a transparent texel and so
+// write back what they read (the layer has kSpanPad pixels to spare past its end).
+void span_sse2(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt, const uint32_t* texels,
+               int tw, uint32_t alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(static_cast<int16_t>(alpha));
+    auto texel = [&](bool in) {
+        const int at = in ? (t >> kFrac) * tw + (s >> kFrac) : 0;
+        const uint32_t c = texels[at] & (0u - static_cast<uint32_t>(in));
+        s += ds;
+        t += dt;
+        return _mm_cvtsi32_si128(static_cast<int>(c));
+    };
+    for (int i = 0; i < n; i += 4) {
+        const __m128i c0 = texel(true), c1 = texel(i + 1 < n), c2 = texel(i + 2 < n), c3 = texel(i + 3 < n);
+        const __m128i top = _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3));
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i lo = over_two(faded(_mm_unpacklo_epi8(top, zero), a), _mm_unpacklo_epi8(below, zero));
+        const __m128i hi = over_two(faded(_mm_unpackhi_epi8(top, zero), a), _mm_unpackhi_epi8(below, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+}
+#endif
+
+#if defined(WOBBLE_AVX2)
+#define WOBBLE_TARGET_AVX2 __attribute__((target("avx2")))
+
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();  // may run before the compiler's own start-up code has asked
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+WOBBLE_TARGET_AVX2 inline __m256i lanes_over_255(__m256i v) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+}
+
+// over_two and faded on four pixels.
+WOBBLE_TARGET_AVX2 inline __m256i over_four(__m256i top, __m256i below, __m256i alpha) {
+    top = lanes_over_255(_mm256_mullo_epi16(top, alpha));
+    __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(top, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(top, lanes_over_255(_mm256_mullo_epi16(below, a)));
+}
+
+// Eight pixels at a time, the texels gathered; as span_sse2 past the span's end.
+WOBBLE_TARGET_AVX2 void span_avx2(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt,
+                                  const uint32_t* texels, int tw, uint32_t alpha) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(lane, _mm256_set1_epi32(ds)));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dt)));
+    const __m256i ds8 = _mm256_set1_epi32(ds * 8), dt8 = _mm256_set1_epi32(dt * 8),
+                  twv = _mm256_set1_epi32(tw);
+    const __m256i a = _mm256_set1_epi16(static_cast<int16_t>(alpha)), zero = _mm256_setzero_si256();
+    for (int i = 0; i < n; i += 8) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(tv, kFrac), twv),
+                                            _mm256_srai_epi32(sv, kFrac));
+        const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+        const __m256i top =
+            _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(texels), at, in, 4);
+        const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+        const __m256i lo = over_four(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(below, zero), a);
+        const __m256i hi = over_four(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(below, zero), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        sv = _mm256_add_epi32(sv, ds8);
+        tv = _mm256_add_epi32(tv, dt8);
+    }
+}
+#endif
+
+void span(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt, const uint32_t* texels, int tw,
+          uint32_t alpha) {
+#if defined(WOBBLE_AVX2)
+    if (kHasAvx2 && n > 4) return span_avx2(out, n, s, t, ds, dt, texels, tw, alpha);
+#endif
+#if defined(__SSE2__)
+    span_sse2(out, n, s, t, ds, dt, texels, tw, alpha);
+#else
+    span_plain(out, n, s, t, ds, dt, texels, tw, alpha);
+#endif
+}
+
+// ============================================================================================
+// [SECTION] Laying the layer over the target
+// ============================================================================================
+// n target pixels from `out` on, each under layer pixel in[x / f] (premultiplied), blended
+// as SDL blends a straight-alpha copy: out = layer + out * (1 - layer's alpha). A
+// transparent layer pixel leaves its target pixels as they are.
+
+void lay_row_plain(uint32_t* out, const uint32_t* in, int n, int f) {
+    for (int x = 0; x < n; ++x) {
+        const uint32_t c = in[x / f];
+        if (c != 0) out[x] = over_premultiplied(c, out[x]);
+    }
+}
+
+#if defined(__SSE2__)
+// Two layer pixels, each over two target pixels side by side, at a time.
+void lay_row_doubled_sse2(uint32_t* out, const uint32_t* in, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x / 2));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(two, zero)) == 0xffff) continue;
+        const __m128i top = _mm_unpacklo_epi32(two, two);
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = over_two(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(below, zero));
+        const __m128i hi = over_two(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(below, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+    lay_row_plain(out + x, in + x / 2, n - x, 2);
+}
+#endif
+
+void lay_row_over(uint32_t* out, const uint32_t* in, int n, int f) {
+#if defined(__SSE2__)
+    if (f == 2) return lay_row_doubled_sse2(out, in, n);
+#endif
+    lay_row_plain(out, in, n, f);
 }
 
 }  // namespace
@@ -85,8 +287,8 @@ void Canvas::size_layer(int factor) {
     layer_factor_ = factor;
     wobble_layer_w_ = (target_w_ + factor - 1) / factor;
     wobble_layer_h_ = (target_h_ + factor - 1) / factor;
-    wobble_layer_.resize(static_cast<std::size_t>(wobble_layer_w_) *
-                         static_cast<std::size_t>(wobble_layer_h_));
+    wobble_layer_.resize(
+        static_cast<std::size_t>(wobble_layer_w_) * static_cast<std::size_t>(wobble_layer_h_) + kSpanPad);
 }
 
 void Canvas::clear_layer(const SDL_Rect& box) {
@@ -135,7 +337,8 @@ void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const 
     mesh.points.clear();
     for_each_wobble_point(m, w, h, amp, now_, scale_, [&](double u, double v, double x, double y) {
         const double lx = x / layer_factor_, ly = y / layer_factor_;
-        mesh.points.push_back({lx, ly, u * tw, v * th});
+        mesh.points.push_back(
+            {lx, ly, u * tw, v * th, round_half_away(lx * kSub), round_half_away(ly * kSub)});
         x0 = std::min(x0, lx);
         y0 = std::min(y0, ly);
         x1 = std::max(x1, lx);
@@ -150,13 +353,13 @@ void Canvas::mesh_points(const Affine& m, double w, double h, double amp, const 
 
 // The picture's pixels with a tint applied and premultiplied, kept for the frames that ask
 // for the same (the opacity, which fades, is applied as each pixel is drawn).
-const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_Color mod) {
+const Canvas::Premultiplied& Canvas::premultiplied_texels(const Picture& p, SDL_Color mod) {
     const uint64_t key = (static_cast<uint64_t>(p.id) << 32) | (uint64_t(mod.r) << 16) |
                          (uint64_t(mod.g) << 8) | uint64_t(mod.b);
     auto it = premultiplied_.find(key);
     if (it != premultiplied_.end()) {
         it->second.used = frame_;
-        return it->second.texels;
+        return it->second;
     }
     if (premultiplied_.size() >= kPremultipliedKept) {
         auto oldest = premultiplied_.begin();
@@ -169,7 +372,8 @@ const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_
     const SDL_Surface* s = pictures().pixels(p);
     if (!s) {
         e.texels.assign(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h), 0);
-        return e.texels;
+        e.cell_alpha.fill(0);
+        return e;
     }
     e.texels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
     for (int y = 0; y < s->h; ++y) {
@@ -186,25 +390,45 @@ const std::vector<uint32_t>& Canvas::premultiplied_texels(const Picture& p, SDL_
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    return e.texels;
+    // A cell's texels are those its corners' texel coordinates span; the rasteriser may
+    // read one beyond (its vertices are rounded).
+    const int n = kWobbleCells;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int x0 = std::max(0, i * s->w / n - 1), x1 = std::min(s->w, (i + 1) * s->w / n + 2);
+            const int y0 = std::max(0, j * s->h / n - 1), y1 = std::min(s->h, (j + 1) * s->h / n + 2);
+            uint32_t most = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    most =
+                        std::max(most, e.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) +
+                                                static_cast<std::size_t>(x)] >>
+                                           24);
+            e.cell_alpha[static_cast<std::size_t>(j * n + i)] = static_cast<uint8_t>(most);
+        }
+    return e;
 }
 
 // ============================================================================================
 // [SECTION] Rasterising
 // ============================================================================================
 
-void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texels) {
+void Canvas::rasterise(const WobbleMesh& mesh, const Premultiplied& texels) {
     const int n = kWobbleCells, row = n + 1;
     const int tw = mesh.picture->w, th = mesh.picture->h;
+    if (texels.texels.size() < static_cast<std::size_t>(tw) * static_cast<std::size_t>(th)) return;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
+            // A cell whose every texel this opacity turns transparent draws nothing.
+            if (times_over_255(texels.cell_alpha[static_cast<std::size_t>(j * n + i)], mesh.mod.a) == 0)
+                continue;
             const WobblePoint* a = &mesh.points[static_cast<std::size_t>(j * row + i)];
             const WobblePoint* b = a + 1;
             const WobblePoint* c = a + row;
             const WobblePoint* d = c + 1;
             // The same split as the accelerated path's index list: (a, b, c) and (b, d, c).
-            triangle(*a, *b, *c, texels, tw, th, mesh.mod.a);
-            triangle(*b, *d, *c, texels, tw, th, mesh.mod.a);
+            triangle(*a, *b, *c, texels.texels.data(), tw, th, mesh.mod.a);
+            triangle(*b, *d, *c, texels.texels.data(), tw, th, mesh.mod.a);
         }
     }
 }
@@ -213,38 +437,21 @@ void Canvas::rasterise(const WobbleMesh& mesh, const std::vector<uint32_t>& texe
 // triangles drawn by exactly one of them (the top-left rule), each pixel sampled from the
 // nearest texel of the affine map and laid over what is there.
 void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const WobblePoint& q2,
-                      const std::vector<uint32_t>& texels, int tw, int th, uint32_t alpha) {
-    WobblePoint p1 = q1, p2 = q2;
-    int64_t X0 = std::llround(p0.x * kSub), Y0 = std::llround(p0.y * kSub);
-    int64_t X1 = std::llround(p1.x * kSub), Y1 = std::llround(p1.y * kSub);
-    int64_t X2 = std::llround(p2.x * kSub), Y2 = std::llround(p2.y * kSub);
-    int64_t area = (X1 - X0) * (Y2 - Y0) - (Y1 - Y0) * (X2 - X0);
+                      const uint32_t* texels, int tw, int th, uint32_t alpha) {
+    const WobblePoint* p1 = &q1;
+    const WobblePoint* p2 = &q2;
+    int64_t area = (p1->sx - p0.sx) * (p2->sy - p0.sy) - (p1->sy - p0.sy) * (p2->sx - p0.sx);
     if (area == 0) return;
-    if (area < 0) {
-        std::swap(p1, p2);
-        std::swap(X1, X2);
-        std::swap(Y1, Y2);
-        area = -area;
-    }
+    if (area < 0) std::swap(p1, p2);
     // The texel coordinates as an affine function of the layer position.
-    const double det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    const double det = (p1->x - p0.x) * (p2->y - p0.y) - (p2->x - p0.x) * (p1->y - p0.y);
     if (std::fabs(det) < 1e-12) return;
-    const double dsdx = ((p1.s - p0.s) * (p2.y - p0.y) - (p2.s - p0.s) * (p1.y - p0.y)) / det;
-    const double dsdy = ((p2.s - p0.s) * (p1.x - p0.x) - (p1.s - p0.s) * (p2.x - p0.x)) / det;
-    const double dtdx = ((p1.t - p0.t) * (p2.y - p0.y) - (p2.t - p0.t) * (p1.y - p0.y)) / det;
-    const double dtdy = ((p2.t - p0.t) * (p1.x - p0.x) - (p1.t - p0.t) * (p2.x - p0.x)) / det;
+    const double dsdx = ((p1->s - p0.s) * (p2->y - p0.y) - (p2->s - p0.s) * (p1->y - p0.y)) / det;
+    const double dsdy = ((p2->s - p0.s) * (p1->x - p0.x) - (p1->s - p0.s) * (p2->x - p0.x)) / det;
+    const double dtdx = ((p1->t - p0.t) * (p2->y - p0.y) - (p2->t - p0.t) * (p1->y - p0.y)) / det;
+    const double dtdy = ((p2->t - p0.t) * (p1->x - p0.x) - (p1->t - p0.t) * (p2->x - p0.x)) / det;
 
-    struct Edge {
-        int64_t xa, ya, dx, dy, bias;
-    };
-    // Inside: every edge function >= 0, or > 0 on an edge that is neither top nor left.
-    auto edge = [](int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
-        const int64_t dx = xb - xa, dy = yb - ya;
-        const bool top_left = (dy == 0 && dx > 0) || dy < 0;
-        return Edge{xa, ya, dx, dy, top_left ? 0 : -1};
-    };
-    const Edge edges[3] = {edge(X0, Y0, X1, Y1), edge(X1, Y1, X2, Y2), edge(X2, Y2, X0, Y0)};
-
+    const int64_t X0 = p0.sx, Y0 = p0.sy, X1 = p1->sx, Y1 = p1->sy, X2 = p2->sx, Y2 = p2->sy;
     const int64_t min_y = std::min({Y0, Y1, Y2}), max_y = std::max({Y0, Y1, Y2});
     const int64_t min_x = std::min({X0, X1, X2}), max_x = std::max({X0, X1, X2});
     const int ry0 = std::max<int>(0, static_cast<int>(floor_div(min_y - kSub / 2, kSub)));
@@ -253,43 +460,88 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
     const int rx0 = std::max<int>(0, static_cast<int>(floor_div(min_x - kSub / 2, kSub)));
     const int rx1 =
         std::min<int>(wobble_layer_w_ - 1, static_cast<int>(floor_div(max_x - kSub / 2, kSub)) + 1);
-    for (int py = ry0; py <= ry1; ++py) {
-        const int64_t cy = static_cast<int64_t>(py) * kSub + kSub / 2;
+    if (ry0 > ry1 || rx0 > rx1) return;
+
+    // Inside: every edge function E >= 0, or > 0 on an edge that is neither top nor left.
+    // On row py, E(px) = e + step * px with e growing by de a row: an edge with step > 0
+    // bounds the span from the left (px >= -floor(e / step)), one with step < 0 from the
+    // right (px <= floor(e / -step)), a level one (step 0) the rows (e >= 0).
+    // floor(e / |step|) is kept as a quotient and a remainder stepped row by row, exact.
+    struct Edge {
+        int64_t xa, ya, dx, dy, bias;
+        // E at the centre of layer pixel (0, py)
+        int64_t at_row(int py) const {
+            return dx * (int64_t{py} * kSub + kSub / 2 - ya) - dy * (kSub / 2 - xa) + bias;
+        }
+    };
+    auto edge = [](int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+        const int64_t dx = xb - xa, dy = yb - ya;
+        const bool top_left = (dy == 0 && dx > 0) || dy < 0;
+        return Edge{xa, ya, dx, dy, top_left ? 0 : -1};
+    };
+    const Edge edges[3] = {edge(X0, Y0, X1, Y1), edge(X1, Y1, X2, Y2), edge(X2, Y2, X0, Y0)};
+    int row0 = ry0, row1 = ry1;
+    for (const Edge& e : edges) {
+        if (e.dy != 0) continue;
+        const int64_t e0 = e.at_row(ry0), de = e.dx * kSub;  // E on row py: e0 + de * (py - ry0) >= 0
+        if (de == 0 && e0 < 0) return;
+        if (de > 0) row0 = static_cast<int>(std::max<int64_t>(row0, ry0 + floor_div(-e0 + de - 1, de)));
+        if (de < 0) row1 = static_cast<int>(std::min<int64_t>(row1, ry0 + floor_div(e0, -de)));
+    }
+    if (row0 > row1) return;
+    struct Walk {
+        int64_t q, r, div, dq, dr;
+    };
+    Walk left[2], right[2];
+    int lefts = 0, rights = 0;
+    for (const Edge& e : edges) {
+        if (e.dy == 0) continue;
+        const int64_t step = -e.dy * kSub, de = e.dx * kSub, e0 = e.at_row(row0);
+        Walk& w = step > 0 ? left[lefts++] : right[rights++];
+        w.div = step > 0 ? step : -step;
+        w.q = floor_div(e0, w.div);
+        w.r = e0 - w.q * w.div;
+        w.dq = floor_div(de, w.div);
+        w.dr = de - w.dq * w.div;
+    }
+    const double s_base = p0.s + dsdx * (0.5 - p0.x) + dsdy * (0.5 - p0.y);
+    const double t_base = p0.t + dtdx * (0.5 - p0.x) + dtdy * (0.5 - p0.y);
+    constexpr double kOne = 1 << kFrac;
+    const auto ds = static_cast<int32_t>(round_half_away(dsdx * kOne));
+    const auto dt = static_cast<int32_t>(round_half_away(dtdx * kOne));
+    const int64_t s_end = static_cast<int64_t>(tw) << kFrac, t_end = static_cast<int64_t>(th) << kFrac;
+    auto advance = [](Walk& w) {
+        w.q += w.dq;
+        w.r += w.dr;
+        const int64_t carry = w.r >= w.div;
+        w.q += carry;
+        w.r -= w.div & -carry;
+    };
+    for (int py = row0; py <= row1; ++py) {
         int64_t lo = rx0, hi = rx1;
-        for (const Edge& e : edges) {
-            // E(px) = e0 + step * px >= 0: the bound estimated in floating point, then set
-            // exactly by the integer function itself.
-            const int64_t e0 = e.dx * (cy - e.ya) - e.dy * (kSub / 2 - e.xa) + e.bias;
-            const int64_t step = -e.dy * kSub;
-            if (step == 0) {
-                if (e0 < 0) hi = lo - 1;
-                continue;
-            }
-            int64_t x = static_cast<int64_t>(-static_cast<double>(e0) / static_cast<double>(step));
-            if (step > 0) {  // px >= the first x where E >= 0
-                while (e0 + step * x < 0) ++x;
-                while (e0 + step * (x - 1) >= 0) --x;
-                lo = std::max(lo, x);
-            } else {  // px <= the last x where E >= 0
-                while (e0 + step * x < 0) --x;
-                while (e0 + step * (x + 1) >= 0) ++x;
-                hi = std::min(hi, x);
-            }
+        for (int k = 0; k < lefts; ++k) {
+            lo = std::max(lo, -left[k].q);
+            advance(left[k]);
+        }
+        for (int k = 0; k < rights; ++k) {
+            hi = std::min(hi, right[k].q);
+            advance(right[k]);
         }
         if (lo > hi) continue;
-        uint32_t* out =
-            wobble_layer_.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(wobble_layer_w_);
-        const double fy = py + 0.5 - p0.y;
-        double s = p0.s + dsdx * (lo + 0.5 - p0.x) + dsdy * fy;
-        double t = p0.t + dtdx * (lo + 0.5 - p0.x) + dtdy * fy;
-        for (int64_t px = lo; px <= hi; ++px, s += dsdx, t += dtdx) {
-            const int si = std::clamp(static_cast<int>(s), 0, tw - 1);
-            const int ti = std::clamp(static_cast<int>(t), 0, th - 1);
-            uint32_t texel = texels[static_cast<std::size_t>(ti) * static_cast<std::size_t>(tw) + si];
-            if (alpha != 255) texel = scaled(texel, alpha);
-            if ((texel >> 24) == 0) continue;
-            out[px] = over_premultiplied(texel, out[px]);
-        }
+        const int n = static_cast<int>(hi - lo + 1);
+        uint32_t* out = wobble_layer_.data() +
+                        static_cast<std::size_t>(py) * static_cast<std::size_t>(wobble_layer_w_) +
+                        static_cast<std::size_t>(lo);
+        const int32_t s = floor_to_int((s_base + dsdx * static_cast<double>(lo) + dsdy * py) * kOne);
+        const int32_t t = floor_to_int((t_base + dtdx * static_cast<double>(lo) + dtdy * py) * kOne);
+        const int64_t s_last = s + static_cast<int64_t>(ds) * (n - 1),
+                      t_last = t + static_cast<int64_t>(dt) * (n - 1);
+        const bool inside = std::min<int64_t>(s, s_last) >= 0 && std::max<int64_t>(s, s_last) < s_end &&
+                            std::min<int64_t>(t, t_last) >= 0 && std::max<int64_t>(t, t_last) < t_end;
+        if (inside)
+            span(out, n, s, t, ds, dt, texels, tw, alpha);
+        else
+            span_clamped(out, n, s, t, ds, dt, texels, tw, th, alpha);
     }
 }
 
@@ -297,14 +549,33 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
 // [SECTION] Showing the layer
 // ============================================================================================
 
-// The layer's box in straight alpha, at half resolution each layer pixel two by two target
-// pixels, blended onto the target with one copy. (Scaled up bilinearly instead it looks
-// the same: a fog's smoke changes by about one level of 255 across two pixels.)
+// The layer's box blended onto the target, each layer pixel over layer_factor_ squared
+// target pixels. Straight into the target's pixels where the canvas may write them (after
+// what SDL has queued is drawn); otherwise turned to straight alpha in a texture that SDL
+// blends with one copy. (Scaled up bilinearly instead it looks the same: a fog's smoke
+// changes by about one level of 255 across two pixels.)
 void Canvas::show_wobble_layer(const SDL_Rect& box) {
     const int f = layer_factor_;
     const int x0 = box.x * f, y0 = box.y * f;
     const int x1 = std::min(target_w_, (box.x + box.w) * f), y1 = std::min(target_h_, (box.y + box.h) * f);
     if (x1 <= x0 || y1 <= y0) return;
+    if (SDL_Surface* target = writable_target()) {
+        SDL_RenderFlush(r_);
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* in =
+                wobble_layer_.data() + static_cast<std::size_t>(y / f) * wobble_layer_w_ + box.x;
+            auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                        x0;
+            lay_row_over(out, in, x1 - x0, f);
+        }
+        return;
+    }
+    show_through_texture(x0, y0, x1, y1);
+}
+
+void Canvas::show_through_texture(int x0, int y0, int x1, int y1) {
+    const int f = layer_factor_;
     if (!wobble_tex_ || wobble_tex_w_ != target_w_ || wobble_tex_h_ != target_h_) {
         if (wobble_tex_) SDL_DestroyTexture(wobble_tex_);
         wobble_tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, target_w_,
