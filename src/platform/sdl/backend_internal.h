@@ -103,16 +103,18 @@ bool decode_threads();
 // Starts `t` running `work`; false when no thread can be made (said once on stderr, and
 // decode_threads() is false from then on): the caller then does the work itself.
 bool start_worker(std::thread& t, std::function<void()> work);
-constexpr double kDecodeStepMs = 4;             // without threads: the music decodes this long a frame
-constexpr double kWorkerSliceMs = 2;            // a worker checks for shut-down this often
-constexpr double kDecodeLaterMs = 8000;         // longer sounds (the music) stream as they play
-constexpr int kKeptTracks = 2;                  // without threads: decoded music kept at most (6 MB a track)
-constexpr int kSilenceFrames = 4096;            // the silent chunk a streamed track's channel plays
-constexpr double kFramePeriodMs = 1000.0 / 60;  // the window's frames come at most this often
-constexpr double kVsyncFastFraction = 0.5;      // presents closer than this part of a period...
-constexpr int kVsyncFastFrames = 30;            // ...this many times running: vsync is not pacing
-constexpr double kSizeSettleMs = 250;           // after a fullscreen change or size event, the
-                                                // window manager's answer is in by then
+constexpr double kDecodeStepMs = 4;        // without threads: the music decodes this long a frame
+constexpr double kWorkerSliceMs = 2;       // a worker checks for shut-down this often
+constexpr double kDecodeLaterMs = 8000;    // longer sounds (the music) stream as they play
+constexpr int kKeptTracks = 2;             // without threads: decoded music kept at most (6 MB a track)
+constexpr int kSilenceFrames = 4096;       // the silent chunk a streamed track's channel plays
+constexpr uint64_t kHeapCheckFrames = 60;  // window: the heap's free space is looked at this often...
+constexpr std::size_t kHeapFreedBytes = 4 << 20;  // ... and given back once this much more lies free
+constexpr double kFramePeriodMs = 1000.0 / 60;    // the window's frames come at most this often
+constexpr double kVsyncFastFraction = 0.5;        // presents closer than this part of a period...
+constexpr int kVsyncFastFrames = 30;              // ...this many times running: vsync is not pacing
+constexpr double kSizeSettleMs = 250;             // after a fullscreen change or size event, the
+                                                  // window manager's answer is in by then
 
 // Fills what SDL initialises on first use (CPU features, blitters, sample converters) on
 // the calling thread; start-up calls it on the main thread before any worker thread.

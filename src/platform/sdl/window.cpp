@@ -210,6 +210,26 @@ void big_buffers_mapped() {
 #endif
 }
 
+// Between the big buffers the heap holds the small ones: a village's thousands of
+// impostors, texts and objects. Freed at the village's end, they leave holes below newer
+// live allocations, which glibc keeps resident for later use: each later village's peak
+// stood that much higher than the first's. Once the heap's free space has grown by
+// kHeapFreedBytes over its lowest since the last time, its free pages go back to the
+// system (malloc_trim: about 2 ms, about once a village); a page used again comes back
+// on its first touch.
+void give_back_freed_heap() {
+#if defined(__GLIBC__)
+    static uint64_t frames = 0;
+    static std::size_t lowest = SIZE_MAX;
+    if (++frames % kHeapCheckFrames != 0) return;
+    const std::size_t free_now = mallinfo2().fordblks;
+    lowest = std::min(lowest, free_now);
+    if (free_now - lowest < kHeapFreedBytes) return;
+    malloc_trim(0);
+    lowest = free_now;
+#endif
+}
+
 bool open_window(const BackendOptions& opt) {
     State& s = state();
     big_buffers_mapped();
@@ -615,6 +635,7 @@ void backend_present() {
     s.canvas->draw_stage(sdl::canvas_scale(out_w, out_h));
     sdl::draw_pointer(sdl::canvas_scale(out_w, out_h));
     SDL_RenderPresent(s.renderer);
+    sdl::give_back_freed_heap();
 }
 
 bool backend_screenshot(const std::string& png_path) {
