@@ -1299,6 +1299,27 @@ TEST_F(BackendTest, CachedLayerLooksTheSameAsDrawnChildByChild) {
     for (auto& r : remains) r->remove_self();
     moving->remove_self();
     check("all gone", false);
+
+    // The software renderer's canvas blends its pictures into the target itself; one that
+    // stops drawing itself shows the same pictures through textures made of them then.
+    for (int i = 0; i < 200; ++i) {
+        auto r = image("blot.png", rng.in(0, 1280), rng.in(0, 720), 40, 40);
+        r->set_scale(rng.in(0.5, 2.5));  // upright: SDL and the canvas place it alike
+        r->set_tint(static_cast<float>(rng.in(0.3, 1)), 1, static_cast<float>(rng.in(0.3, 1)));
+        r->alpha = rng.in(0.3, 1);
+        layer->insert(2, r);
+    }
+    check("upright remains", true);
+    eng::sdl::Canvas* canvas = eng::sdl::screenshot_canvas();
+    canvas->set_cpu_drawing(false);
+    layer->cache_settled = false;
+    Shot ref(shoot("ref.png"));
+    layer->cache_settled = true;
+    Shot through_textures(shoot("textures.png"));
+    canvas->set_cpu_drawing(true);
+    ASSERT_TRUE(ref.ok() && through_textures.ok());
+    EXPECT_EQ(canvas->drawn_from_cache(), 200u);
+    EXPECT_LE(largest_difference(ref, through_textures), kRoundOff);
 }
 
 // The software renderer draws a run of wobbling pictures itself, at half resolution: a fog
@@ -1378,10 +1399,10 @@ TEST_F(BackendTest, WobblingPuffsDrawnByTheCanvasLookAsSdlDrawsThem) {
     EXPECT_LE(sdl_against_canvas("big"), 6);
 }
 
-// The software renderer's turned copies (enemies walking their legs, remains, shots) are
-// drawn by the canvas straight into the target in one pass: each lands as SDL's own
-// three passes put it, its frame, tint and opacity too, mirrored or inside a turned group,
-// and what is drawn after it still lies above it.
+// The software renderer's turned copies (enemies walking their legs, remains, shots) and
+// faded texts are drawn by the canvas straight into the target in one pass: each lands as
+// SDL's own passes put it, its frame, tint and opacity too, mirrored or inside a turned
+// group, and what is drawn after it still lies above it.
 TEST_F(BackendTest, TurnedCopiesDrawnByTheCanvasLookAsSdlDrawsThem) {
     write_png("ground.png", 1280, 720, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 200}; });
     {  // four 40 x 40 frames of soft discs in one row, each of its own colours
@@ -1449,6 +1470,27 @@ TEST_F(BackendTest, TurnedCopiesDrawnByTheCanvasLookAsSdlDrawsThem) {
     EXPECT_LT(off, covered / 100) << "pixels far apart of " << covered << " covered";
     EXPECT_LT(static_cast<double>(total) / (by_sdl.w() * by_sdl.h()), 2.0) << "mean difference";
     EXPECT_PRED3(near_by, by_canvas.at(640, 360), kRed, 0) << "the marker above them";
+
+    // A banner fading in (a faded, tinted, embossed text: SDL's general loop otherwise) is
+    // upright: it lands on the very pixels SDL gives it.
+    eng::reset_stage();
+    image("ground.png", 640, 360, 1280, 720);
+    auto banner = eng::new_text("GET READY", "font.ttf", 100, true);
+    banner->x = 640;
+    banner->y = 360;
+    banner->set_tint(1, 0, 0);
+    banner->alpha = 0.6;
+    canvas->set_cpu_drawing(false);
+    Shot banner_by_sdl(shoot("banner_sdl.png"));
+    canvas->set_cpu_drawing(true);
+    Shot banner_by_canvas(shoot("banner_canvas.png"));
+    ASSERT_TRUE(banner_by_sdl.ok() && banner_by_canvas.ok());
+    long red = 0;
+    banner_by_canvas.each(0, 0, 1280, 720, [&](int x, int y, const Rgb& c) {
+        if (!near_by(c, Rgb{x % 256, y % 256, (x + y) % 200}, 2)) ++red;
+    });
+    EXPECT_GT(red, 10000) << "the banner shows";
+    EXPECT_LE(largest_difference(banner_by_sdl, banner_by_canvas), 3);
 }
 
 // Start-up reads only the pictures' headers: the size each claims, and a refusal for what

@@ -436,6 +436,10 @@ private:
     struct Cached {
         SDL_Texture* tex = nullptr;
         SDL_Texture* shadow = nullptr;
+        // A text's own pixels, kept once it is drawn faded or tinted by the canvas itself
+        // (draw_text_here); owned, freed with the entry.
+        SDL_Surface* fill_pixels = nullptr;
+        SDL_Surface* shadow_pixels = nullptr;
         int w = 0, h = 0, pad = 0;
         uint64_t used = 0;
         // identity of a text entry (hash collisions are caught by comparing these)
@@ -469,6 +473,12 @@ private:
     bool draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
                           SDL_Color mod);
     SDL_Surface* writable_target() const;
+    // src of `pixels` (ARGB8888) drawn by the canvas onto the box (0, 0, w, h) mapped by m,
+    // any affine map; false when it must go to SDL.
+    bool draw_here(const Affine& m, const SDL_Surface* pixels, const SDL_Rect& src, double w, double h,
+                   SDL_Color mod);
+    bool draw_text_here(const Text& t, const Cached& e, const Affine& m, double k, double alpha);
+    void forget(Cached& e);  // frees what a text or circle entry holds
     // src of p with the tint and opacity applied: a texture kept for the frames that ask
     // for the same (valid until the frame after the last that asked), or, when the kept
     // ones this frame uses fill kTintedPixels, a scratch texture valid until the next call.
@@ -532,6 +542,10 @@ private:
     void draw_cached_group(const Group& g, double alpha, const Affine& m);
     LayerCache& layer_for(const Group& g);
     Segment* new_segment(LayerCache& L);
+    SDL_Texture* texture_of(Segment& s, const LayerCache& L);
+    // Premultiplied `pixels` (`stride` a row, in the target's coordinates) laid over the
+    // target inside box.
+    void blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box);
     void drop_segment(LayerCache& L, Segment* s);
     // Draws `objs` (bottom to top) with the baker and lays them under or over s.
     void bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under);

@@ -133,10 +133,7 @@ Canvas::Canvas(SDL_Renderer* r) : r_(r) {
 
 Canvas::~Canvas() {
     for (SDL_Texture*& t : pictures_) destroy(t);
-    for (auto& [key, e] : texts_) {
-        destroy(e.tex);
-        destroy(e.shadow);
-    }
+    for (auto& [key, e] : texts_) forget(e);
     for (auto& [key, e] : circles_) destroy(e.tex);
     destroy(dot_);
     destroy(premod_);
@@ -308,8 +305,8 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
     if (!tex) return;
     const SDL_Color mod = modulation(obj.tint, alpha);
     if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
-    if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
     if (draw_turned_here(m, p, src, w, h, mod)) return;
+    if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
     if (worth_premodulating(src, m, w, h, mod)) {
         if (SDL_Texture* t = premodulated(p, src, mod))
             return draw_quad(t, SDL_Rect{0, 0, src.w, src.h}, m, 0, 0, w, h, SDL_Color{255, 255, 255, 255},
@@ -622,6 +619,47 @@ bool has_avx2() {
 }
 #endif
 
+// Premultiplied src laid over the n pixels of dst.
+void over_row_scalar(uint32_t* dst, const uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i)
+        if (src[i] != 0) dst[i] = over_premultiplied(src[i], dst[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void over_row_avx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff), all = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(c, c)) continue;  // nothing kept here
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i a = _mm256_srli_epi32(c, 24);
+        const __m256i rest = _mm256_sub_epi16(all, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i br = lanes_times(_mm256_and_si256(d, low), rest);
+        const __m256i ga = lanes_times(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), rest);
+        _mm256_storeu_si256(out, _mm256_add_epi32(c, _mm256_or_si256(br, _mm256_slli_epi32(ga, 8))));
+    }
+    over_row_scalar(dst + i, src + i, n - i);
+}
+#endif
+
+void over_row(uint32_t* dst, const uint32_t* src, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_avx2()) return over_row_avx2(dst, src, n);
+#endif
+    over_row_scalar(dst, src, n);
+}
+
+// An upright copy lands where SDL puts it: its corners rounded to whole pixels.
+Affine upright_on_pixels(const Affine& m, double x0, double y0, double w, double h) {
+    double ox = 0, oy = 0;
+    m.apply(x0, y0, ox, oy);
+    const double x1 = std::lround(ox), y1 = std::lround(oy);
+    const double x2 = std::lround(ox + m.a * w), y2 = std::lround(oy + m.d * h);
+    return Affine{(x2 - x1) / w, 0, 0, (y2 - y1) / h, x1, y1};
+}
+
 void draw_span(const TexelSpan& s) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (has_avx2()) return span_avx2(s);
@@ -645,6 +683,16 @@ SDL_Surface* Canvas::writable_target() const {
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
 }
 
+void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride,
+                                 const SDL_Rect& box) {
+    const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
+    const int x1 = std::min({box.x + box.w, target->w, target_w_});
+    const int y1 = std::min({box.y + box.h, target->h, target_h_});
+    for (int y = y0; y < y1; ++y)
+        over_row(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + x0,
+                 pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + x0, x1 - x0);
+}
+
 // SDL's software renderer turns a copy in three passes, each into a new surface: the
 // source box scaled to the copy's size, that turned, then blended with its tint (the
 // general per-pixel loop when tinted). A hundred turned, tinted enemies cost it 4 to 6 ms
@@ -654,13 +702,18 @@ SDL_Surface* Canvas::writable_target() const {
 // written, for an impostor). What SDL queued before is drawn first.
 bool Canvas::draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
                               SDL_Color mod) {
-    if (additive_ || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return false;
     if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) return false;
+    return draw_here(m, p.surface, src, w, h, mod);  // pixels never decoded again for this
+}
+
+bool Canvas::draw_here(const Affine& m, const SDL_Surface* pic, const SDL_Rect& src, double w, double h,
+                       SDL_Color mod) {
+    if (additive_ || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return false;
     const double det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-12) return false;
-    SDL_Surface* target = writable_target();
-    const SDL_Surface* pic = target ? p.surface : nullptr;  // never decoded again for this
-    if (!pic || src.x < 0 || src.y < 0 || src.x + src.w > pic->w || src.y + src.h > pic->h) return false;
+    SDL_Surface* target = pic ? writable_target() : nullptr;
+    if (!target || src.x < 0 || src.y < 0 || src.x + src.w > pic->w || src.y + src.h > pic->h) return false;
+    if (pic->format->format != SDL_PIXELFORMAT_ARGB8888 || src.w > 16384 || src.h > 16384) return false;
     // Target pixels to texels: the inverse of m, then the box's units to the source's.
     const double ku = src.w / w, kv = src.h / h;
     const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
@@ -757,6 +810,7 @@ void Canvas::draw_text(const Text& t, const Affine& m, double alpha) {
     const Cached* e = text_entry(t, pixel_size);
     if (!e || !e->tex) return;
     const double k = pixel_size / static_cast<double>(base);  // texture pixels per unit
+    if (draw_text_here(t, *e, m, k, alpha)) return;
     if (e->shadow) {
         const int sw = e->w + 2 * e->pad, sh = e->h + 2 * e->pad;
         draw_quad(e->shadow, SDL_Rect{0, 0, sw, sh}, m, -e->pad / k, -e->pad / k, sw / k, sh / k,
@@ -764,6 +818,44 @@ void Canvas::draw_text(const Text& t, const Affine& m, double alpha) {
     }
     draw_quad(e->tex, SDL_Rect{0, 0, e->w, e->h}, m, 0, 0, e->w / k, e->h / k, modulation(t.tint, alpha),
               false);
+}
+
+// A faded or tinted text on the software renderer (a banner fading in over the whole
+// field) goes through SDL's general per-pixel loop, about thirty times its plain copy: it
+// is drawn by the canvas from the text's pixels, kept for it from its first such frame.
+bool Canvas::draw_text_here(const Text& t, const Cached& e, const Affine& m, double k, double alpha) {
+    const SDL_Color mod = modulation(t.tint, alpha);
+    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
+    if (!writable_target()) return false;
+    auto& c = const_cast<Cached&>(e);
+    if (!c.fill_pixels) {
+        const int base = std::max(1, static_cast<int>(std::lround(t.size())));
+        const int pixel_size = std::max(1, static_cast<int>(std::lround(base * scale_)));
+        const int emboss_px =
+            std::max(1, static_cast<int>(std::lround(pixel_size / std::max(1.0, t.size()))));
+        TextSurfaces s;
+        if (!render_text(t.font(), pixel_size, t.text(), t.align, t.embossed(), emboss_px, s)) return false;
+        if (s.fill->w != e.w || s.fill->h != e.h || s.fill->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            (s.shadow && s.shadow->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_FreeSurface(s.fill);
+            SDL_FreeSurface(s.shadow);
+            return false;
+        }
+        c.fill_pixels = s.fill;
+        c.shadow_pixels = s.shadow;
+    }
+    const bool upright = std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0;
+    if (c.shadow_pixels) {
+        const int sw = e.w + 2 * e.pad, sh = e.h + 2 * e.pad;
+        const double x0 = -e.pad / k, y0 = -e.pad / k;
+        Affine at = upright ? upright_on_pixels(m, x0, y0, sw / k, sh / k) : m;
+        if (!upright) m.apply(x0, y0, at.e, at.f);
+        if (!draw_here(at, c.shadow_pixels, SDL_Rect{0, 0, sw, sh}, sw / k, sh / k,
+                       SDL_Color{255, 255, 255, to_byte(alpha)}))
+            return false;
+    }
+    const Affine at = upright ? upright_on_pixels(m, 0, 0, e.w / k, e.h / k) : m;
+    return draw_here(at, c.fill_pixels, SDL_Rect{0, 0, e.w, e.h}, e.w / k, e.h / k, mod);
 }
 
 void Canvas::draw_emitter(const Emitter& em, const Affine& m, double alpha) {
@@ -868,8 +960,7 @@ const Canvas::Cached* Canvas::text_entry(const Text& t, int pixel_size) {
             e.used = frame_;
             return &e;
         }
-        destroy(e.tex);
-        destroy(e.shadow);
+        forget(e);
     }
     Cached& e = texts_[key];
     e = Cached{};
@@ -891,6 +982,14 @@ const Canvas::Cached* Canvas::text_entry(const Text& t, int pixel_size) {
         SDL_FreeSurface(s.shadow);
     }
     return &e;  // an entry without a texture remembers that nothing shows
+}
+
+void Canvas::forget(Cached& e) {
+    destroy(e.tex);
+    destroy(e.shadow);
+    SDL_FreeSurface(e.fill_pixels);
+    SDL_FreeSurface(e.shadow_pixels);
+    e.fill_pixels = e.shadow_pixels = nullptr;
 }
 
 const Canvas::Cached* Canvas::circle_entry(int diameter) {
@@ -929,8 +1028,7 @@ void Canvas::evict() {
                 ++it;
                 continue;
             }
-            destroy(it->second.tex);
-            destroy(it->second.shadow);
+            forget(it->second);
             it = texts_.erase(it);
         }
     }

@@ -4,7 +4,8 @@
 //
 // A segment is a run of consecutive children, in child order, drawn once by the baker (a
 // software renderer onto a transparent surface) and kept as premultiplied pixels of the
-// target's size, with a texture of them for this renderer. A child joins a segment once
+// target's size. The software renderer's canvas blends those pixels straight into its
+// target; other renderers show them through a texture made of them. A child joins a segment once
 // it has looked the same for two frames running, at either end of it: laid under it (a
 // new remain goes second from the bottom, beneath the older ones) or over it. Every
 // frame checks each segment against the children: one that changed, went or had another
@@ -199,7 +200,12 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
         if (it.seg) {
             from_cache_ += it.seg->objs.size();
             const SDL_Rect& b = it.seg->box;
-            if (b.w > 0 && b.h > 0 && it.seg->tex) {
+            if (b.w <= 0 || b.h <= 0) continue;
+            if (SDL_Surface* target = writable_target()) {
+                batch(nullptr);
+                SDL_RenderFlush(r_);  // what lies beneath lands first
+                blend_premultiplied(target, it.seg->premul.data(), L.w, b);
+            } else if (texture_of(*it.seg, L)) {
                 batch(it.seg->tex);
                 SDL_RenderCopy(r_, it.seg->tex, &b, &b);
             }
@@ -230,16 +236,24 @@ Canvas::Segment* Canvas::new_segment(LayerCache& L) {
     if (live >= kLayerSegments) return nullptr;
     auto s = std::make_unique<Segment>();
     s->premul.assign(static_cast<std::size_t>(L.w) * static_cast<std::size_t>(L.h), 0);
-    s->tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, L.w, L.h);
-    if (!s->tex) {
+    if (!writable_target() && !texture_of(*s, L)) return nullptr;
+    L.segs.push_back(std::move(s));
+    return L.segs.back().get();
+}
+
+// The segment's texture, made (and filled) when it has none; null when it cannot be.
+SDL_Texture* Canvas::texture_of(Segment& s, const LayerCache& L) {
+    if (s.tex) return s.tex;
+    s.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, L.w, L.h);
+    if (!s.tex) {
         eng::log_error("render", std::string("cannot make a layer picture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(s->tex, nullptr, s->premul.data(), L.w * 4);
-    SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(s->tex, SDL_ScaleModeNearest);
-    L.segs.push_back(std::move(s));
-    return L.segs.back().get();
+    SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(s.tex, SDL_ScaleModeNearest);
+    const SDL_Rect whole{0, 0, L.w, L.h};
+    upload(s, whole);
+    return s.tex;
 }
 
 void Canvas::drop_segment(LayerCache&, Segment* s) {

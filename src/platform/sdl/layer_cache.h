@@ -62,7 +62,8 @@ struct Canvas::Snap {
 struct Canvas::Segment {
     std::vector<Snap> objs;        // bottom to top, consecutive children
     std::vector<uint32_t> premul;  // ARGB, premultiplied, target-sized
-    SDL_Texture* tex = nullptr;    // the same pixels, straight alpha
+    SDL_Texture* tex = nullptr;    // the same pixels, straight alpha; none while the canvas
+                                   // blends them into its target itself (texture_of makes it)
     SDL_Rect box{0, 0, 0, 0};      // where anything was drawn
     bool dead = false;
 };
