@@ -20,33 +20,23 @@
 // canvas goes or the target changes size.
 //
 // Index of this file:
-// [SECTION] Spans
-// [SECTION] Laying the layer over the target
 // [SECTION] The run
 // [SECTION] Rasterising
 // [SECTION] Showing the layer
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#define WOBBLE_AVX2 1
-#include <immintrin.h>
-#endif
-
 #include "platform/engine.h"
 #include "platform/sdl/backend_internal.h"
 #include "platform/sdl/pixels.h"
+#include "platform/sdl/wobble_spans.h"
 
 namespace eng::sdl {
 
 namespace {
 
-constexpr int kSub = 16;     // sub-pixel steps of the rasteriser's vertex positions
-constexpr int kFrac = 16;    // fraction bits of the texel coordinates stepped along a span
-constexpr int kSpanPad = 7;  // a span may read and write back this many layer pixels past its end
+constexpr int kSub = 16;  // sub-pixel steps of the rasteriser's vertex positions
+using spans::kFrac;
 
 int64_t floor_div(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -65,172 +55,6 @@ int64_t round_half_away(double v) {
 int32_t floor_to_int(double v) {
     const auto r = static_cast<int32_t>(v);
     return r - static_cast<int32_t>(static_cast<double>(r) > v);
-}
-
-// ============================================================================================
-// [SECTION] Spans
-// ============================================================================================
-// n layer pixels from `out` on: each the texel at (s, t) >> kFrac (16.16 fixed point,
-// stepped by ds, dt a pixel), its every channel times alpha / 255, laid over the pixel.
-// The caller has checked that every (s, t) of the span lies inside the picture.
-
-[[maybe_unused]] void span_plain(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt,
-                                 const uint32_t* texels, int tw, uint32_t alpha) {
-    for (int i = 0; i < n; ++i, s += ds, t += dt) {
-        const uint32_t texel = scaled(texels[(t >> kFrac) * tw + (s >> kFrac)], alpha);
-        if ((texel >> 24) != 0) out[i] = over_premultiplied(texel, out[i]);
-    }
-}
-
-// The same, each coordinate held inside the picture (a span along its edge).
-void span_clamped(uint32_t* out, int n, int64_t s, int64_t t, int32_t ds, int32_t dt, const uint32_t* texels,
-                  int tw, int th, uint32_t alpha) {
-    for (int i = 0; i < n; ++i, s += ds, t += dt) {
-        const auto si = static_cast<int>(std::clamp<int64_t>(s >> kFrac, 0, tw - 1));
-        const auto ti = static_cast<int>(std::clamp<int64_t>(t >> kFrac, 0, th - 1));
-        const uint32_t texel = scaled(texels[ti * tw + si], alpha);
-        if ((texel >> 24) != 0) out[i] = over_premultiplied(texel, out[i]);
-    }
-}
-
-#if defined(__SSE2__)
-// x / 255 rounded down in each 16-bit lane, x at most 255 * 255: times_over_255's sum.
-inline __m128i lanes_over_255(__m128i v) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
-}
-
-// Two premultiplied pixels a lane of 16 bits a channel: `top` laid over `below` (the same
-// products as over_premultiplied(); a transparent top leaves below as it is).
-// Each channel times alpha / 255 (scaled()'s products).
-inline __m128i faded(__m128i v, __m128i alpha) { return lanes_over_255(_mm_mullo_epi16(v, alpha)); }
-
-inline __m128i over_two(__m128i top, __m128i below) {
-    __m128i a =
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(top, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    a = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(top, lanes_over_255(_mm_mullo_epi16(below, a)));
-}
-
-// Four pixels at a time; the lanes past the span's end take a transparent texel and so
-// write back what they read (the layer has kSpanPad pixels to spare past its end).
-void span_sse2(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt, const uint32_t* texels,
-               int tw, uint32_t alpha) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_set1_epi16(static_cast<int16_t>(alpha));
-    auto texel = [&](bool in) {
-        const int at = in ? (t >> kFrac) * tw + (s >> kFrac) : 0;
-        const uint32_t c = texels[at] & (0u - static_cast<uint32_t>(in));
-        s += ds;
-        t += dt;
-        return _mm_cvtsi32_si128(static_cast<int>(c));
-    };
-    for (int i = 0; i < n; i += 4) {
-        const __m128i c0 = texel(true), c1 = texel(i + 1 < n), c2 = texel(i + 2 < n), c3 = texel(i + 3 < n);
-        const __m128i top = _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3));
-        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i lo = over_two(faded(_mm_unpacklo_epi8(top, zero), a), _mm_unpacklo_epi8(below, zero));
-        const __m128i hi = over_two(faded(_mm_unpackhi_epi8(top, zero), a), _mm_unpackhi_epi8(below, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-}
-#endif
-
-#if defined(WOBBLE_AVX2)
-#define WOBBLE_TARGET_AVX2 __attribute__((target("avx2")))
-
-const bool kHasAvx2 = [] {
-    __builtin_cpu_init();  // may run before the compiler's own start-up code has asked
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-
-WOBBLE_TARGET_AVX2 inline __m256i lanes_over_255(__m256i v) {
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
-}
-
-// over_two and faded on four pixels.
-WOBBLE_TARGET_AVX2 inline __m256i over_four(__m256i top, __m256i below, __m256i alpha) {
-    top = lanes_over_255(_mm256_mullo_epi16(top, alpha));
-    __m256i a =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(top, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    a = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    return _mm256_add_epi16(top, lanes_over_255(_mm256_mullo_epi16(below, a)));
-}
-
-// Eight pixels at a time, the texels gathered; as span_sse2 past the span's end.
-WOBBLE_TARGET_AVX2 void span_avx2(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt,
-                                  const uint32_t* texels, int tw, uint32_t alpha) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(lane, _mm256_set1_epi32(ds)));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(t), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dt)));
-    const __m256i ds8 = _mm256_set1_epi32(ds * 8), dt8 = _mm256_set1_epi32(dt * 8),
-                  twv = _mm256_set1_epi32(tw);
-    const __m256i a = _mm256_set1_epi16(static_cast<int16_t>(alpha)), zero = _mm256_setzero_si256();
-    for (int i = 0; i < n; i += 8) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(tv, kFrac), twv),
-                                            _mm256_srai_epi32(sv, kFrac));
-        const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
-        const __m256i top =
-            _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(texels), at, in, 4);
-        const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-        const __m256i lo = over_four(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(below, zero), a);
-        const __m256i hi = over_four(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(below, zero), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-        sv = _mm256_add_epi32(sv, ds8);
-        tv = _mm256_add_epi32(tv, dt8);
-    }
-}
-#endif
-
-void span(uint32_t* out, int n, int32_t s, int32_t t, int32_t ds, int32_t dt, const uint32_t* texels, int tw,
-          uint32_t alpha) {
-#if defined(WOBBLE_AVX2)
-    if (kHasAvx2 && n > 4) return span_avx2(out, n, s, t, ds, dt, texels, tw, alpha);
-#endif
-#if defined(__SSE2__)
-    span_sse2(out, n, s, t, ds, dt, texels, tw, alpha);
-#else
-    span_plain(out, n, s, t, ds, dt, texels, tw, alpha);
-#endif
-}
-
-// ============================================================================================
-// [SECTION] Laying the layer over the target
-// ============================================================================================
-// n target pixels from `out` on, each under layer pixel in[x / f] (premultiplied), blended
-// as SDL blends a straight-alpha copy: out = layer + out * (1 - layer's alpha). A
-// transparent layer pixel leaves its target pixels as they are.
-
-void lay_row_plain(uint32_t* out, const uint32_t* in, int n, int f) {
-    for (int x = 0; x < n; ++x) {
-        const uint32_t c = in[x / f];
-        if (c != 0) out[x] = over_premultiplied(c, out[x]);
-    }
-}
-
-#if defined(__SSE2__)
-// Two layer pixels, each over two target pixels side by side, at a time.
-void lay_row_doubled_sse2(uint32_t* out, const uint32_t* in, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    int x = 0;
-    for (; x + 4 <= n; x += 4) {
-        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x / 2));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(two, zero)) == 0xffff) continue;
-        const __m128i top = _mm_unpacklo_epi32(two, two);
-        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
-        const __m128i lo = over_two(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(below, zero));
-        const __m128i hi = over_two(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(below, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
-    }
-    lay_row_plain(out + x, in + x / 2, n - x, 2);
-}
-#endif
-
-void lay_row_over(uint32_t* out, const uint32_t* in, int n, int f) {
-#if defined(__SSE2__)
-    if (f == 2) return lay_row_doubled_sse2(out, in, n);
-#endif
-    lay_row_plain(out, in, n, f);
 }
 
 }  // namespace
@@ -288,7 +112,7 @@ void Canvas::size_layer(int factor) {
     wobble_layer_w_ = (target_w_ + factor - 1) / factor;
     wobble_layer_h_ = (target_h_ + factor - 1) / factor;
     wobble_layer_.resize(
-        static_cast<std::size_t>(wobble_layer_w_) * static_cast<std::size_t>(wobble_layer_h_) + kSpanPad);
+        static_cast<std::size_t>(wobble_layer_w_) * static_cast<std::size_t>(wobble_layer_h_) + spans::kPad);
 }
 
 void Canvas::clear_layer(const SDL_Rect& box) {
@@ -539,9 +363,9 @@ void Canvas::triangle(const WobblePoint& p0, const WobblePoint& q1, const Wobble
         const bool inside = std::min<int64_t>(s, s_last) >= 0 && std::max<int64_t>(s, s_last) < s_end &&
                             std::min<int64_t>(t, t_last) >= 0 && std::max<int64_t>(t, t_last) < t_end;
         if (inside)
-            span(out, n, s, t, ds, dt, texels, tw, alpha);
+            spans::span(out, n, s, t, ds, dt, texels, tw, alpha);
         else
-            span_clamped(out, n, s, t, ds, dt, texels, tw, th, alpha);
+            spans::span_clamped(out, n, s, t, ds, dt, texels, tw, th, alpha);
     }
 }
 
@@ -567,7 +391,7 @@ void Canvas::show_wobble_layer(const SDL_Rect& box) {
             auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                     static_cast<std::ptrdiff_t>(y) * target->pitch) +
                         x0;
-            lay_row_over(out, in, x1 - x0, f);
+            spans::lay_row_over(out, in, x1 - x0, f);
         }
         return;
     }
