@@ -383,12 +383,15 @@ int run_headless(ScriptReader* script, bool autoplay) {
     if (autoplay && !script) {
         // Whole game seconds at a time; the player acts through its own timers. A game
         // that stops moving (a fault) still ends: no village takes hours.
-        // Nothing reads the profile until the game ends: its writes sync behind the game.
+        // Nothing reads the profile or the console until the game ends: the profile's writes
+        // sync behind the game, and the console lines go out as the buffer fills.
         constexpr double kMaxMsPerVillage = 4.0 * 3600 * 1000;
         profile_write_behind(true);
+        console_hold_flush(true);
         while (!autoplay_finished() && eng::clock().now() < kMaxMsPerVillage * 12 && eng::stop_signal() == 0)
             eng::clock().advance(1000);
         profile_write_behind(false);
+        console_hold_flush(false);
         std::cout << autoplay_result_line() << '\n';
         return 0;
     }

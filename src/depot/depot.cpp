@@ -18,8 +18,12 @@ std::string* g_capture = nullptr;
 // [SECTION] Console
 // ============================================================================================
 
+// While held, console lines collect in the output's buffer instead of a write each.
+bool g_hold_flush = false;
+
 void console(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
+    std::cout << line << '\n';
+    if (!g_hold_flush) std::cout << std::flush;
     if (g_capture) *g_capture += line + "\n";
 }
 
@@ -33,11 +37,17 @@ void console_value(const std::string& label, long long value) { console(value_li
 void console_lines(std::initializer_list<std::string> lines) {
     std::string block;
     for (const std::string& line : lines) block += line + "\n";
-    std::cout << block << std::flush;
+    std::cout << block;
+    if (!g_hold_flush) std::cout << std::flush;
     if (g_capture) *g_capture += block;
 }
 
 void console_capture(std::string* buf) { g_capture = buf; }
+
+void console_hold_flush(bool on) {
+    g_hold_flush = on;
+    if (!on) std::cout << std::flush;
+}
 
 // ============================================================================================
 // [SECTION] Shared small operations

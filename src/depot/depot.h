@@ -69,3 +69,8 @@ std::string value_line(const std::string& label, long long value);  // console_v
 void console_lines(std::initializer_list<std::string> lines);
 // Tests: also append every console line (with "\n") to *buf; nullptr stops.
 void console_capture(std::string* buf);
+// While on, console lines are not flushed one by one: they reach the output as its buffer
+// fills, the same lines in the same order, and all of them when turned off (or at exit).
+// Lines on standard error are no longer interleaved with them as they happened. For a
+// run that nothing watches until its end (a whole game by the built-in player).
+void console_hold_flush(bool on);

@@ -394,7 +394,8 @@ double SdlAudio::load(int index, const std::string& path) {
     return from_headers >= 0 ? from_headers : audio_length_ms(chunk->alen, freq_, format_, channels_);
 }
 
-// A long sound (the music) is decoded when it is first played, not before: the memory
+// Without streaming (the browser), a long sound (the music) is decoded when it is first
+// played, not before: the memory
 // then holds the tracks heard lately (at most kKeptTracks), not every village's. Its
 // length, and so the mixer's clock-based state, comes from the Ogg headers either way.
 void SdlAudio::decode_later(int index, const std::string&) {

@@ -646,10 +646,11 @@ bool encode_png(SDL_Surface* surface, std::string& out);
 // not wait for them and a music track never holds one back; one played before the worker
 // got to it is decoded at once (or waited for, when the worker has it in hand), so it is
 // heard at its time. Without threads they are decoded whole when loaded. Sounds longer
-// than kDecodeLaterMs (the music) are decoded on another worker when first played: the
-// play waits on its channel and starts when collect() finds its samples ready (a track
-// asked for is decoded next). The workers never call SDL_mixer: Mix_LoadWAV holds the
-// audio lock while it decodes.
+// than kDecodeLaterMs (the music) stream from their file as they play (OggStream), from
+// the moment they are played. Without threads (the browser) a track is decoded whole when
+// first played, a slice each frame: the play waits on its channel and starts when
+// collect() finds its samples ready. The workers never call SDL_mixer: Mix_LoadWAV holds
+// the audio lock while it decodes.
 // Decodes an Ogg Vorbis file into samples of the device's format, a slice at a time, so
 // it can run on a worker or, without threads, a few milliseconds each frame. Touches
 // neither SDL_mixer nor the audio device.
