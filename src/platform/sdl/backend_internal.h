@@ -467,11 +467,12 @@ private:
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
     bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
-    // The software renderer: a turned (or mirrored) copy of src of p drawn by the canvas
-    // straight into the target; false when it must go to SDL (no writable target, the
-    // picture's pixels not decoded, an additive copy, an upright one).
-    bool draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
-                          SDL_Color mod);
+    // The software renderer: a copy of src of p drawn by the canvas straight into the
+    // target (all but opaque upright untinted ones, which SDL copies row by row); false
+    // when it must go to SDL (no writable target, the picture's pixels not decoded, an
+    // additive copy).
+    bool draw_picture_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                           SDL_Color mod);
     SDL_Surface* writable_target() const;
     // src of `pixels` (ARGB8888) drawn by the canvas onto the box (0, 0, w, h) mapped by m,
     // any affine map; false when it must go to SDL.

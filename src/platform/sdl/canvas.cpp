@@ -305,7 +305,7 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
     if (!tex) return;
     const SDL_Color mod = modulation(obj.tint, alpha);
     if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
-    if (draw_turned_here(m, p, src, w, h, mod)) return;
+    if (draw_picture_here(m, p, src, w, h, mod)) return;
     if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
     if (worth_premodulating(src, m, w, h, mod)) {
         if (SDL_Texture* t = premodulated(p, src, mod))
@@ -577,6 +577,7 @@ __attribute__((target("avx2"))) void span_avx2(const TexelSpan& s) {
     const __m256i mod_ga = _mm256_set1_epi32(int(s.mod.g) | int(s.mod.a) << 16);
     const __m256i alpha_lane = _mm256_set1_epi32(0x00ff0000);
     const __m256i all = _mm256_set1_epi16(255);
+    const bool along_rows = s.du == (1 << 16) && s.dv == 0 && (s.u >> 16) >= 0;
     int i = 0;
     for (; i + 8 <= s.n; i += 8) {
         const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), max_u);
@@ -584,7 +585,12 @@ __attribute__((target("avx2"))) void span_avx2(const TexelSpan& s) {
         u = _mm256_add_epi32(u, du8);
         v = _mm256_add_epi32(v, dv8);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(tv, pitch), tu);
-        __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), at, 4);
+        __m256i c;
+        const int first_u = _mm256_cvtsi256_si32(tu);
+        if (along_rows && first_u + 7 <= s.max_u)  // an unscaled row: eight texels side by side
+            c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.texels + _mm256_cvtsi256_si32(at)));
+        else
+            c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), at, 4);
         auto* out = reinterpret_cast<__m256i*>(s.out + i);
         if (tinted) {
             const __m256i br = lanes_times(_mm256_and_si256(c, low), mod_br);
@@ -700,10 +706,14 @@ void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, in
 // every target pixel whose centre the transform maps into the box takes the nearest
 // texel, tinted and faded with SDL's products (x * m / 255), blended as SDL blends (or
 // written, for an impostor). What SDL queued before is drawn first.
-bool Canvas::draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
-                              SDL_Color mod) {
-    if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) return false;
-    return draw_here(m, p.surface, src, w, h, mod);  // pixels never decoded again for this
+bool Canvas::draw_picture_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                               SDL_Color mod) {
+    const bool upright = std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0;
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    // An opaque upright copy is SDL's row copy or its plain stretch: nothing beats those.
+    if (upright && white && p.opaque) return false;
+    const Affine at = upright ? upright_on_pixels(m, 0, 0, w, h) : m;
+    return draw_here(at, p.surface, src, w, h, mod);  // pixels never decoded again for this
 }
 
 bool Canvas::draw_here(const Affine& m, const SDL_Surface* pic, const SDL_Rect& src, double w, double h,
