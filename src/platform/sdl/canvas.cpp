@@ -689,14 +689,15 @@ SDL_Surface* Canvas::writable_target() const {
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
 }
 
-void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride,
-                                 const SDL_Rect& box) {
-    const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
+void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box,
+                                 int px, int py) {
+    const int x0 = std::max({0, box.x, px}), y0 = std::max({0, box.y, py});
     const int x1 = std::min({box.x + box.w, target->w, target_w_});
     const int y1 = std::min({box.y + box.h, target->h, target_h_});
     for (int y = y0; y < y1; ++y)
         over_row(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + x0,
-                 pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + x0, x1 - x0);
+                 pixels + static_cast<std::size_t>(y - py) * static_cast<std::size_t>(stride) + (x0 - px),
+                 x1 - x0);
 }
 
 // SDL's software renderer turns a copy in three passes, each into a new surface: the
