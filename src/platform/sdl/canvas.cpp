@@ -757,30 +757,39 @@ bool Canvas::draw_here(const Affine& m, const SDL_Surface* pic, const SDL_Rect& 
     span.replace = replace_;
     const bool u_flat = std::fabs(ux) < 1e-12, v_flat = std::fabs(vx) < 1e-12;
     const double inv_ux = u_flat ? 0 : 1 / ux, inv_vx = v_flat ? 0 : 1 / vx;
+    // Bounds a row's span is clamped to before it is made whole (no overflow, no libm call).
+    const double span_lo = x_lo - 1.0, span_hi = x_hi + 1.0;
+    auto whole_floor = [](double v) {
+        const int i = static_cast<int>(v);
+        return i - (v < i ? 1 : 0);
+    };
     for (int y = y_lo; y < y_hi; ++y) {
-        // The pixels of this row whose centres fall inside the box: 0 <= u < src.w, 0 <= v < src.h.
+        // The pixels of this row whose centres x + 0.5 fall inside the box: 0 <= u < src.w,
+        // 0 <= v < src.h; the first is the least x with x + 0.5 >= the lower bound, the last
+        // the greatest with x + 0.5 < the upper one.
         const double cy = y + 0.5;
-        double lo = x_lo + 0.5, hi = x_hi - 0.5;
+        int first = x_lo, last = x_hi - 1;
         auto keep_inside = [&](double start, bool flat, double inv, double limit) {
             if (flat) {
-                if (start < 0 || start >= limit) hi = lo - 1;
+                if (start < 0 || start >= limit) last = first - 1;
                 return;
             }
             const double a = -start * inv, b = (limit - start) * inv;
-            lo = std::max(lo, std::ceil(std::min(a, b) - 0.5) + 0.5);
-            hi = std::min(hi, std::floor(std::max(a, b) - 0.5) + 0.5);
+            const double from = std::clamp(std::min(a, b) - 0.5, span_lo, span_hi);
+            const double to = std::clamp(std::max(a, b) - 0.5, span_lo, span_hi);
+            first = std::max(first, -whole_floor(-from));  // ceil
+            last = std::min(last, -whole_floor(-to) - 1);
         };
         keep_inside(u0 + uy * cy, u_flat, inv_ux, src.w);
         keep_inside(v0 + vy * cy, v_flat, inv_vx, src.h);
-        if (hi < lo) continue;
-        const int first = static_cast<int>(lo - 0.5), last = static_cast<int>(hi - 0.5);
-        int64_t u = std::llround((u0 + uy * cy + ux * (first + 0.5)) * one);
-        int64_t v = std::llround((v0 + vy * cy + vx * (first + 0.5)) * one);
+        if (last < first) continue;
+        const double u = (u0 + uy * cy + ux * (first + 0.5)) * one;
+        const double v = (v0 + vy * cy + vx * (first + 0.5)) * one;
+        span.u = whole_floor(u + 0.5);
+        span.v = whole_floor(v + 0.5);
         span.out =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + first;
         span.n = last - first + 1;
-        span.u = static_cast<int32_t>(u);
-        span.v = static_cast<int32_t>(v);
         draw_span(span);
     }
     return true;
