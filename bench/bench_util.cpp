@@ -5,8 +5,12 @@
 
 #include <cstdio>
 
+#include "autoplay/autoplay.h"
 #include "child_game.h"
+#include "main/main.h"
+#include "platform/backend.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 
 namespace bench {
 
@@ -49,6 +53,24 @@ std::string docs_with_all_open(const std::string& tag, Storage where) {
     profile += "\n1\n1\n0";
     eng::Device::write_file_atomic(docs + "/profil.txt", profile);
     return docs;
+}
+
+bool start_headless_autoplay(const std::string& tag, int village) {
+    eng::engine_init();
+    eng::BackendOptions bo;
+    bo.headless = true;
+    eng::backend_init(bo);
+    StartOptions so;
+    so.headless = true;
+    so.docs = docs_with_all_open(tag);
+    so.seeded = true;
+    so.seed = 1;
+    if (!main_startup(so)) return false;
+    AutoplayOptions opt;
+    opt.from = village;
+    opt.until = village;
+    autoplay_start(opt);
+    return true;
 }
 
 // ============================================================================================

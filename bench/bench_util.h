@@ -36,6 +36,10 @@ using ::Storage;
 
 // A documents directory whose profile has every village open.
 std::string docs_with_all_open(const std::string& tag, Storage where = Storage::disk);
+// The engine and a headless backend started, then the game (seed 1, documents from
+// docs_with_all_open(tag)) with the built-in player set to play `village` alone; false
+// when the game did not start. The caller advances the clock, and shuts both down.
+bool start_headless_autoplay(const std::string& tag, int village);
 // An empty directory under /tmp (or /dev/shm), made fresh; removed with everything in it
 // when this process exits (made outside any test, see tests/test_io.h).
 using ::temp_dir;

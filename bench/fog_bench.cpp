@@ -29,19 +29,7 @@ constexpr double kAfterFogOnMs = 2000;  // the fade-in is over: every puff at it
 class FogFrame {
 public:
     FogFrame() {
-        eng::engine_init();
-        eng::BackendOptions bo;
-        bo.headless = true;
-        eng::backend_init(bo);
-        StartOptions so;
-        so.headless = true;
-        so.docs = bench::docs_with_all_open("fog");
-        so.seeded = true;
-        so.seed = 1;
-        if (!main_startup(so)) return;
-        AutoplayOptions opt;
-        opt.from = opt.until = 1;
-        autoplay_start(opt);
+        if (!bench::start_headless_autoplay("fog", 1)) return;
         double on_at = -1;
         while (!autoplay_finished() && eng::clock().now() < kLimitMs) {
             eng::clock().advance(kStepMs);

@@ -73,20 +73,7 @@ void drawn_boxes(const eng::DisplayObject& o, double parent_alpha, std::vector<S
 // Plays village 12 from a fresh start-up until `stop_ms` (or its end); returns the game
 // time of the step at which the background layer held the most objects.
 double play_until(double stop_ms) {
-    eng::engine_init();
-    eng::BackendOptions bo;
-    bo.headless = true;
-    eng::backend_init(bo);
-    StartOptions so;
-    so.headless = true;
-    so.docs = bench::docs_with_all_open("render");
-    so.seeded = true;
-    so.seed = 1;
-    if (!main_startup(so)) return -1;
-    AutoplayOptions opt;
-    opt.from = kVillage;
-    opt.until = kVillage;
-    autoplay_start(opt);
+    if (!bench::start_headless_autoplay("render", kVillage)) return -1;
     double best_at = 0;
     int most = 0;
     while (!autoplay_finished() && eng::clock().now() < std::min(stop_ms, kLimitMs)) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -245,6 +246,57 @@ TEST_F(XvfbWindowTest, OpenGlThatDrawsOnTheCpuGivesWayToTheSoftwareRenderer) {
     // ... and it is known without loading an OpenGL driver, which would stay in memory.
     for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libEGL.so.1"})
         EXPECT_EQ(dlopen(lib, RTLD_NOW | RTLD_NOLOAD), nullptr) << lib << " is loaded";
+}
+
+// The canvas lays the fog's layer straight into the window's own pixels (the window's
+// surface, in the X server's format): the window shows what a screenshot of the same frame
+// shows, puffs and all.
+TEST_F(XvfbWindowTest, TheFogLaidIntoTheWindowLooksAsItsScreenshot) {
+    expect_window_after(100, 1280, 720);
+    eng::device().resource_dir = BRIMHOLT_ASSET_DIR;
+    auto ground = eng::new_image("map1.jpg", 1280, 720);
+    ground->x = 640;
+    ground->y = 360;
+    for (int i = 0; i < 30; ++i) {
+        auto puff = eng::new_image("smog2_gray.png", 256, 256);
+        puff->x = 60 + (i * 397) % 1160;
+        puff->y = 40 + (i * 211) % 640;
+        puff->rotation = i * 37;
+        puff->alpha = 0.3;
+        puff->wobble = 3;
+    }
+    eng::clock().advance(1234);
+    eng::backend_present();
+    std::vector<uint32_t> shown(1280 * 720);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 1280 * 4), 0)
+        << SDL_GetError();
+    const std::string path = temp_dir("window-fog") + "/shot.png";
+    ASSERT_TRUE(eng::backend_screenshot(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(shot, nullptr);
+    int worst = 0, hazy = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const uint32_t a = shown[static_cast<std::size_t>(y * 1280 + x)];
+            const uint32_t b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) +
+                                                                 y * shot->pitch)[x];
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                 static_cast<int>((b >> shift) & 0xff)));
+        }
+    SDL_FreeSurface(shot);
+    EXPECT_LE(worst, 1);
+    // ... and the fog is there: hidden, the same frame looks otherwise.
+    for (const eng::Ref& child : eng::stage().children())
+        if (child->wobble > 0) child->visible = false;
+    eng::backend_present();
+    std::vector<uint32_t> clear(1280 * 720);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, clear.data(), 1280 * 4), 0);
+    for (std::size_t i = 0; i < shown.size(); ++i) hazy += shown[i] != clear[i];
+    EXPECT_GT(hazy, 1280 * 720 / 4) << "pixels the fog changed";
 }
 
 // A track (the music) starts the moment it is played, and what the sound card gets is the

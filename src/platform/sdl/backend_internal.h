@@ -467,11 +467,12 @@ private:
     void draw_quad(SDL_Texture* tex, const SDL_Rect& src, const Affine& m, double x0, double y0, double w,
                    double h, SDL_Color mod, bool opaque);
     bool worth_premodulating(const SDL_Rect& src, const Affine& m, double w, double h, SDL_Color mod) const;
-    // The software renderer: a turned (or mirrored) copy of src of p drawn by the canvas
-    // straight into the target; false when it must go to SDL (no writable target, the
-    // picture's pixels not decoded, an additive copy, an upright one).
-    bool draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
-                          SDL_Color mod);
+    // The software renderer: a copy of src of p drawn by the canvas straight into the
+    // target (all but opaque upright untinted ones, which SDL copies row by row); false
+    // when it must go to SDL (no writable target, the picture's pixels not decoded, an
+    // additive copy).
+    bool draw_picture_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                           SDL_Color mod);
     SDL_Surface* writable_target() const;
     // src of `pixels` (ARGB8888) drawn by the canvas onto the box (0, 0, w, h) mapped by m,
     // any affine map; false when it must go to SDL.
@@ -543,9 +544,10 @@ private:
     LayerCache& layer_for(const Group& g);
     Segment* new_segment(LayerCache& L);
     SDL_Texture* texture_of(Segment& s, const LayerCache& L);
-    // Premultiplied `pixels` (`stride` a row, in the target's coordinates) laid over the
-    // target inside box.
-    void blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box);
+    // Premultiplied `pixels` (`stride` a row, its first pixel at (px, py) on the target)
+    // laid over the target inside box.
+    void blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box,
+                             int px, int py);
     void drop_segment(LayerCache& L, Segment* s);
     // Draws `objs` (bottom to top) with the baker and lays them under or over s.
     void bake(LayerCache& L, Segment& s, const std::vector<const DisplayObject*>& objs, bool under);
@@ -559,7 +561,9 @@ private:
     // o must be drawn as it is (no room, too big). The impostor moves from L to `kept`.
     bool draw_impostor(LayerCache& L, const DisplayObject& o,
                        std::unordered_map<const DisplayObject*, Impostor>& kept);
-    SDL_Texture* bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box);
+    // o's look in box into imp: as premultiplied pixels, or as a texture; false when it cannot be.
+    bool bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box, bool as_pixels,
+                       Impostor& imp);
     void drop_impostors(LayerCache& L);
 
     SDL_Renderer* r_;

@@ -305,7 +305,7 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
     if (!tex) return;
     const SDL_Color mod = modulation(obj.tint, alpha);
     if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
-    if (draw_turned_here(m, p, src, w, h, mod)) return;
+    if (draw_picture_here(m, p, src, w, h, mod)) return;
     if (turned_on_cpu(obj, m, w, h, src, p)) return draw_turned_on_cpu(m, p, w, h, mod);
     if (worth_premodulating(src, m, w, h, mod)) {
         if (SDL_Texture* t = premodulated(p, src, mod))
@@ -577,6 +577,7 @@ __attribute__((target("avx2"))) void span_avx2(const TexelSpan& s) {
     const __m256i mod_ga = _mm256_set1_epi32(int(s.mod.g) | int(s.mod.a) << 16);
     const __m256i alpha_lane = _mm256_set1_epi32(0x00ff0000);
     const __m256i all = _mm256_set1_epi16(255);
+    const bool along_rows = s.du == (1 << 16) && s.dv == 0 && (s.u >> 16) >= 0;
     int i = 0;
     for (; i + 8 <= s.n; i += 8) {
         const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), max_u);
@@ -584,7 +585,12 @@ __attribute__((target("avx2"))) void span_avx2(const TexelSpan& s) {
         u = _mm256_add_epi32(u, du8);
         v = _mm256_add_epi32(v, dv8);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(tv, pitch), tu);
-        __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), at, 4);
+        __m256i c;
+        const int first_u = _mm256_cvtsi256_si32(tu);
+        if (along_rows && first_u + 7 <= s.max_u)  // an unscaled row: eight texels side by side
+            c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.texels + _mm256_cvtsi256_si32(at)));
+        else
+            c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), at, 4);
         auto* out = reinterpret_cast<__m256i*>(s.out + i);
         if (tinted) {
             const __m256i br = lanes_times(_mm256_and_si256(c, low), mod_br);
@@ -683,14 +689,15 @@ SDL_Surface* Canvas::writable_target() const {
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
 }
 
-void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride,
-                                 const SDL_Rect& box) {
-    const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
+void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, int stride, const SDL_Rect& box,
+                                 int px, int py) {
+    const int x0 = std::max({0, box.x, px}), y0 = std::max({0, box.y, py});
     const int x1 = std::min({box.x + box.w, target->w, target_w_});
     const int y1 = std::min({box.y + box.h, target->h, target_h_});
     for (int y = y0; y < y1; ++y)
         over_row(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + x0,
-                 pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + x0, x1 - x0);
+                 pixels + static_cast<std::size_t>(y - py) * static_cast<std::size_t>(stride) + (x0 - px),
+                 x1 - x0);
 }
 
 // SDL's software renderer turns a copy in three passes, each into a new surface: the
@@ -700,10 +707,14 @@ void Canvas::blend_premultiplied(SDL_Surface* target, const uint32_t* pixels, in
 // every target pixel whose centre the transform maps into the box takes the nearest
 // texel, tinted and faded with SDL's products (x * m / 255), blended as SDL blends (or
 // written, for an impostor). What SDL queued before is drawn first.
-bool Canvas::draw_turned_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
-                              SDL_Color mod) {
-    if (std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0) return false;
-    return draw_here(m, p.surface, src, w, h, mod);  // pixels never decoded again for this
+bool Canvas::draw_picture_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
+                               SDL_Color mod) {
+    const bool upright = std::fabs(m.b) < kAxisEps && std::fabs(m.c) < kAxisEps && m.a > 0 && m.d > 0;
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    // An opaque upright copy is SDL's row copy or its plain stretch: nothing beats those.
+    if (upright && white && p.opaque) return false;
+    const Affine at = upright ? upright_on_pixels(m, 0, 0, w, h) : m;
+    return draw_here(at, p.surface, src, w, h, mod);  // pixels never decoded again for this
 }
 
 bool Canvas::draw_here(const Affine& m, const SDL_Surface* pic, const SDL_Rect& src, double w, double h,
@@ -746,30 +757,39 @@ bool Canvas::draw_here(const Affine& m, const SDL_Surface* pic, const SDL_Rect& 
     span.replace = replace_;
     const bool u_flat = std::fabs(ux) < 1e-12, v_flat = std::fabs(vx) < 1e-12;
     const double inv_ux = u_flat ? 0 : 1 / ux, inv_vx = v_flat ? 0 : 1 / vx;
+    // Bounds a row's span is clamped to before it is made whole (no overflow, no libm call).
+    const double span_lo = x_lo - 1.0, span_hi = x_hi + 1.0;
+    auto whole_floor = [](double v) {
+        const int i = static_cast<int>(v);
+        return i - (v < i ? 1 : 0);
+    };
     for (int y = y_lo; y < y_hi; ++y) {
-        // The pixels of this row whose centres fall inside the box: 0 <= u < src.w, 0 <= v < src.h.
+        // The pixels of this row whose centres x + 0.5 fall inside the box: 0 <= u < src.w,
+        // 0 <= v < src.h; the first is the least x with x + 0.5 >= the lower bound, the last
+        // the greatest with x + 0.5 < the upper one.
         const double cy = y + 0.5;
-        double lo = x_lo + 0.5, hi = x_hi - 0.5;
+        int first = x_lo, last = x_hi - 1;
         auto keep_inside = [&](double start, bool flat, double inv, double limit) {
             if (flat) {
-                if (start < 0 || start >= limit) hi = lo - 1;
+                if (start < 0 || start >= limit) last = first - 1;
                 return;
             }
             const double a = -start * inv, b = (limit - start) * inv;
-            lo = std::max(lo, std::ceil(std::min(a, b) - 0.5) + 0.5);
-            hi = std::min(hi, std::floor(std::max(a, b) - 0.5) + 0.5);
+            const double from = std::clamp(std::min(a, b) - 0.5, span_lo, span_hi);
+            const double to = std::clamp(std::max(a, b) - 0.5, span_lo, span_hi);
+            first = std::max(first, -whole_floor(-from));  // ceil
+            last = std::min(last, -whole_floor(-to) - 1);
         };
         keep_inside(u0 + uy * cy, u_flat, inv_ux, src.w);
         keep_inside(v0 + vy * cy, v_flat, inv_vx, src.h);
-        if (hi < lo) continue;
-        const int first = static_cast<int>(lo - 0.5), last = static_cast<int>(hi - 0.5);
-        int64_t u = std::llround((u0 + uy * cy + ux * (first + 0.5)) * one);
-        int64_t v = std::llround((v0 + vy * cy + vx * (first + 0.5)) * one);
+        if (last < first) continue;
+        const double u = (u0 + uy * cy + ux * (first + 0.5)) * one;
+        const double v = (v0 + vy * cy + vx * (first + 0.5)) * one;
+        span.u = whole_floor(u + 0.5);
+        span.v = whole_floor(v + 0.5);
         span.out =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + first;
         span.n = last - first + 1;
-        span.u = static_cast<int32_t>(u);
-        span.v = static_cast<int32_t>(v);
         draw_span(span);
     }
     return true;

@@ -204,7 +204,7 @@ void Canvas::draw_cached_group(const Group& g, double alpha, const Affine& m) {
             if (SDL_Surface* target = writable_target()) {
                 batch(nullptr);
                 SDL_RenderFlush(r_);  // what lies beneath lands first
-                blend_premultiplied(target, it.seg->premul.data(), L.w, b);
+                blend_premultiplied(target, it.seg->premul.data(), L.w, b, 0, 0);
             } else if (texture_of(*it.seg, L)) {
                 batch(it.seg->tex);
                 SDL_RenderCopy(r_, it.seg->tex, &b, &b);
@@ -329,57 +329,75 @@ void Canvas::bake(LayerCache& L, Segment& s, const std::vector<const DisplayObje
 bool Canvas::draw_impostor(LayerCache& L, const DisplayObject& o,
                            std::unordered_map<const DisplayObject*, Impostor>& kept) {
     auto old = L.impostors.find(&o);
-    if (old != L.impostors.end() && !old->second.snap.same(o)) {
-        SDL_DestroyTexture(old->second.tex);
+    SDL_Surface* target = writable_target();
+    // A look kept as pixels shows only where the canvas writes its target, one kept as a
+    // texture anywhere: one of the other kind is made again.
+    if (old != L.impostors.end() && (!old->second.snap.same(o) || (!target && !old->second.tex))) {
+        if (old->second.tex) SDL_DestroyTexture(old->second.tex);
         L.impostor_pixels -= static_cast<std::size_t>(old->second.box.w) * old->second.box.h;
         L.impostors.erase(old);
         old = L.impostors.end();
     }
     Impostor imp;
     if (old != L.impostors.end()) {
-        imp = old->second;
+        imp = std::move(old->second);
         L.impostors.erase(old);
     } else {
         const SDL_Rect box = box_of(o, L.m, L.w, L.h);
         if (box.w <= 0 || box.h <= 0 || box.w * box.h > kImpostorMaxPixels) return false;
         const std::size_t pixels = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
         if (L.impostor_pixels + pixels > kImpostorBudget) return false;
-        imp.tex = bake_impostor(L, o, box);
-        if (!imp.tex) return false;
+        if (!bake_impostor(L, o, box, target != nullptr, imp)) return false;
         imp.snap = Snap::of(o);
         imp.box = box;
         L.impostor_pixels += pixels;
     }
-    batch(imp.tex);
-    SDL_RenderCopy(r_, imp.tex, nullptr, &imp.box);
+    if (imp.tex) {
+        batch(imp.tex);
+        SDL_RenderCopy(r_, imp.tex, nullptr, &imp.box);
+    } else {
+        batch(nullptr);
+        SDL_RenderFlush(r_);  // what lies beneath lands first
+        blend_premultiplied(target, imp.premul.data(), imp.box.w, imp.box, imp.box.x, imp.box.y);
+    }
     ++from_impostors_;
     kept.emplace(&o, std::move(imp));
     return true;
 }
 
-SDL_Texture* Canvas::bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box) {
+bool Canvas::bake_impostor(LayerCache& L, const DisplayObject& o, const SDL_Rect& box, bool as_pixels,
+                           Impostor& imp) {
     Canvas* b = baker_over(L, box);
-    if (!b) return nullptr;
+    if (!b) return false;
     // Written, not blended: the box then holds the very pixels, tint and opacity applied,
     // that drawing o would blend onto the target, so copying them blends the same.
     b->replace_ = true;
     b->draw_object(o, L.alpha, L.m);
     b->replace_ = false;
     SDL_RenderFlush(bake_renderer_);
-    SDL_Texture* tex =
-        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-    if (!tex) return nullptr;  // drawn as it is instead: no need to say so every frame
     const auto* pixels =
         static_cast<const uint8_t*>(bake_surface_->pixels) + box.y * bake_surface_->pitch + box.x * 4;
-    SDL_UpdateTexture(tex, nullptr, pixels, bake_surface_->pitch);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-    return tex;
+    if (as_pixels) {
+        // Premultiplied, so laying them over the target is drawing o itself, product for product.
+        imp.premul.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
+        for (int y = 0; y < box.h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * bake_surface_->pitch);
+            uint32_t* out = imp.premul.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(box.w);
+            for (int x = 0; x < box.w; ++x) out[x] = scaled(row[x] | 0xff000000u, row[x] >> 24);
+        }
+        return true;
+    }
+    imp.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (!imp.tex) return false;  // drawn as it is instead: no need to say so every frame
+    SDL_UpdateTexture(imp.tex, nullptr, pixels, bake_surface_->pitch);
+    SDL_SetTextureBlendMode(imp.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(imp.tex, SDL_ScaleModeNearest);
+    return true;
 }
 
 void Canvas::drop_impostors(LayerCache& L) {
     for (auto& [o, imp] : L.impostors) {
-        SDL_DestroyTexture(imp.tex);
+        if (imp.tex) SDL_DestroyTexture(imp.tex);
         L.impostor_pixels -= static_cast<std::size_t>(imp.box.w) * static_cast<std::size_t>(imp.box.h);
     }
     L.impostors.clear();

@@ -74,8 +74,9 @@ struct Canvas::Segment {
 // tinting it again.
 struct Canvas::Impostor {
     Snap snap;
-    SDL_Texture* tex = nullptr;  // straight alpha, box-sized; owned, destroyed by drop_impostor
-    SDL_Rect box{0, 0, 0, 0};    // where it lies on the target
+    SDL_Texture* tex = nullptr;    // straight alpha, box-sized; owned, destroyed by drop_impostor
+    std::vector<uint32_t> premul;  // or, where the canvas writes its target: premultiplied, box-sized
+    SDL_Rect box{0, 0, 0, 0};      // where it lies on the target
 };
 
 struct Canvas::LayerCache {
