@@ -72,11 +72,20 @@ void timercancel(eng::TimerId t) {
     if (t) eng::clock().cancel(t);
 }
 
-ImageRef pan_create(const std::string& file, double w, double h) {
-    auto img = make_object<eng::Image>(file, w, h);
+namespace {
+ImageRef centred_at_origin(ImageRef img) {
     img->anchorX = img->anchorY = 0.5;
     img->x = img->y = 0;
     return img;
+}
+}  // namespace
+
+ImageRef pan_create(const std::string& file, double w, double h) {
+    return centred_at_origin(make_object<eng::Image>(file, w, h));
+}
+
+ImageRef pan_create_in(eng::Group& group, int position, const std::string& file, double w, double h) {
+    return centred_at_origin(make_object_in<eng::Image>(group, position, file, w, h));
 }
 
 void show_screen(screen::Id to) {

@@ -36,6 +36,8 @@ void safe_remove(const std::shared_ptr<eng::DisplayObject>& o);  // removes o wh
 void timercancel(eng::TimerId t);                                // cancels t when present
 // A picture of w x h from `file`, anchored at its centre, at (0, 0), on top of the stage.
 ImageRef pan_create(const std::string& file, double w, double h);
+// pan_create, then group.insert(position, picture) (see make_object_in).
+ImageRef pan_create_in(eng::Group& group, int position, const std::string& file, double w, double h);
 // Navigation: shows exactly the layers of screen `to` and sets `nerdeyim` to it. Leaving the
 // level hides the exit panel with it; the panel's flag is the caller's (it may be open).
 void show_screen(screen::Id to);

@@ -115,3 +115,12 @@ std::shared_ptr<T> make_object(A&&... args) {
     eng::put_on_stage(obj);
     return obj;
 }
+
+// make_object<T>(...) followed by group.insert(position, obj), without the stop on the
+// stage: the same lists in the end, for the objects made by the thousand (shots, remains).
+template <class T, class... A>
+std::shared_ptr<T> make_object_in(eng::Group& group, int position, A&&... args) {
+    auto obj = std::make_shared<T>(std::forward<A>(args)...);
+    group.insert(position, obj);
+    return obj;
+}

@@ -28,6 +28,13 @@ void bullet_extras(const Enemy& e) {
     my_sndplay(game_state.sesler.ah_snd, 0);
 }
 
+// A splash or a crater already in the back layer, counted among the remains.
+void note_splash(const ImageRef& img) {
+    GameState& g = game_state;
+    g.enemy.kan_sicrama_sayisi += 1;
+    g.enemy.kan_sicrama[g.enemy.kan_sicrama_sayisi] = img;
+}
+
 void pay_kill() {
     game_state.common.total_money = counter_add(game_state.common.total_money, tun::dusman_oldurme_parasi);
     money_hesapla();
@@ -35,12 +42,11 @@ void pay_kill() {
 
 void leave_corpse(const Enemy& e) {
     GameState& g = game_state;
-    ImageRef c = pan_create(e.ceset, tun::olu_boyutu, tun::olu_boyutu);
+    ImageRef c = back_create(e.ceset, tun::olu_boyutu, tun::olu_boyutu);
     c->x = e.x;
     c->y = e.y;
     c->rotation = e.rotation;
     c->set_tint(static_cast<float>(e.xred), static_cast<float>(e.xgreen), static_cast<float>(e.xblue));
-    arka_ekle(c);
     g.enemy.ceset_sayisi += 1;
     g.enemy.cesetler[g.enemy.ceset_sayisi] = c;
 }
@@ -48,14 +54,13 @@ void leave_corpse(const Enemy& e) {
 // Only a dev bleeds a pool; bullet and rocket kills tint it like the body at half strength.
 void leave_pool(const Enemy& e, bool bullet_or_rocket) {
     GameState& g = game_state;
-    ImageRef p = pan_create("bloodpool.png", tun::pool_size, tun::pool_size);
+    ImageRef p = back_create("bloodpool.png", tun::pool_size, tun::pool_size);
     p->x = e.x;
     p->y = e.y;
     p->set_scale(tun::pool_start_scale);
     if (bullet_or_rocket)
         p->set_tint(static_cast<float>(e.xred / 2), static_cast<float>(e.xgreen / 2),
                     static_cast<float>(e.xblue / 2));
-    arka_ekle(p);
     g.enemy.kan_sayisi += 1;
     g.enemy.kanlar[g.enemy.kan_sayisi] = p;
     eng::TweenTo to;
@@ -107,32 +112,34 @@ void diamond_arrived(const ImageRef& d) {
 
 void arka_ekle(const ImageRef& img) { game_state.common.arkagrup->insert(2, img); }
 
+ImageRef back_create(const std::string& file, double w, double h) {
+    return pan_create_in(*game_state.common.arkagrup, 2, file, w, h);
+}
+
 void kan_sicrama_ekle(const ImageRef& img) {
-    GameState& g = game_state;
     arka_ekle(img);
-    g.enemy.kan_sicrama_sayisi += 1;
-    g.enemy.kan_sicrama[g.enemy.kan_sicrama_sayisi] = img;
+    note_splash(img);
 }
 
 void kan_sicrat(const Enemy& e, double size, double scale, eng::Color tint) {
     eng::Random& rng = eng::rng();
-    ImageRef s = pan_create("bloodpool.png", size, size);
+    ImageRef s = back_create("bloodpool.png", size, size);
     s->x = e.x - tun::splash_jitter / 2 + rng.range(tun::splash_jitter);
     s->y = e.y - tun::splash_jitter / 2 + rng.range(tun::splash_jitter);
     s->set_scale(scale);
     s->tint = tint;
-    kan_sicrama_ekle(s);
+    note_splash(s);
 }
 
 void krater_ekle(double x, double y, double alpha, double scale, bool random_scale) {
     eng::Random& rng = eng::rng();
-    ImageRef c = pan_create("hole.png", tun::crater_w, tun::crater_h);
+    ImageRef c = back_create("hole.png", tun::crater_w, tun::crater_h);
     c->x = x;
     c->y = y;
     c->rotation = rng.range(360);
     c->alpha = alpha;
     c->set_scale(random_scale ? 1 + rng.range(3) : scale);
-    kan_sicrama_ekle(c);
+    note_splash(c);
 }
 
 void dusman_oldur(const EnemyRef& e, bool bullet_or_rocket) {

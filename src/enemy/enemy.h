@@ -79,6 +79,9 @@ void kan_ve_ceset_sil();
 void dusmanlari_sil();
 // Inserts a remains image into the background layer at the second position.
 void arka_ekle(const ImageRef& img);
+// pan_create(file, w, h) then arka_ekle, made straight in the back layer (the shots and
+// remains come by the thousand: no stop on the stage).
+ImageRef back_create(const std::string& file, double w, double h);
 // Puts a splash or crater into the background layer and appends it to kan_sicrama.
 void kan_sicrama_ekle(const ImageRef& img);
 // A blood splash of size x size, scaled, tinted, at e's position jittered by -4..+5 on

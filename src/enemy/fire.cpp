@@ -199,11 +199,10 @@ void gun_sound(const Weapon& w, int tur) {
 // A bullet or rocket at the enemy of `slot`, in the order the shot is built.
 void fire_gun(Weapon& w, int slot, const GunShot& k) {
     const Enemy& target = *game_state.enemy.enemys.get(slot);
-    ProjectileRef p = make_object<Projectile>(k.file, k.w, k.h);
+    ProjectileRef p = make_object_in<Projectile>(*game_state.common.arkagrup, 2, k.file, k.w, k.h);
     tint_firing(w);
     recoil(w, k.recoil);
     load_shot(*p, w, target, k.tur);
-    arka_ekle(p);
     gun_sound(w, k.tur);
     p->rotation = angleBetween(p->targetx, p->targety, p->x, p->y);
     fly(p, k.flight_ms, k.end_scale, &mermi_sil, slot);
@@ -211,9 +210,9 @@ void fire_gun(Weapon& w, int slot, const GunShot& k) {
 
 void fire_grenade(Weapon& w, int slot) {
     const Enemy& target = *game_state.enemy.enemys.get(slot);
-    ProjectileRef p = make_object<Projectile>("grenade2.png", tun::grenade_size, tun::grenade_size);
+    ProjectileRef p = make_object_in<Projectile>(*game_state.common.arkagrup, 2, "grenade2.png",
+                                                 tun::grenade_size, tun::grenade_size);
     tint_firing(w);
-    arka_ekle(p);
     recoil(w, tun::grenade_recoil);
     load_shot(*p, w, target, 2);
     if (game_state.common.sesler_acik == 1) weapon_sound(w, game_state.sesler.rpg_snd, tun::rpg_volume);
