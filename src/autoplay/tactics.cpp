@@ -383,7 +383,8 @@ Damage damage_of(const KindInfo& k, double p, const PerRoad& t) {
 struct Spread {
     double mean, sd;
 };
-Spread spread(const Damage& d, int road, bool fast, double crowd) {
+// Inlined into utility(), the planner's inner loop, so that the groups' spreads overlap.
+inline __attribute__((always_inline)) Spread spread(const Damage& d, int road, bool fast, double crowd) {
     const double share = fast ? g_mind.v.roads[static_cast<std::size_t>(road)].fast_share : 1;
     const double cv = fast ? kCvFast : kCvNormal;
     const double m = (d.mean[road] + crowd * d.crowd_mean[road]) * share;
@@ -431,12 +432,18 @@ std::vector<Group> coming(int from, int to) {
 // it surer still, which is what money is for once everything is covered. The planner's
 // inner loop: one spread per group serves both levels of care.
 double utility(const std::vector<Group>& gs, const Damage& d) {
+    // std::clamp(v, 0, h) for every v and h, as selects: which way a group's clamp goes
+    // changes from call to call, so a branch there is often guessed wrong.
+    const auto clamp_to = [](double v, double h) {
+        const double below = h < v ? h : v;
+        return v < 0.0 ? 0.0 : below;
+    };
     const double z = g_mind.z, z_insured = g_mind.z + kZInsurance;
     double u = 0;
     for (const Group& g : gs) {
         const Spread s = spread(d, g.road, g.fast, crowd_of_batch(g.batch));
-        u += g.count * std::clamp(s.mean - z * s.sd, 0.0, g.health);
-        u += kInsuranceWeight * g.count * std::clamp(s.mean - z_insured * s.sd, 0.0, g.health);
+        u += g.count * clamp_to(s.mean - z * s.sd, g.health);
+        u += kInsuranceWeight * g.count * clamp_to(s.mean - z_insured * s.sd, g.health);
     }
     return u;
 }

@@ -214,12 +214,12 @@ Group::~Group() {
         if (c->parent_ == this) c->parent_ = nullptr;
 }
 
-void Group::add(const Ref& obj) { insert(num_children() + 1, obj); }
+void Group::add(Ref obj) { insert(num_children() + 1, std::move(obj)); }
 
-void Group::insert(int position, const Ref& obj) {
-    assert(obj && "Group::insert needs an object");
-    if (!obj || obj->removed()) return;
-    Ref keep = obj;  // `obj` may be an element of a children list we are about to edit
+void Group::insert(int position, Ref keep) {
+    assert(keep && "Group::insert needs an object");
+    if (!keep || keep->removed()) return;
+    // Our own handle: the caller's may be an element of a children list we are about to edit.
     DisplayObject* o = keep.get();
     for (const DisplayObject* g = this; g; g = g->parent_) {
         assert(g != o && "a group cannot be put inside itself");
@@ -484,7 +484,7 @@ Group& stage() {
     return *root;
 }
 
-void put_on_stage(const Ref& obj) { stage().add(obj); }
+void put_on_stage(Ref obj) { stage().add(std::move(obj)); }
 
 GroupRef new_group() {
     GroupRef g = std::make_shared<Group>();

@@ -157,11 +157,12 @@ public:
     ~Group() override;
 
     // Appends on top. Moves the object out of its old group first. A removed object
-    // stays removed and is not added.
-    void add(const Ref& obj);
+    // stays removed and is not added. The handle is taken by value: a handle of a derived
+    // type converts once, straight into the list (every copy is two atomic operations).
+    void add(Ref obj);
     // 1-based position; a position past the end appends, one below 1 puts it at the
     // bottom. Moves from the old group (the position counts after it left).
-    void insert(int position, const Ref& obj);
+    void insert(int position, Ref obj);
     const ChildList& children() const { return children_; }
     int num_children() const { return static_cast<int>(children_.size()); }
     // 1-based index of obj among the children, 0 when not a child.
@@ -330,7 +331,7 @@ std::shared_ptr<Circle> new_circle(double x, double y, double radius);
 std::shared_ptr<Text> new_text(const std::string& utf8, const std::string& font_file, double size,
                                bool embossed = false);
 // Appends an object made elsewhere (an emitter, a slider) on top of the stage.
-void put_on_stage(const Ref& obj);
+void put_on_stage(Ref obj);
 
 // Removes every child of the stage (a fresh game).
 void reset_stage();

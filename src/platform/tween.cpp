@@ -86,7 +86,7 @@ void Tweens::release(uint32_t slot) {
 // [SECTION] Starting and ending
 // ============================================================================================
 
-TweenId Tweens::to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptions opt) {
+TweenId Tweens::to(Ref obj, const TweenTo& to, double time_ms, TweenOptions opt) {
     assert(obj && "Tweens::to needs an object");
     if (!obj || obj->removed()) return {};
     if (!(time_ms > 0)) {
@@ -117,7 +117,7 @@ TweenId Tweens::to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptio
     s.live = true;
     s.run = static_cast<uint32_t>(runs_.size());
     s.timer = timer;
-    s.obj = obj;
+    s.obj = std::move(obj);
     s.tag = std::move(opt.tag);
     s.on_complete = std::move(opt.on_complete);
     runs_.push_back(r);
@@ -147,7 +147,7 @@ void Tweens::finish_repeat(uint32_t slot, uint32_t gen) {
 
 // Each property named directly (not through a member table): the pass over every running
 // tween at every new clock value spends most of its time here.
-void Tweens::set_values(Run& r, double progress) {
+__attribute__((always_inline)) inline void Tweens::set_values(Run& r, double progress) {
     const double e = r.ease == Ease::Linear ? progress : ease(r.ease, progress);
     const auto value = [&r, e](int i) { return e >= 1 ? r.to[i] : r.from[i] + (r.to[i] - r.from[i]) * e; };
     DisplayObject& o = *r.obj;

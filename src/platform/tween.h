@@ -50,8 +50,9 @@ public:
     Tweens& operator=(const Tweens&) = delete;
 
     // Starts a tween of `obj` now. A time of 0 (or less) sets the end values through a
-    // 0 ms timer and runs once. Returns none for a missing or removed object.
-    TweenId to(const Ref& obj, const TweenTo& to, double time_ms, TweenOptions opt = {});
+    // 0 ms timer and runs once. Returns none for a missing or removed object. The handle
+    // is taken by value, so a derived type's converts once, straight into the tween.
+    TweenId to(Ref obj, const TweenTo& to, double time_ms, TweenOptions opt = {});
 
     void pause(TweenId id);
     void resume(TweenId id);
