@@ -474,6 +474,7 @@ private:
     bool draw_picture_here(const Affine& m, const Picture& p, const SDL_Rect& src, double w, double h,
                            SDL_Color mod);
     SDL_Surface* writable_target() const;
+    SDL_Rect ink_box(const Picture& p, const SDL_Rect& src);  // p's pixels must be decoded
     // src of `pixels` (ARGB8888) drawn by the canvas onto the box (0, 0, w, h) mapped by m,
     // any affine map; false when it must go to SDL.
     bool draw_here(const Affine& m, const SDL_Surface* pixels, const SDL_Rect& src, double w, double h,
@@ -594,6 +595,11 @@ private:
     SDL_BlendMode last_blend_ = SDL_BLENDMODE_INVALID;
     std::vector<uint64_t> shown_;  // by Picture::id: frame_ when its texture was last asked for
     bool drops_pixels_ = false;
+    struct Ink {
+        int picture = -1;
+        SDL_Rect src{0, 0, 0, 0}, ink{0, 0, 0, 0};
+    };
+    std::unordered_map<uint64_t, Ink> ink_;       // by picture and source box: where they hold anything
     SDL_Surface* target_surface_ = nullptr;       // what r_ draws onto, when known (not owned)
     std::unordered_map<uint64_t, Cached> texts_;  // by hash of the text's identity
     std::unordered_map<int, Cached> circles_;     // by diameter in pixels

@@ -713,8 +713,46 @@ bool Canvas::draw_picture_here(const Affine& m, const Picture& p, const SDL_Rect
     const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
     // An opaque upright copy is SDL's row copy or its plain stretch: nothing beats those.
     if (upright && white && p.opaque) return false;
+    const SDL_Surface* pixels = p.surface;  // never decoded again for this
+    if (!pixels || !writable_target()) return false;
     const Affine at = upright ? upright_on_pixels(m, 0, 0, w, h) : m;
-    return draw_here(at, p.surface, src, w, h, mod);  // pixels never decoded again for this
+    // Only the part of src that holds anything is drawn: a sprite's transparent margins
+    // would blend nothing.
+    const SDL_Rect ink = ink_box(p, src);
+    if (ink.w <= 0 || ink.h <= 0) return true;
+    const double kx = w / src.w, ky = h / src.h;
+    const double x0 = (ink.x - src.x) * kx, y0 = (ink.y - src.y) * ky;
+    const Affine inked{at.a, at.b, at.c, at.d, at.a * x0 + at.c * y0 + at.e, at.b * x0 + at.d * y0 + at.f};
+    return draw_here(inked, pixels, ink, ink.w * kx, ink.h * ky, mod);
+}
+
+// The smallest box inside src of p holding every texel that is not fully transparent,
+// found once for each picture and source box.
+SDL_Rect Canvas::ink_box(const Picture& p, const SDL_Rect& src) {
+    uint64_t key = uint64_t(uint32_t(p.id)) * 1099511628211ULL;
+    for (int v : {src.x, src.y, src.w, src.h}) key = (key ^ uint64_t(uint32_t(v))) * 1099511628211ULL;
+    auto it = ink_.find(key);
+    if (it != ink_.end() && it->second.src.x == src.x && it->second.src.y == src.y &&
+        it->second.src.w == src.w && it->second.src.h == src.h && it->second.picture == p.id)
+        return it->second.ink;
+    const SDL_Surface* s = p.surface;
+    int x0 = src.w, y0 = src.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < src.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            (src.y + y) * s->pitch) +
+                          src.x;
+        for (int x = 0; x < src.w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    const SDL_Rect ink =
+        x1 < 0 ? SDL_Rect{src.x, src.y, 0, 0} : SDL_Rect{src.x + x0, src.y + y0, x1 - x0 + 1, y1 - y0 + 1};
+    ink_[key] = Ink{p.id, src, ink};
+    return ink;
 }
 
 bool Canvas::draw_here(const Affine& m, const SDL_Surface* pic, const SDL_Rect& src, double w, double h,
