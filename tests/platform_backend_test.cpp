@@ -206,6 +206,51 @@ TEST_F(BackendTest, ScreenshotShowsVisibleObjectsWhereTheyAreAndNothingHidden) {
         EXPECT_PRED2(near, shot.at(x, y), kBlack) << "at " << x << ", " << y;
 }
 
+// The clear before a frame is left out only where its first picture covers every pixel
+// opaquely; each case below follows a frame of a red backdrop over the whole window, so a
+// frame that skipped its clear wrongly shows red where it should show black.
+TEST_F(BackendTest, EveryFrameStartsBlackUnlessAnOpaqueBackdropCoversIt) {
+    solid_png("red.png", 1280, 720, kRed);
+    solid_png("blue.png", 100, 100, kBlue);
+    struct Case {
+        const char* what;
+        std::function<void(eng::Image&)> change;  // applied to the backdrop, centred at 640, 360
+        int x, y;                                 // a pixel that must be black
+    };
+    const Case cases[] = {
+        {"no backdrop", [](eng::Image& b) { b.visible = false; }, 640, 360},
+        {"moved right by two pixels", [](eng::Image& b) { b.x += 2; }, 1, 360},
+        {"moved down by two pixels", [](eng::Image& b) { b.y += 2; }, 640, 1},
+        {"narrower by four pixels", [](eng::Image& b) { b.w -= 4; }, 1279, 360},
+        {"turned a little", [](eng::Image& b) { b.rotation = 3; }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::reset_stage();
+        auto backdrop = image("red.png", 640, 360, 1280, 720);
+        image("blue.png", 50, 50, 20, 20);  // drawn after it
+        Shot covered(shoot("covered.png"));
+        ASSERT_TRUE(covered.ok());
+        EXPECT_PRED2(near, covered.at(c.x, c.y), kRed);
+        EXPECT_PRED2(near, covered.at(1279, 719), kRed);
+        EXPECT_PRED2(near, covered.at(50, 50), kBlue);
+        c.change(*backdrop);
+        Shot after(shoot("after.png"));
+        ASSERT_TRUE(after.ok());
+        EXPECT_PRED2(near, after.at(c.x, c.y), kBlack);
+        EXPECT_PRED2(near, after.at(50, 50), kBlue);
+    }
+    // A faded backdrop is laid over black, not over the last frame.
+    eng::reset_stage();
+    auto backdrop = image("red.png", 640, 360, 1280, 720);
+    Shot covered(shoot("covered.png"));
+    backdrop->alpha = 0.5;
+    Shot faded(shoot("faded.png"));
+    ASSERT_TRUE(faded.ok());
+    EXPECT_NEAR(faded.at(640, 360).r, 128, 2);
+    EXPECT_LE(faded.at(640, 360).g, 1);
+}
+
 TEST_F(BackendTest, TransformsTintAndAlphaLandOnTheRightPixels) {
     solid_png("white.png", 20, 20, kWhite);
     // Left half red, right half blue: shows which way round a picture is drawn.

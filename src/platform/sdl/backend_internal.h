@@ -400,8 +400,10 @@ public:
 
     SDL_Renderer* renderer() const { return r_; }
     // Draws eng::stage() at `scale` pixels per canvas unit, the canvas at the top-left of
-    // the target, clipped to it. Reads the scene and the clock; changes neither.
-    void draw_stage(double scale);
+    // the target, clipped to it. Reads the scene and the clock; changes neither. With
+    // `clear`, the target is cleared to black first, unless the first thing drawn is an
+    // opaque picture laid upright over all of it (it writes every pixel anyway).
+    void draw_stage(double scale, bool clear = false);
     // The texture of a picture for this renderer, made on first use.
     SDL_Texture* texture(const Picture& p);
     // How many draw calls the last frame cost the renderer: SDL joins consecutive copies
@@ -451,6 +453,10 @@ private:
 
     // m: the pixel transform of the parent's space (of the object's content for the rest).
     void draw_object(const DisplayObject& obj, double parent_alpha, const Affine& parent_m);
+    // The first object of g drawn this frame if it is an opaque picture covering the whole
+    // target; `decided` turns true at the first object that draws anything.
+    const DisplayObject* covering_first(const Group& g, double parent_alpha, const Affine& parent_m,
+                                        bool& decided) const;
     void draw_image(const Image& img, const Affine& m, double alpha);
     void draw_brighter(const DisplayObject& obj, const Affine& m, double alpha);
     void draw_sprite(const Sprite& spr, const Affine& m, double alpha);
@@ -570,6 +576,7 @@ private:
     SDL_Renderer* r_;
     bool whole_pixels_ = true;                  // the software renderer: it draws at whole pixels
     const DisplayObject* highlight_ = nullptr;  // drawn brighter this frame (eng::highlight)
+    const DisplayObject* cover_ = nullptr;      // drawn first over the whole target, not cleared
     bool additive_ = false;                     // draw_quad adds instead of blending
     bool replace_ = false;                      // draw_quad writes its pixels, alpha too (impostors)
     bool smooth_ = false;  // scaled pictures filtered: accelerated renderers, and a baker for one

@@ -199,7 +199,7 @@ SDL_Texture* Canvas::make_texture(SDL_Surface* s) {
     return t;
 }
 
-void Canvas::draw_stage(double scale) {
+void Canvas::draw_stage(double scale, bool clear) {
     scale_ = scale;
     ++frame_;
     now_ = eng::clock().now();
@@ -211,6 +211,18 @@ void Canvas::draw_stage(double scale) {
     // Clipping costs the software renderer nothing it would not pay anyway, but only a
     // letterboxed window needs it.
     const bool clip = target_w_ < out_w || target_h_ < out_h;
+    const Group& root = eng::stage();
+    const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
+    const Affine root_m = root.local_transform().then(to_pixels);
+    cover_ = nullptr;
+    if (clear) {
+        bool decided = false;
+        if (!clip) cover_ = covering_first(root, 1.0, root_m, decided);
+        if (!cover_) {
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderClear(r_);
+        }
+    }
     if (clip) {
         const SDL_Rect area{0, 0, target_w_, target_h_};
         SDL_RenderSetClipRect(r_, &area);
@@ -220,13 +232,51 @@ void Canvas::draw_stage(double scale) {
     batches_ = 0;
     last_tex_ = nullptr;
     last_blend_ = SDL_BLENDMODE_INVALID;
-    const Group& root = eng::stage();
-    const Affine to_pixels{scale_, 0, 0, scale_, 0, 0};
-    const Affine root_m = root.local_transform().then(to_pixels);
     for (const Ref& child : root.children()) draw_object(*child, 1.0, root_m);
     if (clip) SDL_RenderSetClipRect(r_, nullptr);
     evict();
     free_unshown_pictures();
+}
+
+// Looks ahead along the path draw_object takes: the first object drawn decides. A cached
+// group draws from its pictures (not looked into: cleared). An opaque picture, untinted,
+// unfaded, unturned and laid over every pixel of the target (whole pixels, as draw_quad
+// rounds them) writes each one, whichever way it is copied.
+const DisplayObject* Canvas::covering_first(const Group& g, double parent_alpha, const Affine& parent_m,
+                                            bool& decided) const {
+    for (const Ref& child : g.children()) {
+        const DisplayObject& obj = *child;
+        if (!obj.visible || obj.removed()) continue;
+        double alpha = parent_alpha * std::clamp(obj.alpha, 0.0, 1.0);
+        if (alpha < kMinAlpha) continue;
+        const Affine m = obj.local_transform().then(parent_m);
+        if (obj.kind() == Kind::Group) {
+            const auto& group = static_cast<const Group&>(obj);
+            if (group.cache_settled) {
+                decided = true;
+                return nullptr;
+            }
+            const DisplayObject* found = covering_first(group, alpha, m, decided);
+            if (decided) return found;
+            continue;
+        }
+        decided = true;
+        if (obj.kind() != Kind::Image || obj.wobble > 0) return nullptr;
+        const auto& img = static_cast<const Image&>(obj);
+        const Picture* p = pictures().get(img.file);
+        if (!p || !p->opaque) return nullptr;
+        if (eng::pictures_dimmed()) alpha *= eng::picture_dimming(img.file);
+        const SDL_Color mod = modulation(obj.tint, alpha);
+        if (mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255) return nullptr;
+        if (std::fabs(m.b) >= kAxisEps || std::fabs(m.c) >= kAxisEps || m.a <= 0 || m.d <= 0) return nullptr;
+        double ox = 0, oy = 0;
+        m.apply(0, 0, ox, oy);
+        const bool covers = std::lround(ox) <= 0 && std::lround(oy) <= 0 &&
+                            std::lround(ox + m.a * img.w) >= target_w_ &&
+                            std::lround(oy + m.d * img.h) >= target_h_;
+        return covers ? &obj : nullptr;
+    }
+    return nullptr;
 }
 
 void Canvas::draw_object(const DisplayObject& obj, double parent_alpha, const Affine& parent_m) {
@@ -302,7 +352,13 @@ void Canvas::draw_picture(const DisplayObject& obj, const Affine& m, const Pictu
     } else {
         tex = texture(p);
     }
-    if (!tex) return;
+    if (!tex) {
+        if (&obj == cover_) {  // the target was left uncleared for it
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderClear(r_);
+        }
+        return;
+    }
     const SDL_Color mod = modulation(obj.tint, alpha);
     if (obj.wobble > 0) return draw_wobble(tex, at, m, w, h, mod, obj.wobble);
     if (draw_picture_here(m, p, src, w, h, mod)) return;

@@ -630,9 +630,7 @@ void backend_present() {
     if (s.frame_hook) s.frame_hook();
     int out_w = sdl::kCanvasW, out_h = sdl::kCanvasH;
     SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    s.canvas->draw_stage(sdl::canvas_scale(out_w, out_h));
+    s.canvas->draw_stage(sdl::canvas_scale(out_w, out_h), true);  // cleared to black first
     sdl::draw_pointer(sdl::canvas_scale(out_w, out_h));
     SDL_RenderPresent(s.renderer);
     sdl::give_back_freed_heap();
@@ -646,9 +644,7 @@ bool backend_screenshot(const std::string& png_path) {
     }
     if (!sdl::make_shot_target()) return false;
     if (s.frame_hook) s.frame_hook();
-    SDL_SetRenderDrawColor(s.shot_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.shot_renderer);
-    s.shot_canvas->draw_stage(1.0);
+    s.shot_canvas->draw_stage(1.0, true);  // cleared to black first
     SDL_RenderFlush(s.shot_renderer);
 
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s.shot_surface, SDL_PIXELFORMAT_RGB24, 0);
