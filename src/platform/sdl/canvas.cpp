@@ -238,8 +238,7 @@ void Canvas::draw_stage(double scale, bool clear) {
     free_unshown_pictures();
 }
 
-// Looks ahead along the path draw_object takes: the first object drawn decides. A cached
-// group draws from its pictures (not looked into: cleared). An opaque picture, untinted,
+// Looks ahead along the path draw_object takes: the first object drawn decides. An opaque picture, untinted,
 // unfaded, unturned and laid over every pixel of the target (whole pixels, as draw_quad
 // rounds them) writes each one, whichever way it is copied.
 const DisplayObject* Canvas::covering_first(const Group& g, double parent_alpha, const Affine& parent_m,
@@ -253,8 +252,15 @@ const DisplayObject* Canvas::covering_first(const Group& g, double parent_alpha,
         if (obj.kind() == Kind::Group) {
             const auto& group = static_cast<const Group&>(obj);
             if (group.cache_settled) {
-                decided = true;
-                return nullptr;
+                // Its first child is never kept in the layer's pictures but drawn by itself
+                // (or, when what was above it moved down, from a picture that holds it with
+                // the same opaque pixels); anything else first: cleared.
+                const ChildList& ch = group.children();
+                if (ch.empty() || !ch.front()->visible || ch.front()->removed() ||
+                    ch.front()->kind() == Kind::Group) {
+                    decided = true;
+                    return nullptr;
+                }
             }
             const DisplayObject* found = covering_first(group, alpha, m, decided);
             if (decided) return found;
