@@ -457,19 +457,24 @@ double utility(const std::vector<Group>& gs, const Damage& d) {
         const double below = h < v ? h : v;
         return v < 0.0 ? 0.0 : below;
     };
-    static std::vector<Spread> by_pace;  // scratch: a list never has more paces than groups
+    // What a pace's groups surely take at both levels of care (the same for all of them).
+    struct Sure {
+        double normal, insured;
+    };
+    static std::vector<Sure> by_pace;  // scratch: a list never has more paces than groups
     if (by_pace.size() < gs.size()) by_pace.resize(gs.size());
     assert((gs.empty() || (gs.front().leads && gs.front().pace == 0)) && "utility: the groups of coming()");
-    for (const Group& g : gs) {
-        if (g.leads)
-            by_pace[static_cast<std::size_t>(g.pace)] = spread(d, g.road, g.fast, crowd_of_batch(g.batch));
-    }
     const double z = g_mind.z, z_insured = g_mind.z + kZInsurance;
+    for (const Group& g : gs) {
+        if (!g.leads) continue;
+        const Spread s = spread(d, g.road, g.fast, crowd_of_batch(g.batch));
+        by_pace[static_cast<std::size_t>(g.pace)] = {s.mean - z * s.sd, s.mean - z_insured * s.sd};
+    }
     double u = 0;
     for (const Group& g : gs) {
-        const Spread& s = by_pace[static_cast<std::size_t>(g.pace)];
-        u += g.count * clamp_to(s.mean - z * s.sd, g.health);
-        u += kInsuranceWeight * g.count * clamp_to(s.mean - z_insured * s.sd, g.health);
+        const Sure& s = by_pace[static_cast<std::size_t>(g.pace)];
+        u += g.count * clamp_to(s.normal, g.health);
+        u += kInsuranceWeight * g.count * clamp_to(s.insured, g.health);
     }
     return u;
 }
