@@ -32,6 +32,7 @@
 // [SECTION] One step
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -148,6 +149,10 @@ struct Group {
     bool fast = false;
     int batch = 0;  // the batch size they come in
     double count = 0;
+    // Groups of one road, pace and batch size have the same spread under any damage:
+    // `pace` numbers them in their list, `leads` marks the first of each (see coming()).
+    int pace = 0;
+    bool leads = true;
 };
 
 struct Village {
@@ -425,12 +430,26 @@ std::vector<Group> coming(int from, int to) {
             add_to(out, a.path == GameState::yesil ? 1 : 0, a.health, a.hizli == 1, a.count);
         }
     }
+    int paces = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        Group& g = out[i];
+        g.pace = paces;
+        g.leads = true;
+        for (std::size_t j = 0; j < i; ++j)
+            if (out[j].leads && out[j].road == g.road && out[j].fast == g.fast && out[j].batch == g.batch) {
+                g.pace = out[j].pace;
+                g.leads = false;
+                break;
+            }
+        if (g.leads) ++paces;
+    }
     return out;
 }
 
 // How much of the groups' health the damage surely covers, and a little for covering
 // it surer still, which is what money is for once everything is covered. The planner's
-// inner loop: one spread per group serves both levels of care.
+// inner loop: one spread per pace (worked out for the group leading it) serves all its
+// groups and both levels of care; the sum goes over the groups in their order.
 double utility(const std::vector<Group>& gs, const Damage& d) {
     // std::clamp(v, 0, h) for every v and h, as selects: which way a group's clamp goes
     // changes from call to call, so a branch there is often guessed wrong.
@@ -438,12 +457,24 @@ double utility(const std::vector<Group>& gs, const Damage& d) {
         const double below = h < v ? h : v;
         return v < 0.0 ? 0.0 : below;
     };
+    // What a pace's groups surely take at both levels of care (the same for all of them).
+    struct Sure {
+        double normal, insured;
+    };
+    static std::vector<Sure> by_pace;  // scratch: a list never has more paces than groups
+    if (by_pace.size() < gs.size()) by_pace.resize(gs.size());
+    assert((gs.empty() || (gs.front().leads && gs.front().pace == 0)) && "utility: the groups of coming()");
     const double z = g_mind.z, z_insured = g_mind.z + kZInsurance;
+    for (const Group& g : gs) {
+        if (!g.leads) continue;
+        const Spread s = spread(d, g.road, g.fast, crowd_of_batch(g.batch));
+        by_pace[static_cast<std::size_t>(g.pace)] = {s.mean - z * s.sd, s.mean - z_insured * s.sd};
+    }
     double u = 0;
     for (const Group& g : gs) {
-        const Spread s = spread(d, g.road, g.fast, crowd_of_batch(g.batch));
-        u += g.count * clamp_to(s.mean - z * s.sd, g.health);
-        u += kInsuranceWeight * g.count * clamp_to(s.mean - z_insured * s.sd, g.health);
+        const Sure& s = by_pace[static_cast<std::size_t>(g.pace)];
+        u += g.count * clamp_to(s.normal, g.health);
+        u += kInsuranceWeight * g.count * clamp_to(s.insured, g.health);
     }
     return u;
 }
