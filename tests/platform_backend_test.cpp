@@ -564,6 +564,33 @@ TEST_F(BackendTest, ChangedTextDrawsItsNewString) {
     EXPECT_EQ(lit_columns(back), lit_columns(narrow));
 }
 
+// A text that stays the same for a while is drawn another way from then on: it looks as
+// it did on its first frame, plain and embossed, over a background and over black.
+TEST_F(BackendTest, ATextShownUnchangedForManyFramesLooksAsOnItsFirst) {
+    solid_png("grey.png", 16, 16, Rgb{90, 120, 150});
+    auto bg = image("grey.png", 0, 0, 640, 720);
+    bg->anchorX = bg->anchorY = 0;
+    auto plain = eng::new_text("Brimholt 1234", "font.ttf", 40);
+    plain->x = 640;
+    plain->y = 200;
+    auto embossed = eng::new_text("Brimholt 1234", "font.ttf", 50, true);
+    embossed->x = 640;
+    embossed->y = 500;
+    Shot first(shoot("first.png"));
+    ASSERT_TRUE(first.ok());
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(eng::backend_screenshot((shots / "between.png").string()));
+    Shot later(shoot("later.png"));
+    ASSERT_TRUE(later.ok());
+    int worst = 0, lit = 0;
+    first.each(0, 0, 1280, 720, [&](int x, int y, const Rgb& c) {
+        const Rgb d = later.at(x, y);
+        worst = std::max({worst, std::abs(c.r - d.r), std::abs(c.g - d.g), std::abs(c.b - d.b)});
+        lit += brightness(c) > 200;
+    });
+    EXPECT_GT(lit, 200) << "the texts show";
+    EXPECT_LE(worst, 3);
+}
+
 // The dark copies make a rim all round the letters; the light one shows below-right of it.
 TEST_F(BackendTest, EmbossedTextHasALightCopyBelowRightAndADarkOneAboveLeft) {
     solid_png("grey.png", 16, 16, Rgb{128, 128, 128});

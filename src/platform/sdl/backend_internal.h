@@ -438,12 +438,13 @@ private:
     struct Cached {
         SDL_Texture* tex = nullptr;
         SDL_Texture* shadow = nullptr;
-        // A text's own pixels, kept once it is drawn faded or tinted by the canvas itself
-        // (draw_text_here); owned, freed with the entry.
+        // A text's own pixels, kept once it is drawn faded or tinted, or has shown unchanged
+        // for a while, by the canvas itself (draw_text_here); owned, freed with the entry.
         SDL_Surface* fill_pixels = nullptr;
         SDL_Surface* shadow_pixels = nullptr;
         int w = 0, h = 0, pad = 0;
         uint64_t used = 0;
+        int frames = 0;  // frames after the first that drew it (texts)
         // identity of a text entry (hash collisions are caught by comparing these)
         std::string font, text;
         int size = 0;

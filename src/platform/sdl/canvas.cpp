@@ -35,6 +35,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHighlightGain = 0.3;  // the hovered object's colours added once more, this much
 constexpr double kAxisEps = 1e-9;       // |b|, |c| of an unrotated transform
+constexpr int kTextSettledFrames = 30;  // a plain text drawn by the canvas after these
 
 Color times(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b}; }
 
@@ -943,9 +944,12 @@ void Canvas::draw_text(const Text& t, const Affine& m, double alpha) {
 // A faded or tinted text on the software renderer (a banner fading in over the whole
 // field) goes through SDL's general per-pixel loop, about thirty times its plain copy: it
 // is drawn by the canvas from the text's pixels, kept for it from its first such frame.
+// A plain one too once it has shown unchanged for a while (the canvas's blend is cheaper
+// than SDL's; a text that changes every frame is not rendered twice).
 bool Canvas::draw_text_here(const Text& t, const Cached& e, const Affine& m, double k, double alpha) {
     const SDL_Color mod = modulation(t.tint, alpha);
-    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
+    const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    if (plain && !e.fill_pixels && e.frames < kTextSettledFrames) return false;
     if (!writable_target()) return false;
     auto& c = const_cast<Cached&>(e);
     if (!c.fill_pixels) {
@@ -1077,6 +1081,7 @@ const Canvas::Cached* Canvas::text_entry(const Text& t, int pixel_size) {
         Cached& e = it->second;
         if (e.size == pixel_size && e.align == t.align && e.embossed == t.embossed() && e.text == t.text() &&
             e.font == t.font()) {
+            if (e.used != frame_) ++e.frames;
             e.used = frame_;
             return &e;
         }
