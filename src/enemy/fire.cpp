@@ -290,7 +290,7 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
     to.alpha = end_alpha;
     eng::TweenOptions opt;
     opt.shown_only = true;
-    opt.on_complete = [img] { img->remove_self(); };
+    opt.on_complete = [o = img.get()] { o->remove_self(); };  // the tween keeps it alive till then
     eng::tweens().to(img, to, tun::explosion_ms * game_state.common.global_speed, std::move(opt));
 }
 
