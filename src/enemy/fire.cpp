@@ -149,17 +149,29 @@ void weapon_sound(const Weapon& w, eng::SoundId s, double volume) {
     eng::mixer().play(s, ch);
 }
 
-// Flight to the target point; on arrival `land` gets the shot and whatever enemy then
-// holds slot `slot`. Nothing reads a shot's place in flight, only on arrival.
-void fly(const ProjectileRef& p, double ms, double end_scale,
-         void (*land)(const ProjectileRef&, const EnemyRef&), int slot) {
+// Flight to the target point; on arrival mermi_sil (mermi_sil_bomba for a bomb) gets the
+// shot and whatever enemy then holds slot `slot`. Nothing reads a shot's place in flight, only on arrival.
+void fly(const ProjectileRef& p, double ms, double end_scale, bool bomb, int slot) {
     eng::TweenTo to;
     to.x = p->targetx;
     to.y = p->targety;
     if (!std::isnan(end_scale)) to.xScale = to.yScale = end_scale;
     eng::TweenOptions opt;
     opt.shown_only = true;
-    opt.on_complete = [p, land, slot] { land(p, game_state.enemy.enemys.get(slot)); };
+    // A plain pointer: the tween keeps the shot alive until this has run, and a capture of
+    // 16 bytes that copies trivially lives inside the std::function (no allocation a shot).
+    struct Land {
+        Projectile* shot;
+        int32_t slot;
+        bool bomb;
+        void operator()() const {
+            const ProjectileRef p = std::static_pointer_cast<Projectile>(shot->shared_from_this());
+            const EnemyRef e = game_state.enemy.enemys.get(slot);
+            bomb ? mermi_sil_bomba(p, e) : mermi_sil(p, e);
+        }
+    };
+    static_assert(sizeof(Land) <= 16 && std::is_trivially_copyable_v<Land>, "kept inside the std::function");
+    opt.on_complete = Land{p.get(), slot, bomb};
     eng::tweens().to(p, to, ms * game_state.common.global_speed, std::move(opt));
 }
 
@@ -205,7 +217,7 @@ void fire_gun(Weapon& w, int slot, const GunShot& k) {
     load_shot(*p, w, target, k.tur);
     gun_sound(w, k.tur);
     p->rotation = angleBetween(p->targetx, p->targety, p->x, p->y);
-    fly(p, k.flight_ms, k.end_scale, &mermi_sil, slot);
+    fly(p, k.flight_ms, k.end_scale, false, slot);
 }
 
 void fire_grenade(Weapon& w, int slot) {
@@ -217,7 +229,7 @@ void fire_grenade(Weapon& w, int slot) {
     load_shot(*p, w, target, 2);
     if (game_state.common.sesler_acik == 1) weapon_sound(w, game_state.sesler.rpg_snd, tun::rpg_volume);
     p->rotation = eng::rng().range(360);
-    fly(p, tun::rocket_flight_ms, tun::rocket_end_scale, &mermi_sil_bomba, slot);
+    fly(p, tun::rocket_flight_ms, tun::rocket_end_scale, true, slot);
 }
 
 // ============================================================================================
@@ -278,7 +290,7 @@ void explosion(double x, double y, double scale, double end_scale, double end_al
     to.alpha = end_alpha;
     eng::TweenOptions opt;
     opt.shown_only = true;
-    opt.on_complete = [img] { img->remove_self(); };
+    opt.on_complete = [o = img.get()] { o->remove_self(); };  // the tween keeps it alive till then
     eng::tweens().to(img, to, tun::explosion_ms * game_state.common.global_speed, std::move(opt));
 }
 

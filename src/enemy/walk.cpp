@@ -115,7 +115,11 @@ void start_leg(const EnemyRef& e, Walker walker) {
     to.x = e->targetx;
     to.y = e->targety;
     eng::TweenOptions opt;
-    opt.on_complete = [e, walker] { walker(e); };
+    // A plain pointer (the tween keeps the enemy alive until this has run): 16 bytes that
+    // copy trivially live inside the std::function, no allocation a leg.
+    opt.on_complete = [o = e.get(), walker] {
+        walker(std::static_pointer_cast<Enemy>(o->shared_from_this()));
+    };
     e->trans = eng::tweens().to(e, to, ms, std::move(opt));
 }
 

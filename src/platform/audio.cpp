@@ -137,13 +137,27 @@ int Mixer::play(SoundId s, Channel ch, int loops, std::function<void()> on_compl
     end_now(use);
     drop(use);
     if (logging_) log_play(SoundLogEntry{sched_.now(), sounds_[s.index].file, ch.n, loops});
-    Play& p = plays_[use];
+    Play& p = add(use);
     p.sound = s;
     p.serial = next_serial_++;
     p.on_complete = std::move(on_complete);
     if (loops != -1) end_at(use, p, sounds_[s.index].length * (loops + 1));
     if (backend_) backend_->play(s.index, use, loops, heard_volume(use));
     return use.n;
+}
+
+void Mixer::forget(std::map<Channel, Play>::iterator it) {
+    auto node = plays_.extract(it);
+    node.mapped() = Play{};
+    spare_.push_back(std::move(node));
+}
+
+Mixer::Play& Mixer::add(Channel ch) {
+    if (spare_.empty()) return plays_[ch];
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = ch;
+    return plays_.insert(std::move(node)).position->second;
 }
 
 void Mixer::end_at(Channel ch, Play& p, double ms) {
@@ -157,7 +171,7 @@ void Mixer::finish(int32_t code, uint32_t serial) {
     auto it = plays_.find(decode(code));
     if (it == plays_.end() || it->second.serial != serial) return;
     std::function<void()> cb = std::move(it->second.on_complete);
-    plays_.erase(it);
+    forget(it);
     if (cb) cb();
 }
 
@@ -166,7 +180,7 @@ void Mixer::end_now(Channel ch) {
     if (it == plays_.end()) return;
     sched_.cancel(it->second.end);
     std::function<void()> cb = std::move(it->second.on_complete);
-    plays_.erase(it);
+    forget(it);
     if (cb) cb();
 }
 
@@ -174,7 +188,7 @@ void Mixer::drop(Channel ch) {
     auto it = plays_.find(ch);
     if (it == plays_.end()) return;
     sched_.cancel(it->second.end);
-    plays_.erase(it);
+    forget(it);
 }
 
 void Mixer::stop(Channel ch) {

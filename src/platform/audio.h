@@ -171,6 +171,9 @@ private:
     AudioBackend* backend_ = nullptr;
     std::vector<Sound> sounds_{1};
     std::map<Channel, Play> plays_;
+    // Nodes of plays_ that ended, kept for the next play so that a play allocates nothing
+    // (a village plays some 15 000 sounds); never more than plays_ ever held at once.
+    std::vector<std::map<Channel, Play>::node_type> spare_;
     std::map<Channel, double> volumes_;
     std::deque<SoundLogEntry> log_, dropped_;
     bool logging_ = false;
@@ -188,6 +191,8 @@ private:
     void finish(int32_t code, uint32_t serial);
     void end_now(Channel ch);  // ends a play that is being replaced, running its callback
     void drop(Channel ch);     // forgets a play without its callback
+    void forget(std::map<Channel, Play>::iterator it);  // erases, keeping the node
+    Play& add(Channel ch);                              // a new play on a silent channel
 };
 
 }  // namespace eng

@@ -141,6 +141,7 @@ void Tweens::finish_repeat(uint32_t slot, uint32_t gen) {
     }
     set_values(r, 1);
     std::function<void()> cb = std::move(s->on_complete);
+    const Ref keep = std::move(s->obj);  // alive until its callback has run
     release(slot);
     if (cb) cb();
 }

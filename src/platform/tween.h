@@ -28,6 +28,9 @@ struct TweenOptions {
     Ease ease = Ease::Linear;
     int iterations = 1;  // 0 or -1 = endless
     std::string tag;     // for cancel_tag
+    // Runs at the end of the last repeat; the tween keeps its object alive until it has
+    // run, so a callback may hold the object by a plain pointer (small enough for
+    // std::function to keep without a heap allocation).
     std::function<void()> on_complete;
     // The tweened values are only shown, never read by the game while the clock runs (an
     // explosion growing, a bullet in flight): they are brought up to date when an advance
