@@ -142,6 +142,9 @@ TEST(ProfileWriting, WithoutTheLockProgressIsKeptInMemoryAndSaid) {
 // the progress went to "brimholt-data" wherever the game was started. Now it is kept in
 // memory and said; nothing is written in the current directory.
 TEST(ProfileWriting, WithNoHomeNothingIsWrittenWhereTheGameStarted) {
+    if (!stranger_can_run(BRIMHOLT_BIN))
+        GTEST_SKIP()
+            << "needs root, and a build other users can reach, to play as a user without a password entry";
     const std::string dir = temp_dir("profile-nohome");
     ::chmod(dir.c_str(), 0777);
     write_text(dir + "/s.txt", "wait 500\nstate\n");

@@ -437,7 +437,9 @@ TEST(Install, TheEnvironmentsLanguageIsReadAsGettextReadsIt) {
 // the game plays, says once that progress is not saved, and writes nothing into the current
 // directory, where a made-up relative directory would land.
 TEST(Install, WithNoHomeAtAllNothingIsWrittenIntoTheCurrentDirectory) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user without a password entry";
+    if (!stranger_can_run(BRIMHOLT_BIN))
+        GTEST_SKIP()
+            << "needs root, and a build other users can reach, to play as a user without a password entry";
     Scratch scratch;
     const std::string here = scratch.dir + "/here";
     fs::create_directories(here);

@@ -101,6 +101,13 @@ int count_of(const std::string& text, const std::string& what) {
 
 void (*g_started_process)() = nullptr;
 
+bool stranger_can_run(const std::string& program) {
+    if (::geteuid() != 0) return false;
+    std::string out;
+    return run_command("setpriv --reuid=54321 --regid=54321 --clear-groups test -x '" + program + "'", out) ==
+           0;
+}
+
 int run_command(const std::string& cmd, std::string& output) {
     if (g_started_process) g_started_process();
     FILE* p = popen((cmd + " 2>&1").c_str(), "r");

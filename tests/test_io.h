@@ -44,3 +44,9 @@ extern void (*g_started_process)();
 // put after it); returns its exit status (-1 when it could not start or did not exit), with
 // what it wrote appended to `output`.
 int run_command(const std::string& cmd, std::string& output);
+
+// Whether a user with no password entry (uid and gid 54321, no groups) may run `program`:
+// false when this process cannot become one (not root) or a directory on the way to the
+// program shuts other users out (a build in a private temporary directory). Tests that run
+// the game as such a user skip with the reason otherwise.
+bool stranger_can_run(const std::string& program);
