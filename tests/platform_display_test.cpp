@@ -23,11 +23,19 @@ using eng::Ref;
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::engine_init(); }
-    void TearDown() override {
+    // These tests start from the estimate and install metrics of their own; the backend's
+    // (when another test started it) are put back after, or later tests would lay text out
+    // by the estimate.
+    void SetUp() override {
+        eng::engine_init();
+        backend_metrics_ = eng::text_metrics();
         eng::set_text_metrics(nullptr);
+    }
+    void TearDown() override {
+        eng::set_text_metrics(backend_metrics_);
         eng::engine_shutdown();
     }
+    eng::TextMetrics* backend_metrics_ = nullptr;
     static std::shared_ptr<eng::Image> named(const std::string& n) {
         auto o = eng::new_image(n + ".png", 10, 10);
         o->name = n;

@@ -416,6 +416,8 @@ std::vector<const Text*>& waiting() {
 
 }  // namespace
 
+TextMetrics* text_metrics() { return g_metrics; }
+
 void set_text_metrics(TextMetrics* m) {
     // Every waiting text is measured by the metrics that were installed when it was set.
     while (!waiting().empty()) waiting().back()->measure();

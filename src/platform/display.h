@@ -301,6 +301,7 @@ public:
     }
 };
 void set_text_metrics(TextMetrics* m);  // not owned; nullptr = rough built-in estimate
+TextMetrics* text_metrics();            // the installed metrics; nullptr when none
 // The ink rows of `t`'s box as the installed metrics give them (without metrics, or for an
 // unknown face: an estimate, 0.2 and 1.0 of the size below the top of a one-line box).
 void text_ink(const Text& t, double& top, double& bottom);
